@@ -1,0 +1,104 @@
+// The plain records of a script document: items, styles, table entries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lanternix {
+
+// A file's lines, and every other list of texts the document keeps.
+using TStringList = std::vector<std::string>;
+
+// Days since 1899-12-30, the fraction being the time of day (local time).
+using TDateTime = double;
+
+// The start or duration of an item that has none.
+constexpr int32_t NoTimeValue = -536870911;
+
+// Item kinds (TScriptItem::Status).
+enum : uint8_t { kStatusText = 0, kStatusDText = 1, kStatusClear = 2, kStatusAction = 3, kStatusOther = 4 };
+
+// Flag bits (TScriptItem::Flag).
+enum : uint8_t { kFlagVariant = 1, kFlagWrong = 2 };
+
+// FontStyle bits.
+enum : uint8_t { kFontBold = 1, kFontItalic = 2 };
+
+// A set of Status values, one bit per value 0..7.
+using TStatusSet = uint8_t;
+constexpr TStatusSet StatusBit(int status) { return status >= 0 && status < 8 ? TStatusSet(1u << status) : 0; }
+
+// Table entries 0..kMaxTableEntry; entry 0 always exists.
+constexpr int kMaxTableEntry = 200;
+constexpr int kTableSize = kMaxTableEntry + 1;
+
+struct TSubTextFormatting {
+  int32_t MarginLeft = 0;
+  int32_t MarginRight = 0;
+  int32_t MarginTop = 0;
+  int32_t MarginBottom = 0;
+  uint8_t VAlign = 0;  // 0 bottom, 1 middle, 2 top, 3 free
+  uint8_t HAlign = 0;  // 0 left, 1 center, 2 right, 3 justify, 4 free
+  std::string FontName;
+  uint8_t FontStyle = 0;
+  std::vector<uint32_t> Colors;  // 0x00BBGGRR: [0] primary, [1] secondary, [2] tertiary
+  uint32_t BackColor = 0;
+  int32_t LineHeight = 0;
+  int32_t FontSize = 0;
+
+  bool operator==(const TSubTextFormatting&) const = default;
+};
+
+struct TScriptItem {
+  int32_t Time = NoTimeValue;
+  int32_t Length = NoTimeValue;
+  std::string Text;
+  int32_t Class = 0;
+  int32_t Actor = 0;
+  int32_t UID = -1;
+  uint8_t Flag = 0;
+  std::string Comment;
+  uint8_t Status = kStatusOther;
+  int32_t Group = 0;
+  std::optional<TSubTextFormatting> Format;  // never set by this system: items inherit
+  int32_t Revision = 0;
+  TDateTime LastChanged = 0;
+  int32_t ElementNumber = 0;
+  std::array<int32_t, 10> NumericData{};
+  bool Generated = false;
+  bool Selected = false;
+  bool Locked = false;
+  bool Invisible = false;
+  bool Overlapping = false;
+
+  bool operator==(const TScriptItem&) const = default;
+};
+
+struct TSubtitleClassItem {
+  std::string Name;
+  std::string DisplayName;
+  std::optional<TSubTextFormatting> Formatting;  // only class 0 (the project defaults) has one
+};
+
+struct TScriptActor {
+  std::string Name;
+};
+
+struct TScriptGroup {
+  std::string Name;
+  std::optional<TSubTextFormatting> Formatting;
+};
+
+// One tag found in a text; positions count from 1, TagStart 0 = not found.
+struct THTMLTagInfo {
+  int32_t TagStart = 0;
+  int32_t TagEnd = 0;
+  int32_t ContentStart = 0;
+  int32_t ContentEnd = 0;
+  std::string TagName;
+};
+
+}  // namespace lanternix

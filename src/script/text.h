@@ -1,0 +1,48 @@
+// Byte-string helpers shared by the readers and writers. Texts are 8-bit
+// byte strings; letter case is ASCII case. Positions count from 1, 0 = none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "script/records.h"
+
+namespace lanternix {
+
+// Removes characters of code 32 or less from both ends.
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+std::string UpperCase(std::string_view s);
+std::string LowerCase(std::string_view s);
+bool SameText(std::string_view a, std::string_view b);
+
+// Position of the first Pattern that begins at or after Start (below 1 counts as 1).
+int32_t PosFrom(std::string_view pattern, std::string_view text, int32_t start = 1);
+// The same, ignoring letter case, without copying the text.
+int32_t PosFromCI(std::string_view pattern, std::string_view text, int32_t start = 1);
+// The characters from position start (1-based), count of them, clipped to the text.
+std::string Copy(std::string_view text, int32_t start, int32_t count);
+
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with);
+std::string ReplaceAllCI(std::string_view text, std::string_view what, std::string_view with);
+
+// Optional leading blanks, an optional sign, decimal digits, within int32.
+bool TryStrToInt(std::string_view s, int32_t& value);
+// As TryStrToInt, raising EConvertError for a text that is not an integer.
+int32_t StrToInt(std::string_view s);
+// The integer a text holds, or fallback.
+int32_t StrToIntDef(std::string_view s, int32_t fallback);
+
+// Splits at CR LF, CR or LF. A final line end adds no empty line.
+TStringList SplitLines(std::string_view text);
+
+// Drops every run from "<" to the next ">", both included.
+std::string StripTags(std::string_view text);
+// Line-break tags (any case) become CR LF, then StripTags.
+std::string MakePlainText(std::string_view text, std::string_view lineBreakTag = "<BR>");
+// 0x00BBGGRR as six upper-case hex digits RRGGBB.
+std::string ColorToHex(uint32_t value);
+
+}  // namespace lanternix

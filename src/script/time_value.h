@@ -1,0 +1,26 @@
+// Time values are signed 32-bit milliseconds; arithmetic on them is checked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "script/records.h"
+
+namespace lanternix {
+
+// Raise EOverflowError when the result leaves the signed 32-bit range.
+int32_t CheckedAdd(int32_t a, int32_t b);
+int32_t CheckedSub(int32_t a, int32_t b);
+int32_t CheckedMul(int32_t a, int32_t b);
+
+// Kinds 0..4: plain ms, seconds.ms, MM:SS.ms, HH:MM:SS.ms, H:MM:SS.cc.
+std::string TimeValueToStr(int32_t value, int kind, char separator);
+
+// The current local date and time as a day count.
+TDateTime NowDateTime();
+// Local date-time as a day count, from seconds since the Unix epoch.
+TDateTime UnixTimeToDateTime(int64_t unixSeconds);
+// 24-hour "hh:mm:ss" of the current local time: log lines read the same everywhere.
+std::string TimeOfDayText();
+
+}  // namespace lanternix

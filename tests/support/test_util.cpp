@@ -1,0 +1,125 @@
+#include "support/test_util.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace lanternix::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::random_device rd;
+  for (;;) {
+    Path_ = fs::temp_directory_path() / ("lanternix-test-" + std::to_string(rd()));
+    if (fs::create_directory(Path_)) break;
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Tests make files read-only; give the owner rights back so removal works.
+  for (auto it = fs::recursive_directory_iterator(Path_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::permissions(Path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(Path_, ec);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) ADD_FAILURE() << "cannot read " << path;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) ADD_FAILURE() << "cannot write " << path;
+}
+
+std::string DataPath(const std::string& relative) { return std::string(LANTERNIX_TEST_DATA) + "/" + relative; }
+
+std::string CorpusDir(const std::string& relative) {
+  fs::path p = fs::path(LANTERNIX_CORPUS) / relative;
+  return fs::exists(p) ? p.string() : std::string();
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+::testing::AssertionResult SameText(const std::string& want, const std::string& got) {
+  if (want == got) return ::testing::AssertionSuccess();
+  size_t line = 1, start = 0;
+  size_t i = 0;
+  while (i < want.size() && i < got.size() && want[i] == got[i]) {
+    if (want[i] == '\n') { ++line; start = i + 1; }
+    ++i;
+  }
+  auto lineAt = [start](const std::string& s) {
+    size_t end = s.find('\n', start);
+    return s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  };
+  return ::testing::AssertionFailure() << "texts differ at line " << line << ":\n  want: \""
+                                       << lineAt(want) << "\"\n  got:  \"" << lineAt(got) << "\"";
+}
+
+namespace {
+std::string Drain(int fd) {
+  std::string s;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return s;
+}
+}  // namespace
+
+RunResult Run(const std::vector<std::string>& argv) {
+  RunResult r;
+  char outName[] = "/tmp/lanternix-out-XXXXXX";
+  char errName[] = "/tmp/lanternix-err-XXXXXX";
+  int outFd = mkstemp(outName), errFd = mkstemp(errName);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(outFd, 1);
+    dup2(errFd, 2);
+    int nul = open("/dev/null", O_RDONLY);
+    dup2(nul, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  lseek(outFd, 0, SEEK_SET);
+  lseek(errFd, 0, SEEK_SET);
+  r.Out = Drain(outFd);
+  r.Err = Drain(errFd);
+  unlink(outName);
+  unlink(errName);
+  return r;
+}
+
+RunResult RunCli(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{LANTERNIX_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Run(argv);
+}
+
+bool HaveProgram(const std::string& name) {
+  return Run({"sh", "-c", "command -v " + name + " >/dev/null"}).ExitCode == 0;
+}
+
+}  // namespace lanternix::test

@@ -1,0 +1,68 @@
+// Helpers shared by the tests: temporary directories, files, golden
+// comparisons, error messages, and the paths of fixtures and peers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lanternix::test {
+
+// A fresh directory, removed with everything in it when it goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return Path_; }
+  std::string operator/(const std::string& name) const { return (Path_ / name).string(); }
+
+ private:
+  std::filesystem::path Path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// tests/data/<relative>
+std::string DataPath(const std::string& relative);
+// ../shared/corpus/<relative>; empty when the corpus is absent.
+std::string CorpusDir(const std::string& relative);
+
+// Lines joined with CR LF, each line ended by one.
+std::string CrLf(const std::vector<std::string>& lines);
+
+// Compares two texts and names the first line where they differ.
+::testing::AssertionResult SameText(const std::string& want, const std::string& got);
+
+// Expects fn to raise an exception of type E whose message holds part.
+template <class E>
+::testing::AssertionResult Raises(const std::function<void()>& fn, const std::string& part) {
+  try {
+    fn();
+  } catch (const E& e) {
+    if (std::string(e.what()).find(part) != std::string::npos) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "message \"" << e.what() << "\" lacks \"" << part << "\"";
+  } catch (const std::exception& e) {
+    return ::testing::AssertionFailure() << "other exception: " << e.what();
+  }
+  return ::testing::AssertionFailure() << "nothing raised";
+}
+
+// Runs a program, capturing its standard output and error.
+struct RunResult {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+RunResult Run(const std::vector<std::string>& argv);
+// Runs the command-line program with the given arguments.
+RunResult RunCli(const std::vector<std::string>& args);
+// Whether a program is on the PATH.
+bool HaveProgram(const std::string& name);
+
+}  // namespace lanternix::test
