@@ -179,6 +179,8 @@ class TScript {
   int32_t FailureCount = 0;
 
  private:
+  void FillMissingLengths();
+
   std::vector<std::unique_ptr<TScriptItem>> Items;
 };
 

@@ -1,0 +1,152 @@
+// The item list and the class, actor and group tables.
+#include <algorithm>
+
+#include "script/script.h"
+
+namespace lanternix {
+
+namespace {
+
+// Finds name among entries 0..count (the last match), or adds it as count + 1.
+template <class Entry, class Init>
+int32_t FindOrAdd(std::array<Entry, kTableSize>& table, uint8_t& count, const std::string& name,
+                  const char* what, Init init) {
+  for (int n = count; n >= 0; --n)
+    if (table[n].Name == name) return n;
+  if (count >= kMaxTableEntry)
+    throw ETableFullError(std::string("Too many ") + what + " (at most 200): cannot add \"" + name + "\"");
+  const uint8_t n = ++count;
+  table[n].Name = name;
+  init(table[n], n);
+  return n;
+}
+
+}  // namespace
+
+void TScript::AddItem(std::unique_ptr<TScriptItem> item) {
+  if (!item) return;
+  if (item->Class == 0) item->Class = ClassCount > 0 ? ClassCount : AddClass(DefaultClassName());
+  if (item->UID == -1) item->UID = NextUID();
+  std::erase(item->Text, '\t');
+  Items.push_back(std::move(item));
+}
+
+int32_t TScript::NextUID() { return LastUID = CheckedAdd(LastUID, 1); }
+
+bool TScript::UIDInUse(int32_t uid) {
+  if (uid > LastUID) {
+    LastUID = uid;
+    return false;
+  }
+  return std::any_of(Items.begin(), Items.end(), [uid](const auto& i) { return i->UID == uid; });
+}
+
+std::string TScript::DefaultClassName() const {
+  if (ClassCount >= kMaxTableEntry) return Classes[1].Name;
+  for (int k = 0;; ++k) {
+    const std::string name = "CC" + std::to_string(k);
+    bool used = false;
+    for (int c = 1; c <= ClassCount && !used; ++c) used = Classes[c].Name == name;
+    if (!used) return name;
+  }
+}
+
+int32_t TScript::AddClass(const std::string& name) {
+  return FindOrAdd(Classes, ClassCount, name, "classes", [&name](TSubtitleClassItem& c, int n) {
+    c.DisplayName = name + "_" + std::to_string(n);
+    c.Formatting.reset();
+  });
+}
+
+int32_t TScript::AddActor(const std::string& name) {
+  return FindOrAdd(Actors, ActorCount, name, "actors", [](TScriptActor&, int) {});
+}
+
+int32_t TScript::AddGroup(const std::string& name) {
+  return FindOrAdd(Groups, GroupCount, name, "groups", [](TScriptGroup& g, int) { g.Formatting.reset(); });
+}
+
+int32_t TScript::ClassIndexOf(const std::string& name) const {
+  for (int c = ClassCount; c >= 1; --c)
+    if (Classes[c].Name == name) return c;
+  return -1;
+}
+
+int32_t TScript::GroupIndexOf(const std::string& name) const {
+  for (int g = GroupCount; g >= 0; --g)
+    if (Groups[g].Name == name) return g;
+  return 0;
+}
+
+std::string TScript::ClassNameOf(int32_t number) const {
+  return number >= 0 && number <= ClassCount ? Classes[number].Name : Classes[0].Name;
+}
+
+std::string TScript::ActorNameOf(int32_t number) const {
+  return number >= 0 && number <= ActorCount ? Actors[number].Name : Actors[0].Name;
+}
+
+void TScript::ResolveFormatting(const TScriptItem& item, TSubTextFormatting& style) const {
+  style = ProjectDefaults();
+  if (item.UID == -1) return;
+  auto inTable = [](int32_t n) { return n >= 0 && n <= kMaxTableEntry; };
+  if (item.Format)
+    style = *item.Format;
+  else if (inTable(item.Group) && Groups[item.Group].Formatting)
+    style = *Groups[item.Group].Formatting;
+  else if (inTable(item.Class) && Classes[item.Class].Formatting)
+    style = *Classes[item.Class].Formatting;
+}
+
+int32_t TScript::LastItemTime() const { return Items.empty() ? 0 : Items.back()->Time; }
+
+bool TScript::InRange(int32_t x, int32_t start, int32_t length) {
+  const int64_t s = start;
+  return s <= x && x <= s + length;
+}
+
+void TScript::NormalizeItems() {
+  if (Items.empty()) return;
+  Items.reserve(Items.size() * 2);
+  for (const auto& i : Items) LastUID = std::max(LastUID, i->UID);
+  for (auto& i : Items) {
+    if (i->UID == -1) i->UID = NextUID();
+    if (i->Text == "&nbsp;") i->Status = kStatusClear;
+  }
+  std::stable_sort(Items.begin(), Items.end(), [](const auto& a, const auto& b) {
+    return a->Time != b->Time ? a->Time < b->Time : a->UID < b->UID;
+  });
+  FillMissingLengths();
+  TScriptItem& last = *Items.back();
+  if (last.Length < 0) {
+    const int64_t visible = static_cast<int64_t>(StripTags(last.Text).size());
+    last.Length = static_cast<int32_t>(std::clamp<int64_t>(50 * visible, 500, INT32_MAX));
+  }
+}
+
+// An item without a duration lasts until the next later item of its class.
+// One backward pass: the list is sorted by Time, so the first later item
+// with a greater Time is the nearest one seen with a Time above this one's.
+void TScript::FillMissingLengths() {
+  struct Next {
+    bool seen = false;
+    int32_t time = 0;         // Time of the nearest later item of the class
+    bool haveGreater = false;
+    int32_t greater = 0;      // nearest later Time above that
+  };
+  std::array<Next, kTableSize> next{};
+  for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
+    TScriptItem& i = **it;
+    if (i.Class < 1 || i.Class > ClassCount) continue;
+    Next& n = next[i.Class];
+    if (n.seen && n.time > i.Time) {
+      n.haveGreater = true;
+      n.greater = n.time;
+    }
+    n.seen = true;
+    n.time = i.Time;
+    if (i.Time >= 0 && i.Length < 0 && n.haveGreater) i.Length = CheckedSub(n.greater, i.Time);
+  }
+}
+
+}  // namespace lanternix

@@ -1,0 +1,59 @@
+// The document's life: creation, clearing between files, and its log.
+#include "script/script.h"
+
+namespace lanternix {
+
+namespace {
+
+TSubTextFormatting InitialProjectDefaults() {
+  TSubTextFormatting f;
+  f.HAlign = 1;
+  f.FontName = "MS Sans serif";
+  f.Colors = {0x00FFFF, 0x008080, 0xFF0000};
+  f.FontSize = 14;
+  return f;
+}
+
+}  // namespace
+
+TScript::TScript() {
+  Classes[0] = {"Current", "Project Defaults", InitialProjectDefaults()};
+  Actors[0].Name = "N/A";
+  Groups[0].Name = "MAIN";
+  TemplateItem.Text = "No Script Loaded or Script Error";
+  TemplateItem.Actor = AddActor("N/A");
+  TemplateItem.LastChanged = NowDateTime();
+  StatusNames = {"Text", "D-Text", "Clear", "Action", "Other"};
+  InitFieldNames();
+}
+
+TScript::~TScript() = default;
+
+void TScript::ClearScript() {
+  Items.clear();
+  Items.shrink_to_fit();
+  for (int c = 1; c <= ClassCount; ++c) Classes[c].Formatting.reset();
+  for (int g = 0; g <= GroupCount; ++g) Groups[g].Formatting.reset();
+  ActorCount = ClassCount = GroupCount = 0;
+  ErrorLog.clear();
+  TimeLine.clear();
+  FailureCount = 0;
+}
+
+void TScript::DeleteItem(int32_t index) {
+  if (index < 0 || index >= Count()) return;
+  Items.erase(Items.begin() + index);
+}
+
+void TScript::LogError(const std::string& text) { ErrorLog.push_back(TimeOfDayText() + ": Error: " + text); }
+
+void TScript::LogWarning(const std::string& text) {
+  ErrorLog.push_back(TimeOfDayText() + ": Warning: " + text);
+}
+
+void TScript::LogFailure(const std::string& text) {
+  LogError(text);
+  ++FailureCount;
+}
+
+}  // namespace lanternix

@@ -1,0 +1,184 @@
+#include "script/text.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "script/errors.h"
+
+namespace lanternix {
+
+namespace {
+
+char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Case-insensitive find that never copies the text: readers walk whole files with it.
+size_t FindCI(std::string_view text, std::string_view pattern, size_t from) {
+  if (pattern.empty()) return from <= text.size() ? from : std::string_view::npos;
+  if (pattern.size() > text.size()) return std::string_view::npos;
+  const char first = LowerChar(pattern[0]);
+  const size_t last = text.size() - pattern.size();
+  for (size_t i = from; i <= last; ++i) {
+    if (LowerChar(text[i]) != first) continue;
+    size_t k = 1;
+    while (k < pattern.size() && LowerChar(text[i + k]) == LowerChar(pattern[k])) ++k;
+    if (k == pattern.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
+int32_t ToPos(size_t found) {
+  return found == std::string_view::npos ? 0 : static_cast<int32_t>(found + 1);
+}
+
+size_t FromPos(int32_t start) { return start < 1 ? 0 : static_cast<size_t>(start - 1); }
+
+}  // namespace
+
+std::string TrimLeft(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size() && IsTrimmed(s[b])) ++b;
+  return std::string(s.substr(b));
+}
+
+std::string TrimRight(std::string_view s) {
+  size_t e = s.size();
+  while (e > 0 && IsTrimmed(s[e - 1])) --e;
+  return std::string(s.substr(0, e));
+}
+
+std::string Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsTrimmed(s[b])) ++b;
+  while (e > b && IsTrimmed(s[e - 1])) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::string UpperCase(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = UpperChar(c);
+  return r;
+}
+
+std::string LowerCase(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = LowerChar(c);
+  return r;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+  return true;
+}
+
+int32_t PosFrom(std::string_view pattern, std::string_view text, int32_t start) {
+  size_t from = FromPos(start);
+  if (from > text.size() || pattern.empty()) return 0;
+  return ToPos(text.find(pattern, from));
+}
+
+int32_t PosFromCI(std::string_view pattern, std::string_view text, int32_t start) {
+  size_t from = FromPos(start);
+  if (from > text.size() || pattern.empty()) return 0;
+  return ToPos(FindCI(text, pattern, from));
+}
+
+std::string Copy(std::string_view text, int32_t start, int32_t count) {
+  size_t from = FromPos(start);
+  if (from >= text.size() || count <= 0) return {};
+  return std::string(text.substr(from, static_cast<size_t>(count)));
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
+  if (what.empty()) return std::string(text);
+  std::string r;
+  size_t at = 0;
+  for (size_t f; (f = text.find(what, at)) != std::string_view::npos; at = f + what.size()) {
+    r.append(text.substr(at, f - at));
+    r.append(with);
+  }
+  r.append(text.substr(at));
+  return r;
+}
+
+std::string ReplaceAllCI(std::string_view text, std::string_view what, std::string_view with) {
+  if (what.empty()) return std::string(text);
+  std::string r;
+  size_t at = 0;
+  for (size_t f; (f = FindCI(text, what, at)) != std::string_view::npos; at = f + what.size()) {
+    r.append(text.substr(at, f - at));
+    r.append(with);
+  }
+  r.append(text.substr(at));
+  return r;
+}
+
+bool TryStrToInt(std::string_view s, int32_t& value) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > int64_t{std::numeric_limits<int32_t>::max()} + 1) return false;
+  }
+  if (negative) v = -v;
+  if (v > std::numeric_limits<int32_t>::max()) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+int32_t StrToInt(std::string_view s) {
+  int32_t v = 0;
+  if (!TryStrToInt(s, v)) throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
+  return v;
+}
+
+int32_t StrToIntDef(std::string_view s, int32_t fallback) {
+  int32_t v = 0;
+  return TryStrToInt(s, v) ? v : fallback;
+}
+
+TStringList SplitLines(std::string_view text) {
+  TStringList lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+std::string StripTags(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  bool inTag = false;
+  for (char c : text) {
+    if (!inTag && c == '<') inTag = true;
+    if (!inTag) r += c;
+    if (inTag && c == '>') inTag = false;
+  }
+  return r;
+}
+
+std::string MakePlainText(std::string_view text, std::string_view lineBreakTag) {
+  return StripTags(ReplaceAllCI(text, lineBreakTag, "\r\n"));
+}
+
+std::string ColorToHex(uint32_t value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.6X", value);
+  std::string h(buf);
+  return h.substr(4, 2) + h.substr(2, 2) + h.substr(0, 2);
+}
+
+}  // namespace lanternix

@@ -1,0 +1,161 @@
+// Time values: reading every time text the readers meet, printing the
+// writers' forms, and the day-count date-times of files and items.
+#include "script/time_value.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+#include "script/script.h"
+
+namespace lanternix {
+
+namespace {
+
+int32_t Narrow(int64_t v) {
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    throw EOverflowError("Arithmetic overflow");
+  return static_cast<int32_t>(v);
+}
+
+// The fraction: at most three characters, scaled by how many there are
+// (one counts tenths, two hundredths, three milliseconds).
+int32_t FractionScale(size_t digits) { return digits == 1 ? 100 : digits == 2 ? 10 : 1; }
+
+bool ReadFraction(const std::string& text, int32_t& ms) {
+  std::string digits = text.substr(0, 3);
+  int32_t v = 0;
+  if (!TryStrToInt(digits, v)) return false;
+  ms = CheckedMul(v, FractionScale(digits.size()));
+  return true;
+}
+
+// The lenient form counts an unreadable fraction as -1 before scaling.
+int32_t LenientFraction(const std::string& text) {
+  int32_t ms = 0;
+  if (ReadFraction(text, ms)) return ms;
+  return -FractionScale(std::min<size_t>(text.size(), 3));
+}
+
+struct TimeFields {
+  int32_t H = 0, M = 0, Sec = 0, F = 0;
+};
+
+constexpr int64_t kUnixEpochDays = 25569;  // 1970-01-01 as a day count
+
+}  // namespace
+
+int32_t CheckedAdd(int32_t a, int32_t b) { return Narrow(int64_t{a} + b); }
+int32_t CheckedSub(int32_t a, int32_t b) { return Narrow(int64_t{a} - b); }
+int32_t CheckedMul(int32_t a, int32_t b) { return Narrow(int64_t{a} * b); }
+
+int32_t TScript::StrToTimeValue(const std::string& s, int32_t defaultValue, int32_t lineNo) {
+  const std::string t = Trim(s);
+  const int32_t c1 = PosFrom(":", t, 1);
+  const int32_t c2 = c1 ? PosFrom(":", t, c1 + 1) : 0;
+  const int32_t c3 = c2 ? PosFrom(":", t, c2 + 1) : 0;
+  const int32_t from = c2 ? c2 + 1 : (c1 ? c1 + 1 : 1);
+  int32_t d = PosFrom(".", t, from);
+  if (!d) d = PosFrom(",", t, from);
+  if (!d && c3) d = c3;
+
+  auto field = [&t](int32_t a, int32_t b) { return Copy(t, a, b - a); };  // [a, b)
+  const int32_t end = static_cast<int32_t>(t.size()) + 1;
+  TimeFields f;
+  bool ok = true;
+  auto strict = [&ok](const std::string& text, int32_t& into) {
+    if (ok && !TryStrToInt(text, into)) ok = false;
+  };
+  if (c1 && c2 && d) {
+    f.H = StrToIntDef(field(1, c1), 0);
+    f.M = StrToIntDef(field(c1 + 1, c2), 0);
+    f.Sec = StrToIntDef(field(c2 + 1, d), 0);
+    f.F = LenientFraction(field(d + 1, end));
+  } else if (c1 && d) {
+    strict(field(1, c1), f.M);
+    strict(field(c1 + 1, d), f.Sec);
+    if (ok && !ReadFraction(field(d + 1, end), f.F)) ok = false;
+  } else if (d) {
+    strict(field(1, d), f.Sec);
+    if (ok && !ReadFraction(field(d + 1, end), f.F)) ok = false;
+  } else if (c1 && !c2) {
+    strict(field(1, c1), f.M);
+    strict(field(c1 + 1, end), f.Sec);
+  } else if (c1) {
+    strict(field(1, c1), f.H);
+    strict(field(c1 + 1, c2), f.M);
+    strict(field(c2 + 1, end), f.Sec);
+  } else {
+    f.F = StrToIntDef(t, NoTimeValue);
+  }
+  const std::string prefix = lineNo >= 0 ? "Line " + std::to_string(lineNo) + ": " : "";
+  if (!ok) {
+    f = TimeFields{0, 0, 0, defaultValue};
+    LogError(prefix + "Cannot convert \"" + s + "\" to Time Value: Assigning " +
+             std::to_string(defaultValue));
+  }
+  if (c3) LogWarning(prefix + s + " is not valid TimeString - assuming HH:MM:SS:MS");
+  int32_t ms = CheckedMul(f.H, 3600000);
+  ms = CheckedAdd(ms, CheckedMul(f.M, 60000));
+  ms = CheckedAdd(ms, CheckedMul(f.Sec, 1000));
+  return CheckedAdd(ms, f.F);
+}
+
+std::string TimeValueToStr(int32_t value, int kind, char separator) {
+  const int32_t hours = value / 3600000;
+  const int32_t minutes = (value - hours * 3600000) / 60000;
+  const int32_t rest = value - hours * 3600000 - minutes * 60000;
+  const int32_t seconds = rest / 1000;
+  const int32_t ms = rest - seconds * 1000;
+  char buf[64];
+  switch (kind) {
+    case 0:
+      std::snprintf(buf, sizeof buf, "%d", value);
+      break;
+    case 1:
+      std::snprintf(buf, sizeof buf, "%d%c%3.3d", value / 1000, separator, value % 1000);
+      break;
+    case 2:
+      std::snprintf(buf, sizeof buf, "%2.2d:%2.2d%c%3.3d", value / 60000, seconds, separator, ms);
+      break;
+    case 3:
+      std::snprintf(buf, sizeof buf, "%2.2d:%2.2d:%2.2d%c%3.3d", hours, minutes, seconds, separator, ms);
+      break;
+    case 4:
+      std::snprintf(buf, sizeof buf, "%1.1d:%2.2d:%2.2d%c%2.2d", hours, minutes, seconds, separator,
+                    ms / 10);
+      break;
+    default:
+      return {};
+  }
+  return buf;
+}
+
+TDateTime UnixTimeToDateTime(int64_t unixSeconds) {
+  std::time_t t = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  localtime_r(&t, &local);
+  // Shift by the local offset so the day count reads as local wall time.
+  const int64_t localSeconds = unixSeconds + local.tm_gmtoff;
+  return static_cast<double>(kUnixEpochDays) + static_cast<double>(localSeconds) / 86400.0;
+}
+
+TDateTime NowDateTime() {
+  using namespace std::chrono;
+  const auto now = system_clock::now().time_since_epoch();
+  const int64_t ms = duration_cast<milliseconds>(now).count();
+  return UnixTimeToDateTime(ms / 1000) + static_cast<double>(ms % 1000) / 86400000.0;
+}
+
+std::string TimeOfDayText() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  return buf;
+}
+
+}  // namespace lanternix
