@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "script/script.h"
+
+namespace lanternix {
+namespace {
+
+struct Case {
+  const char* in;
+  const char* want;
+};
+
+TEST(SSAOverridesToTags, BuildsFontTagThenStyles) {
+  const Case cases[] = {
+      {"\\fnArial\\fs20\\c&H0000FF&", "<FONT FACE=\"Arial\" SIZE=\"20\" COLOR=\"#FF0000\">"},
+      {"\\c&H0000FF&\\fs20\\fnArial", "<FONT FACE=\"Arial\" SIZE=\"20\" COLOR=\"#FF0000\">"},
+      {"\\b1\\i1", "<I><B>"},
+      {"\\c&HFF8000&\\i0", "<FONT COLOR=\"#0080FF\"></I>"},
+      {"\\pos(10,10)", ""},
+      {"\\fnTimes New Roman", "<FONT FACE=\"Times New Roman\">"},
+      {"\\FNArial\\fnCourier", "<FONT FACE=\"Arial\">"},
+      {"\\fscx120", "<FONT SIZE=\"cx120\">"},
+      {"\\c&HFF", "<FONT COLOR=\"#FF\">"},
+      {"\\c&H1&", "<FONT COLOR=\"#1&\">"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TScript::SSAOverridesToTags(c.in), c.want) << c.in;
+}
+
+TEST(SSATextToTags, ConvertsBreaksAndBlocks) {
+  TScript s;
+  const Case cases[] = {
+      {"{\\i1}Hello\\Nworld{\\i0}", "<I>Hello<BR>world</I>"},
+      {"a\\nb", "a<BR>b"},
+      {"x{}y{\\i1}z", "x{}y{\\i1}z"},
+      {"{\\pos(1,2)}Sign", "Sign"},
+      {"{\\i1}a{unclosed", "<I>a{unclosed"},
+      {"{\\fnA{b}x", "<FONT FACE=\"A{b\">x"},
+      {"{\\fn{\\i1}}x", "<FONT FACE=\"x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s.SSATextToTags(c.in), c.want) << c.in;
+}
+
+TEST(TagsToSSAText, WritesOverridesAndDropsOtherTags) {
+  TScript s;
+  EXPECT_EQ(s.TagsToSSAText("<i>Hi</i><BR><font color=red>there</font>"), "{\\i1}Hi{\\i0}\\nthere");
+  EXPECT_EQ(s.TagsToSSAText(" <B>x</b><br> "), "{\\b1}x{\\b0}\\n");
+}
+
+TEST(ExtractBetween, FindsTextBetweenMarkers) {
+  EXPECT_EQ(TScript::ExtractBetween("[", "]", "G:[3]", 1), "3");
+  EXPECT_EQ(TScript::ExtractBetween("[", "]", "G:[3", 1), "");
+  EXPECT_EQ(TScript::ExtractBetween(",", ",", "a,b,c", 1), "b");
+  EXPECT_EQ(TScript::ExtractBetween("[", "]", "[a] [b]", 2), "b");
+}
+
+TEST(GetTagAttribute, ReadsQuotedAndBareValues) {
+  const struct {
+    const char* tag;
+    const char* attr;
+    const char* want;
+  } cases[] = {
+      {"<SYNC Start=1000", "Start", "1000"},
+      {"<SYNC start=1000>", "START", "1000"},
+      {"<time begin='0:00:01.5'", "begin", "0:00:01.5"},
+      {"<time begin=\"0:00:01.5\"", "begin", "0:00:01.5"},
+      {"<P Class='EN CC'", "Class", "EN CC"},
+      {"<P Class=", "Class", ""},
+      {"<P Class=''KRCC", "Class", ""},
+      {"<P Class='KRCC", "Class", "KRCC"},
+      {"<P Class=a/b", "Class", "a"},
+      {"<P>", "Class", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TScript::GetTagAttribute(c.tag, c.attr), c.want) << c.tag;
+}
+
+TEST(FindTag, ContentRunsToTheNextTagOfTheName) {
+  const std::string text = "<SAMI><sync Start=1>A</sync><SYNC Start=2>B";
+  THTMLTagInfo info;
+  TScript::FindTag(text, "SYNC", 1, info);
+  EXPECT_EQ(info.TagStart, 7);
+  EXPECT_EQ(info.TagEnd, 20);
+  EXPECT_EQ(info.ContentStart, 21);
+  EXPECT_EQ(text.substr(info.ContentStart - 1, info.ContentEnd - info.ContentStart), "A</sync>");
+  EXPECT_EQ(info.TagName, "sync");
+  TScript::FindTag(text, "SYNC", info.ContentEnd, info);
+  EXPECT_EQ(text.substr(info.ContentStart - 1), "B");
+  EXPECT_EQ(info.ContentEnd, static_cast<int32_t>(text.size()) + 1);
+  TScript::FindTag(text, "SYNC", info.ContentEnd, info);
+  EXPECT_EQ(info.TagStart, 0);
+  TScript::FindTag("<PRE>x", "P", 1, info);
+  EXPECT_EQ(info.TagStart, 1);  // a longer name that begins with it matches
+}
+
+}  // namespace
+}  // namespace lanternix

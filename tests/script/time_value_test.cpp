@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "script/script.h"
+#include "support/test_util.h"
+
+namespace lanternix {
+namespace {
+
+struct TimeCase {
+  const char* text;
+  int32_t want;
+};
+
+const TimeCase kQuietTimes[] = {
+    {"00:00:01,5", 1500},      {"00:00:01,05", 1050},   {"00:00:01,0567", 1056},
+    {"0:00:01.00", 1000},      {"01:02:03.004", 3723004}, {"12:34", 754000},
+    {"12:34.5", 754500},       {"90.5", 90500},         {"1500", 1500},
+    {"", NoTimeValue},         {"abc", NoTimeValue},    {"  00:00:01,5 \t", 1500},
+    {"00:00:01,x", 900},       {"00:xx:01,000", 1000},  {"-1:00", -60000},
+    {"1:02:03", 3723000},      {"0:0:7,560", 7560},     {"00:00:01,", 999},
+};
+
+TEST(StrToTimeValue, ReadsEveryFormQuietly) {
+  for (const auto& c : kQuietTimes) {
+    TScript s;
+    EXPECT_EQ(s.StrToTimeValue(c.text, -1, -1), c.want) << c.text;
+    EXPECT_TRUE(s.ErrorLog.empty()) << c.text;
+  }
+}
+
+struct LoggedCase {
+  const char* text;
+  int32_t lineNo;
+  int32_t want;
+  const char* logSuffix;  // of the last log line
+};
+
+const LoggedCase kLogged[] = {
+    {"1:2x", 4, -1, ": Error: Line 4: Cannot convert \"1:2x\" to Time Value: Assigning -1"},
+    {"1:2x", -1, -1, ": Error: Cannot convert \"1:2x\" to Time Value: Assigning -1"},
+    {"0:00:01:50", 7, 1500, ": Warning: Line 7: 0:00:01:50 is not valid TimeString - assuming HH:MM:SS:MS"},
+    {"0:00:01:50", -1, 1500, ": Warning: 0:00:01:50 is not valid TimeString - assuming HH:MM:SS:MS"},
+    {"x.5", -1, -1, ": Error: Cannot convert \"x.5\" to Time Value: Assigning -1"},
+    {"1:1.", -1, -1, ": Error: Cannot convert \"1:1.\" to Time Value: Assigning -1"},
+};
+
+TEST(StrToTimeValue, LogsStrictFailuresAndThirdColons) {
+  for (const auto& c : kLogged) {
+    TScript s;
+    EXPECT_EQ(s.StrToTimeValue(c.text, -1, c.lineNo), c.want) << c.text;
+    ASSERT_EQ(s.ErrorLog.size(), 1u) << c.text;
+    const std::string& line = s.ErrorLog.back();
+    EXPECT_EQ(line.substr(8), c.logSuffix);
+    EXPECT_EQ(line[2], ':');  // hh:mm:ss first
+  }
+}
+
+TEST(StrToTimeValue, OverflowRaisesInsteadOfWrapping) {
+  TScript s;
+  EXPECT_TRUE(test::Raises<EOverflowError>([&] { s.StrToTimeValue("597:00:00,000", -1, -1); }, "overflow"));
+  EXPECT_TRUE(test::Raises<EOverflowError>([&] { s.StrToTimeValue("40000000:00", -1, -1); }, "overflow"));
+  EXPECT_EQ(s.StrToTimeValue("596:31:23,647", -1, -1), INT32_MAX);
+}
+
+struct PrintCase {
+  int32_t value;
+  int kind;
+  char sep;
+  const char* want;
+};
+
+const PrintCase kPrinted[] = {
+    {3723004, 0, '.', "3723004"},      {3723004, 1, '.', "3723.004"},
+    {3723004, 2, '.', "62:03.004"},    {3723004, 3, '.', "01:02:03.004"},
+    {3723004, 4, '.', "1:02:03.00"},   {1999, 4, '.', "0:00:01.99"},
+    {0, 3, ',', "00:00:00,000"},       {360000000, 3, ',', "100:00:00,000"},
+    {36000000, 4, '.', "10:00:00.00"}, {-1500, 3, ',', "00:00:-01,-500"},
+    {1000, 5, ',', ""},
+};
+
+TEST(TimeValueToStr, PrintsEveryKind) {
+  for (const auto& c : kPrinted) EXPECT_EQ(TimeValueToStr(c.value, c.kind, c.sep), c.want) << c.value;
+}
+
+TEST(DateTime, DayCountsStartAt1899) {
+  // 1970-01-01 is day 25569; the local offset only moves the fraction.
+  EXPECT_NEAR(UnixTimeToDateTime(0), 25569.0, 1.0);
+  EXPECT_GT(NowDateTime(), 46000.0);  // after 2025
+}
+
+}  // namespace
+}  // namespace lanternix
