@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,15 +79,34 @@ class TBatchDriver {
   // One file dropped onto the convert button.
   void ConvertSingleFile(const std::string& path);
 
+  // The steps of one file; they use the settings read when the conversion
+  // started. LoadFile logs what it cannot read; SaveFile logs a write that
+  // fails and raises, ending the file's remaining outputs.
   void LoadFile(const std::string& path, int32_t number);
   void SaveFile(const std::string& name);
 
   // All log text collected in this run; it only grows.
   const std::string& ErrorText() const { return ErrorText_; }
-  // Paths of the files of the last Convert() that were not fully converted.
+  // Paths of the files of the last conversion that were not fully converted.
   const std::vector<std::string>& FailedFiles() const { return FailedFiles_; }
 
  private:
+  void CopySettingsToScript();
+  bool EnsureOutputDir() const;
+  void ConvertEntry(int index, const std::string& path);
+  bool EndEntry(const std::string& path);
+  void ConvertDroppedFile(const std::string& path);
+  void CollectLog(const std::string& path);
+  std::string BasePath(const std::string& name) const;
+  std::string ClassPath(const std::string& base, int classNo, const std::string& ext) const;
+  std::string SaveDialogFilter() const;
+  void SaveLNXOutputs(const std::string& base);
+  void SaveSAMIOutputs(const std::string& base);
+  void SaveRealTextOutputs(const std::string& base);
+  void SaveTimelineOutputs(const std::string& base, const std::string& ext, uint8_t formatCode);
+  void Write(const std::string& path, const std::function<void(const std::string&)>& write);
+  bool NamesSource(const std::string& path) const;
+
   TScript& Script_;
   IFrontEnd& Ui_;
   TConvertSettings Settings_;
