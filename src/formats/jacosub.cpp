@@ -1,10 +1,57 @@
-// JacoSub reader.
-// (Not built yet: reads nothing, writes nothing.)
+// JacoSub: "start end directive {actor} text" event lines, "#" header and
+// comment lines. Real files break lines with "\n"; the empty lines between
+// events still count when lines are numbered.
+#include "formats/blank_words.h"
 #include "script/script.h"
 
 namespace lanternix {
 
-void TScript::LoadJacoSub(const TStringList&, const std::string&, TDateTime) {}
-void TScript::ParseJacoSubLine(const std::string&, TScriptItem&) {}
+namespace {
+
+constexpr size_t kEventWords = 3;  // start, end, directive
+
+// The on-screen text of an event line. Without a closing brace there is no
+// actor part, so the text starts after the directive: the times and the
+// directive must not show up on screen.
+std::string JacoSubText(const std::string& line, const std::vector<TWordSpan>& words) {
+  const int32_t brace = PosFrom("}", line);
+  if (brace > 0) return Trim(std::string_view(line).substr(static_cast<size_t>(brace)));
+  if (words.size() < kEventWords) return {};
+  return Trim(std::string_view(line).substr(words[kEventWords - 1].End));
+}
+
+}  // namespace
+
+void TScript::LoadJacoSub(const TStringList& lines, const std::string& className, TDateTime fileDate) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.empty()) continue;  // a line of blanks is not empty: it makes an item
+    auto item = NewItem();
+    item->Class = AddClass(className);
+    item->LastChanged = fileDate;
+    item->Status = kStatusText;
+    item->ElementNumber = static_cast<int32_t>(i);
+    if (line[0] == '#') {
+      item->Status = kStatusOther;
+      item->Text = line;
+      item->Comment = "[JS: Comment]";
+    } else {
+      ParseJacoSubLine(line, *item);
+    }
+    AddItem(std::move(item));
+  }
+  NormalizeItems();
+}
+
+void TScript::ParseJacoSubLine(const std::string& line, TScriptItem& item) {
+  const auto words = BlankWords(line, 0, kEventWords);
+  item.Time = StrToTimeValue(WordAt(line, words, 1), -1, item.ElementNumber);
+  const int32_t end = StrToTimeValue(WordAt(line, words, 2), -1, item.ElementNumber);
+  item.Length = CheckedSub(end, item.Time);
+  const std::string actor = Trim(ExtractBetween("{", "}", line, 1));
+  if (!actor.empty()) item.Actor = AddActor(actor);
+  item.Text = ReplaceAllCI(JacoSubText(line, words), "\\n", LineBreakTag);
+  item.Comment = "[JS(" + WordAt(line, words, 3) + ")]";
+}
 
 }  // namespace lanternix

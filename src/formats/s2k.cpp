@@ -1,9 +1,94 @@
-// Sasami 2000 writer.
-// (Not built yet: reads nothing, writes nothing.)
+// Sasami 2000: a list of player commands (";Key=value") and text lines. A
+// header of settings ends with ";Buffer.Push=1"; each subtitle starts with
+// ";Buffer.Pop=1" and lists its text lines bottom line first.
+#include "script/file_io.h"
 #include "script/script.h"
 
 namespace lanternix {
 
-void TScript::SaveS2K(const std::string&, int32_t) {}
+namespace {
+
+// A computed position of this value is left out: the player reads it as none.
+constexpr int32_t kNoPosition = -1000;
+
+uint32_t PrimaryColor(const TSubTextFormatting& style) {
+  return style.Colors.empty() ? 0 : style.Colors[0];
+}
+
+void AddPosition(TStringList& out, const char* axis, int32_t value) {
+  if (value == kNoPosition) return;
+  const std::string v = std::to_string(value);
+  out.push_back(std::string(";Set.Start.Position.") + axis + "=" + v);
+  out.push_back(std::string(";Set.End.Position.") + axis + "=" + v);
+}
+
+void AddHeader(TStringList& out, int32_t width, int32_t height, const TSubTextFormatting& p) {
+  out.push_back(";Env.Movie.Width=" + std::to_string(width));
+  out.push_back(";Env.Movie.Height=" + std::to_string(height));
+  out.insert(out.end(), {";Set.Slot=1", ";Set.Time.Delay=500", ";Set.Alpha.End=256",
+                         ";Set.Alpha.Start=256", ";Set.Alpha.Step=-30"});
+  out.push_back((p.FontStyle & kFontBold) ? ";Set.Font.Bold=1" : ";Set.Font.Bold=0");
+  out.push_back(";Set.Font.Color=#" + ColorToHex(PrimaryColor(p)));
+  out.push_back(";Set.Font.Outline.Color=#00101010");
+  out.push_back(";Set.Font.Outline2.Color=#01101010");
+  out.push_back(";Set.Font.Size=" + std::to_string(p.FontSize));
+  out.push_back(";Set.Font.Face=" + p.FontName);
+  out.push_back(";Buffer.Push=1");
+}
+
+// The y of line k of n, by vertical placement. Another placement keeps the
+// last y computed, so y lives across the whole file.
+void LineY(const TSubTextFormatting& f, int32_t height, int32_t n, int32_t k, int32_t& y) {
+  const int32_t h = f.LineHeight;
+  const int32_t half = h / 2;
+  switch (f.VAlign) {
+    case 0:
+    case 3:
+      y = CheckedAdd(CheckedSub(CheckedSub(height, CheckedMul(n - k, h)), f.MarginBottom), half);
+      break;
+    case 1:
+      y = CheckedAdd(CheckedAdd(CheckedSub(height / 2, CheckedMul(n, h) / 2), CheckedMul(k, h)), half);
+      break;
+    case 2:
+      y = CheckedAdd(CheckedAdd(CheckedMul(k, h), f.MarginTop), half);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void TScript::SaveS2K(const std::string& fileName, int32_t classNo) {
+  const TSubTextFormatting& p = ProjectDefaults();
+  TStringList out;
+  AddHeader(out, VideoWidth, VideoHeight, p);
+  int32_t y = 0;
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TScriptItem& item = Item(i);
+    if (item.Invisible || item.Status != kStatusText) continue;
+    if (classNo >= 0 && item.Class != classNo) continue;
+    // An item without a time has nothing to show on the player's clock.
+    if (item.Time < 0) continue;
+    out.insert(out.end(), {"", ";Buffer.Pop=1"});
+    out.push_back(";Set.Time.Start=" + std::to_string(item.Time));
+    out.push_back(";Set.Time.Delay=" + std::to_string(CheckedSub(item.Length, 5)));
+    TSubTextFormatting f;
+    ResolveFormatting(item, f);
+    if (PrimaryColor(f) != PrimaryColor(p)) out.push_back(";Set.Font.Color=#" + ColorToHex(PrimaryColor(f)));
+    if (f.FontName != p.FontName) out.push_back(";Set.Font.Face=" + f.FontName);
+    AddPosition(out, "x", VideoWidth / 2);
+    const TStringList textLines = SplitLines(MakePlainText(item.Text, LineBreakTag));
+    const auto n = static_cast<int32_t>(textLines.size());
+    for (int32_t k = n - 1; k >= 0; --k) {
+      LineY(f, VideoHeight, n, k, y);
+      AddPosition(out, "y", y);
+      out.push_back(textLines[static_cast<size_t>(k)]);
+    }
+  }
+  std::string text;
+  for (const std::string& line : out) text += line + "\r\n";
+  WriteFileAtomically(fileName, text);
+}
 
 }  // namespace lanternix
