@@ -1,11 +1,96 @@
-// RealText: <time begin=... end=...> lines in a <window>.
-// (Not built yet: reads nothing, writes nothing.)
+// RealText: a <window> whose <time begin=... end=...> tags time the text
+// after them; <clear/> replaces what was shown. Real files close the time
+// tag themselves (<time begin="1"/>) and leave the end out; both are read.
+#include <algorithm>
+#include <string>
+
+#include "formats/timed_markup.h"
+#include "script/file_io.h"
 #include "script/script.h"
 
 namespace lanternix {
 
-void TScript::LoadRealText(const TStringList&, const std::string&, TDateTime) {}
-void TScript::SaveRealText(const std::string&, int32_t) {}
-std::string TScript::MakeRealTextLine(int32_t, int32_t, const std::string&) { return {}; }
+namespace {
+
+int32_t AttributeTime(TScript& script, const std::string& timeTag, const char* name) {
+  const std::string value = TScript::GetTagAttribute(timeTag, name);
+  return value.empty() ? NoTimeValue : script.StrToTimeValue(value, -1, -1);
+}
+
+void AddTimedText(TScript& script, const TFoundTag& found, const std::string& className,
+                  TDateTime fileDate, int32_t elementNo) {
+  auto item = script.NewItem();
+  item->Time = AttributeTime(script, found.Own, "begin");
+  const int32_t end = AttributeTime(script, found.Own, "end");
+  // A duration needs both ends: one of them missing leaves it to NormalizeItems.
+  if (item->Time != NoTimeValue && end != NoTimeValue) item->Length = CheckedSub(end, item->Time);
+  item->Text = Trim(ReplaceAllCI(UnwrapLines(found.Content), "<clear/>", ""));
+  if (item->Text.empty()) item->Text = "&nbsp;";
+  item->Class = script.AddClass(className);
+  item->Comment = "[SMIL/RT]";
+  item->LastChanged = fileDate;
+  item->ElementNumber = elementNo;
+  item->Status = kStatusText;
+  ClearIfBlank(item->Text, script.LineBreakTag);
+  script.AddItem(std::move(item));
+}
+
+// The last text runs on to the end of the file and so takes the closing
+// tags of the window with it; written back, they would end our own window
+// early. A closer whose opening tag the text itself holds stays.
+void DropFrameClosers(TScript& script) {
+  std::string& text = script.Item(script.Count() - 1).Text;
+  text = ReplaceAllCI(text, "</window>", "");
+  for (const char* name : {"center", "font"})
+    if (!PosFromCI(std::string("<") + name, text))
+      text = ReplaceAllCI(text, std::string("</") + name + ">", "");
+  text = Trim(text);
+  ClearIfBlank(text, script.LineBreakTag);
+}
+
+}  // namespace
+
+void TScript::LoadRealText(const TStringList& lines, const std::string& className,
+                           TDateTime fileDate) {
+  const std::string text = JoinWithLineEnds(lines);
+  int32_t elementNo = 0;
+  THTMLTagInfo tag;
+  FindTag(text, "time", 1, tag);
+  while (tag.TagStart) {
+    const TFoundTag found = CutFoundTag(text, tag);
+    AddTimedText(*this, found, className, fileDate, elementNo++);
+    if (!found.Next) break;
+    FindTag(text, "time", found.Next, tag);
+  }
+  if (elementNo > 0) DropFrameClosers(*this);
+  NormalizeItems();
+}
+
+void TScript::SaveRealText(const std::string& fileName, int32_t classNo) {
+  // The window lasts until the last text has been shown, not until it starts.
+  int32_t duration = 0;
+  for (const auto& item : Items)
+    if (item->Time >= 0) duration = std::max(duration, ShownEndTime(*item));
+  const uint32_t color = ProjectDefaults().Colors.empty() ? 0 : ProjectDefaults().Colors[0];
+  std::string out = "<window type=\"generic\" duration=\"" + TimeValueToStr(duration, 3, '.') +
+                    "\" width=\"" + std::to_string(RTWindowWidth) + "\" height=\"" +
+                    std::to_string(RTSubtitleHeight) +
+                    "\" bgcolor=\"#000000\" wordwrap=\"true\" />\r\n" +
+                    "<font face=\"Arial Cyr\" color=\"#" + ColorToHex(color) + "\" size=\"3\">\r\n" +
+                    "<center>\r\n";
+  for (const auto& item : Items) {
+    if (classNo >= 0 && item->Class != classNo) continue;
+    if (item->Status != kStatusText && item->Status != kStatusClear) continue;
+    // A text at the very start of the film (0 ms) is written like any other.
+    if (item->Time < 0) continue;
+    out += MakeRealTextLine(item->Time, ShownEndTime(*item), item->Text) + "\r\n";
+  }
+  WriteFileAtomically(fileName, out + "</center>\r\n</window>\r\n");
+}
+
+std::string TScript::MakeRealTextLine(int32_t startTime, int32_t endTime, const std::string& text) {
+  return "<time begin=\"" + TimeValueToStr(startTime, 3, '.') + "\" end=\"" +
+         TimeValueToStr(endTime, 3, '.') + "\"><clear/>" + ReplaceAllCI(text, "<BR>", "<BR>");
+}
 
 }  // namespace lanternix

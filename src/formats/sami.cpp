@@ -1,13 +1,213 @@
-// SAMI: SYNC blocks with classed paragraphs.
-// (Not built yet: reads nothing, writes nothing.)
+// SAMI: a head with a CSS rule per caption class, then <SYNC Start=ms> blocks
+// holding <P Class=name> paragraphs. Real files put one paragraph per
+// language in the same SYNC and wrap text over lines; both are read.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "formats/timed_markup.h"
+#include "script/file_io.h"
 #include "script/script.h"
+#include "version.h"
 
 namespace lanternix {
 
-void TScript::LoadSAMI(const TStringList&, TDateTime) {}
-std::string TScript::BuildSAMIText(int32_t) { return {}; }
-std::string TScript::BuildSAMIHeader(int32_t, const std::string&) const { return {}; }
-std::string TScript::SAMISyncLine(int32_t, int32_t, const std::string&) const { return {}; }
-void TScript::SaveSAMIMultiClass(const std::string&, int32_t) {}
+namespace {
+
+constexpr const char* kClear = "&nbsp;";
+
+const char* const kCreditLines =
+    "Written by " LANTERNIX_NAME " " LANTERNIX_VERSION ", a subtitle converter\r\n"
+    "(c) 2026 the Lanternix developers\r\n";
+
+// One paragraph of a SYNC: where its CLASS is looked for, and its text.
+struct TParagraph {
+  std::string ClassSource;
+  std::string TextSource;
+};
+
+// The P elements of one SYNC's content. A SYNC without one is still a
+// caption: its text is what follows the first ">".
+std::vector<TParagraph> ParagraphsOf(const std::string& content) {
+  std::vector<TParagraph> paragraphs;
+  THTMLTagInfo p;
+  TScript::FindTag(content, "P", 1, p);
+  while (p.TagStart) {
+    TFoundTag found = CutFoundTag(content, p);
+    paragraphs.push_back({std::move(found.Own), std::move(found.Content)});
+    if (!found.Next) break;
+    TScript::FindTag(content, "P", found.Next, p);
+  }
+  if (!paragraphs.empty()) return paragraphs;
+  const size_t close = content.find('>');
+  if (close == std::string::npos) return {{std::string(), content}};
+  return {{content.substr(0, close), content.substr(close + 1)}};
+}
+
+// The SYNC's Start: milliseconds, with or without "ms".
+int32_t SyncTime(TScript& script, const std::string& syncTag) {
+  std::string start = TScript::GetTagAttribute(syncTag, "Start");
+  if (start.empty()) return NoTimeValue;
+  if (UpperCase(start).find("MS") != std::string::npos) start = ReplaceAllCI(start, "ms", "");
+  return script.StrToTimeValue(Trim(start), -1, -1);
+}
+
+void AddParagraph(TScript& script, const TParagraph& paragraph, int32_t time,
+                  const std::string& freshClass, TDateTime fileDate, int32_t elementNo) {
+  auto item = script.NewItem();
+  const std::string className = TScript::GetTagAttribute(paragraph.ClassSource, "CLASS");
+  item->Class = script.AddClass(className.empty() ? freshClass : className);
+  item->Time = time;
+  item->Text = Trim(ReplaceAllCI(UnwrapLines(paragraph.TextSource), "<BR>", script.LineBreakTag));
+  ClearIfBlank(item->Text, script.LineBreakTag);
+  item->Comment = "[SAMI]";
+  item->LastChanged = fileDate;
+  item->ElementNumber = elementNo;
+  item->Status = kStatusText;
+  script.AddItem(std::move(item));
+}
+
+// The file's closing tags follow the last paragraph; they are not caption text.
+void DropClosingTags(TScript& script) {
+  std::string& text = script.Item(script.Count() - 1).Text;
+  for (const char* tag : {"</TABLE>", "</BODY>", "</SAMI>"}) text = ReplaceAllCI(text, tag, "");
+  ClearIfBlank(text, script.LineBreakTag);
+}
+
+std::string NamePart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ClassRules(const TScript& script, int32_t classNo) {
+  std::string rules;
+  for (int i = 1; i <= script.ClassCount; ++i) {
+    if (i != classNo && classNo >= 0) continue;
+    const TSubtitleClassItem& c = script.Classes[static_cast<size_t>(i)];
+    rules += "." + c.Name + " { Name: " + c.DisplayName + "; }\r\n";
+  }
+  return rules;
+}
+
+std::string HeadStart(const std::string& titleFile) {
+  return std::string("<SAMI><HEAD>\r\n<!--\r\n") + kCreditLines + "-->\r\n<Title>" +
+         NamePart(titleFile) + "</Title>\r\n<STYLE TYPE=\"text/css\">\r\n<!--\r\n";
+}
+
+// Font size × 1.5, a half going to the even neighbour.
+int64_t LargePrintSize(int32_t fontSize) {
+  const int64_t triple = 3LL * fontSize;
+  if (triple % 2 == 0) return triple / 2;
+  const int64_t below = (triple - 1) / 2;
+  return below % 2 == 0 ? below : below + 1;
+}
+
+// Font size / 1.5, truncated toward zero.
+int64_t SmallPrintSize(int32_t fontSize) { return 2LL * fontSize / 3; }
+
+std::string ParagraphRule(const TSubTextFormatting& d) {
+  const uint32_t color = d.Colors.empty() ? 0 : d.Colors[0];
+  return "P {margin-left:" + std::to_string(d.MarginLeft) + "px; margin-right:" +
+         std::to_string(d.MarginRight) + "pt; margin-bottom:" + std::to_string(d.MarginBottom) +
+         "pt; margin-top:" + std::to_string(d.MarginTop) + "pt;\r\n" +
+         "text-align:center; font-size: " + std::to_string(d.FontSize) +
+         "pt; font-family: " + d.FontName + ",Arial, Tahoma, sans-serif, serif;\r\n" +
+         "font-weight:" + ((d.FontStyle & kFontBold) ? "bold;" : "normal;") + " color: #" +
+         ColorToHex(color) + "; }\r\n";
+}
+
+}  // namespace
+
+void TScript::LoadSAMI(const TStringList& lines, TDateTime fileDate) {
+  const std::string freshClass = DefaultClassName();
+  const std::string text = JoinWithLineEnds(lines);
+  int32_t elementNo = 0;
+  THTMLTagInfo sync;
+  FindTag(text, "SYNC", 1, sync);
+  while (sync.TagStart) {
+    const TFoundTag found = CutFoundTag(text, sync);
+    const int32_t time = SyncTime(*this, found.Own);
+    for (const TParagraph& paragraph : ParagraphsOf(found.Content))
+      AddParagraph(*this, paragraph, time, freshClass, fileDate, elementNo++);
+    if (!found.Next) break;
+    FindTag(text, "SYNC", found.Next, sync);
+  }
+  if (elementNo == 0) return;
+  DropClosingTags(*this);
+  NormalizeItems();
+}
+
+std::string TScript::BuildSAMIText(int32_t classNo) {
+  const TStatusSet textSet = StatusBit(kStatusText) | StatusBit(kStatusDText);
+  if (TimeLine.size() < 2) BuildTimeLine(textSet, -1);
+  if (TimeLine.size() < 2) return {};
+  std::string out = BuildSAMIHeader(classNo, OutputFileName);
+  bool shown = false;
+  int32_t lastEnd = 0;
+  WalkSegments(classNo, 3, [&](int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
+    std::string segText;
+    for (int32_t index : chosen) {
+      const std::string& itemText = Item(index).Text;
+      if (segText.empty()) segText = itemText;
+      else segText = DirectMergeOrder ? segText + "<BR>" + itemText : itemText + "<BR>" + segText;
+    }
+    segText = Trim(segText);
+    if (!segText.empty()) {
+      out += SAMISyncLine(classNo, segStart, segText) + "\r\n";
+      shown = true;
+      lastEnd = segEnd;
+    } else if (segStart > 0) {
+      out += SAMISyncLine(classNo, segStart, kClear) + "\r\n";
+    }
+  });
+  // Nothing was shown, so there is nothing to clear at the end.
+  if (shown) out += SAMISyncLine(classNo, lastEnd, kClear) + "\r\n";
+  out.erase(std::remove(out.begin(), out.end(), '\t'), out.end());
+  return ReplaceAllCI(out, " <BR>", "<BR>") + "</BODY></SAMI>";
+}
+
+std::string TScript::BuildSAMIHeader(int32_t classNo, const std::string& titleFile) const {
+  if (ClassCount == 0) return {};
+  const TSubTextFormatting& d = ProjectDefaults();
+  return HeadStart(titleFile) + ParagraphRule(d) + ClassRules(*this, classNo) +
+         "#STDPrn {Name:Standard Print;}\r\n" +
+         "#LargePrn {Name:Large Print; font-size:" + std::to_string(LargePrintSize(d.FontSize)) +
+         "pt;}\r\n" + "#SmallPrn {Name:Small Print; font-size:" +
+         std::to_string(SmallPrintSize(d.FontSize)) + "pt;}\r\n" + "--></Style></HEAD><BODY>\r\n";
+}
+
+std::string TScript::SAMISyncLine(int32_t classNo, int32_t time, const std::string& text) const {
+  const int32_t c = classNo < 0 ? 1 : std::min<int32_t>(classNo, kMaxTableEntry);
+  std::string shown = ReplaceAllCI(text, LineBreakTag, "<BR>");
+  if (shown.empty()) shown = kClear;
+  const std::string sync = time == -1 ? "<SYNC>" : "<SYNC Start=" + std::to_string(time) + "ms>";
+  return sync + "<P class=" + Classes[static_cast<size_t>(c)].Name + ">" + shown;
+}
+
+void TScript::SaveSAMIMultiClass(const std::string& fileName, int32_t classNo) {
+  std::string out = HeadStart(fileName) +
+                    "P {margin-left:1pt; margin-right:1pt; margin-bottom:1pt; margin-top:1pt;\r\n"
+                    "text-align:center; font-size: 18pt; font-family: Arial, Tahoma, sans-serif, "
+                    "serif;\r\n"
+                    "font-weight:normal; color:yellow; }\r\n" +
+                    ClassRules(*this, classNo) +
+                    "#STDPrn {Name:Standard Print;}\r\n"
+                    "#LargePrn {Name:Large Print; font-size:20pt;}\r\n"
+                    "#SmallPrn {Name:Small Print; font-size:10pt;}\r\n"
+                    "--></Style></HEAD><BODY>\r\n";
+  const TScriptItem* last = nullptr;
+  for (const auto& item : Items) {
+    if (item->Time < 0 || (classNo >= 0 && item->Class != classNo)) continue;
+    if (item->Status != kStatusText && item->Status != kStatusClear) continue;
+    out += "<SYNC Start=" + std::to_string(item->Time) + "ms><P Class=" +
+           ClassNameOf(item->Class) + ">" + ReplaceAll(item->Text, "##", "\r\n") + "\r\n";
+    last = item.get();
+  }
+  // With no item written there is no caption to clear.
+  if (last)
+    out += "<SYNC Start=" + std::to_string(ShownEndTime(*last)) + "ms><P Class=" +
+           ClassNameOf(last->Class) + ">&nbsp;\r\n";
+  WriteFileAtomically(fileName, out + "</BODY></SAMI>\r\n");
+}
 
 }  // namespace lanternix

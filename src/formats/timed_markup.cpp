@@ -1,0 +1,97 @@
+// Helpers of the SAMI and RealText formats (see timed_markup.h).
+#include "formats/timed_markup.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "script/text.h"
+#include "script/time_value.h"
+
+namespace lanternix {
+
+namespace {
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// "<br>", "<br/>", "<br />" in any letter case.
+bool IsBreakTag(std::string_view tag) {
+  if (tag.size() < 4 || !SameText(tag.substr(0, 3), "<br") || tag.back() != '>') return false;
+  return std::all_of(tag.begin() + 3, tag.end() - 1, [](char c) { return c == ' ' || c == '/'; });
+}
+
+bool EndsWithBreakTag(std::string_view text) {
+  if (text.empty() || text.back() != '>') return false;
+  // A line-break tag is short: looking further back would make a long
+  // text with many line ends quadratic.
+  const size_t window = std::min<size_t>(text.size(), 16);
+  const size_t open = text.substr(text.size() - window).rfind('<');
+  return open != std::string_view::npos && IsBreakTag(text.substr(text.size() - window + open));
+}
+
+bool StartsWithBreakTag(std::string_view text) {
+  const size_t close = text.substr(0, 16).find('>');
+  return close != std::string_view::npos && IsBreakTag(text.substr(0, close + 1));
+}
+
+}  // namespace
+
+std::string JoinWithLineEnds(const TStringList& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::string text;
+  text.reserve(size);
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+TFoundTag CutFoundTag(const std::string& text, const THTMLTagInfo& info) {
+  TFoundTag found;
+  const size_t start = static_cast<size_t>(info.TagStart) - 1;
+  if (info.TagEnd <= info.TagStart) {
+    found.Own = text.substr(start);
+    return found;
+  }
+  const size_t end = static_cast<size_t>(info.TagEnd) - 1;
+  const size_t contentEnd = std::min(static_cast<size_t>(info.ContentEnd) - 1, text.size());
+  found.Own = text.substr(start, end - start);
+  found.Content = text.substr(end + 1, contentEnd - std::min(end + 1, contentEnd));
+  if (contentEnd < text.size()) found.Next = info.ContentEnd;
+  return found;
+}
+
+std::string UnwrapLines(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool afterLineEnd = false;
+  for (size_t pos = 0; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (IsLineEnd(c)) {
+      afterLineEnd = true;
+      continue;
+    }
+    if (afterLineEnd && !out.empty() && !IsBlank(out.back()) && !IsBlank(c) &&
+        !EndsWithBreakTag(out) && !StartsWithBreakTag(text.substr(pos)))
+      out += ' ';
+    afterLineEnd = false;
+    out += c;
+  }
+  return out;
+}
+
+void ClearIfBlank(std::string& text, std::string_view lineBreakTag) {
+  const std::string plain = Trim(MakePlainText(text, lineBreakTag));
+  if (plain.empty() || plain == "&nbsp;") text = "&nbsp;";
+}
+
+int32_t ShownEndTime(const TScriptItem& item) {
+  if (item.Length != NoTimeValue) return CheckedAdd(item.Time, item.Length);
+  const size_t shown = std::min<size_t>(StripTags(item.Text).size(),
+                                        std::numeric_limits<int32_t>::max());
+  return CheckedAdd(item.Time, std::max(500, CheckedMul(50, static_cast<int32_t>(shown))));
+}
+
+}  // namespace lanternix
