@@ -1,16 +1,278 @@
-// The general writer and the output timeline: segments cut at every start and end.
-// (Not built yet: reads nothing, writes nothing.)
-#include "script/script.h"
+// The general writer and the output timeline: the starts and ends of the
+// chosen items cut the time axis into segments, and SubRip and single-class
+// SAMI write one entry per segment with the texts of the items overlapping it.
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <set>
+
+#include "formats/timeline_internal.h"
+#include "script/file_io.h"
 
 namespace lanternix {
 
-void TScript::SaveScript(const std::string&, uint8_t, int32_t) {}
-void TScript::BuildTimeLine(TStatusSet, int32_t) { TimeLine.assign(1, 0); }
-int32_t TScript::OverlapLength(int32_t, int32_t, int32_t, int32_t) { return 0; }
+namespace {
+
+// An item counts for a segment only when it overlaps it by more than this.
+constexpr int64_t kMinOverlap = 5;
+
+// OverlapLength in 64 bits: the end of an item or the length of a segment
+// may leave the 32-bit range even when both ends fit.
+int64_t Overlap(int64_t segStart, int64_t segLength, int64_t itemTime, int64_t itemLength) {
+  const auto in = [](int64_t x, int64_t start, int64_t length) { return start <= x && x <= start + length; };
+  const int64_t segEnd = segStart + segLength;
+  const int64_t itemEnd = itemTime + itemLength;
+  int64_t r = 0;
+  if (in(itemTime, segStart, segLength) && in(itemEnd, segStart, segLength)) {
+    r = itemLength;
+  } else if (in(itemTime, segStart, segLength)) {
+    r = std::abs(itemTime - segEnd);
+  } else if (in(itemEnd, segStart, segLength)) {
+    r = std::abs(itemEnd - segStart);
+  }
+  if (r != 0) return r;
+  if (in(segStart, itemTime, itemLength) && in(segEnd, itemTime, itemLength)) return segLength;
+  if (in(segStart, itemTime, itemLength)) return std::abs(segStart - itemEnd);
+  if (in(segEnd, itemTime, itemLength)) return std::abs(segEnd - itemTime);
+  return 0;
+}
+
+// A run of neighbouring segments (first..last) that one item overlaps by more than 5 ms.
+struct TSpan {
+  int32_t First;
+  int32_t Last;
+  int32_t Item;
+};
+
+// The items whose spans hold the current segment, in list order, as the
+// sweep moves from segment to segment.
+class TSpanSweep {
+ public:
+  explicit TSpanSweep(std::vector<TSpan> spans) : ByFirst_(std::move(spans)), ByLast_(ByFirst_) {
+    std::sort(ByFirst_.begin(), ByFirst_.end(), [](const TSpan& a, const TSpan& b) { return a.First < b.First; });
+    std::sort(ByLast_.begin(), ByLast_.end(), [](const TSpan& a, const TSpan& b) { return a.Last < b.Last; });
+  }
+
+  // Segments are visited in ascending order. The spans of one item never
+  // meet, so an item leaving before it comes back is never lost.
+  void MoveTo(int32_t segment) {
+    for (; NextLeave_ < ByLast_.size() && ByLast_[NextLeave_].Last < segment; ++NextLeave_)
+      Items_.erase(ByLast_[NextLeave_].Item);
+    for (; NextEnter_ < ByFirst_.size() && ByFirst_[NextEnter_].First <= segment; ++NextEnter_)
+      if (ByFirst_[NextEnter_].Last >= segment) Items_.insert(ByFirst_[NextEnter_].Item);
+  }
+
+  const std::set<int32_t>& Items() const { return Items_; }
+
+ private:
+  std::vector<TSpan> ByFirst_;
+  std::vector<TSpan> ByLast_;
+  size_t NextEnter_ = 0;
+  size_t NextLeave_ = 0;
+  std::set<int32_t> Items_;
+};
+
+// Answers "the first item at or after index from whose Time is later than t"
+// in logarithmic time: the point where the walk of a segment stops.
+class TLaterItemFinder {
+ public:
+  explicit TLaterItemFinder(const std::vector<int32_t>& times) : Count_(times.size()) {
+    while (Size_ < times.size()) Size_ *= 2;
+    Max_.assign(2 * Size_, std::numeric_limits<int32_t>::min());
+    std::copy(times.begin(), times.end(), Max_.begin() + static_cast<std::ptrdiff_t>(Size_));
+    for (size_t n = Size_ - 1; n >= 1; --n) Max_[n] = std::max(Max_[2 * n], Max_[2 * n + 1]);
+  }
+
+  // The index, or the item count when there is none.
+  int32_t FirstLaterThan(int32_t from, int32_t t) const {
+    const int64_t found = Find(1, 0, Size_, static_cast<size_t>(from), t);
+    return found < 0 ? static_cast<int32_t>(Count_) : static_cast<int32_t>(found);
+  }
+
+ private:
+  int64_t Find(size_t node, size_t lo, size_t hi, size_t from, int32_t t) const {
+    if (hi <= from || Max_[node] <= t) return -1;
+    if (hi - lo == 1) return static_cast<int64_t>(lo);
+    const size_t mid = (lo + hi) / 2;
+    const int64_t left = Find(2 * node, lo, mid, from, t);
+    return left >= 0 ? left : Find(2 * node + 1, mid, hi, from, t);
+  }
+
+  size_t Count_;
+  size_t Size_ = 1;
+  std::vector<int32_t> Max_;
+};
+
+// The segment walk over the current TimeLine. For each segment it finds the
+// first item overlapping it by more than 5 ms (any item at all), walks on in
+// list order up to the first item starting after the segment's end, and
+// keeps the items of the class and status asked for. Instead of looking at
+// every item for every segment, each item is placed once on the segments it
+// overlaps (at most two runs of them), so the walk costs O(N log N) plus
+// what it selects, and selects exactly what the item-by-item walk would,
+// whatever the order of the list.
+class TSegmentWalk {
+ public:
+  TSegmentWalk(const TScript& script, int32_t classNo, uint8_t statusLimit)
+      : Script_(script), Points_(script.TimeLine), ClassNo_(classNo), StatusLimit_(statusLimit) {}
+
+  void Run(const TScript::TSegmentVisitor& visit) const {
+    if (Points_.size() < 2) return;
+    std::vector<TSpan> all, kept;
+    std::vector<int32_t> times(static_cast<size_t>(Script_.Count()));
+    for (int32_t k = 0; k < Script_.Count(); ++k) {
+      times[static_cast<size_t>(k)] = Script_.Item(k).Time;
+      const size_t before = all.size();
+      AppendSpans(k, all);
+      if (Kept(Script_.Item(k))) kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    }
+    TSpanSweep anyItem(std::move(all)), keptItem(std::move(kept));
+    const TLaterItemFinder later(times);
+    std::vector<int32_t> chosen;
+    for (int32_t j = 0; j + 1 < static_cast<int32_t>(Points_.size()); ++j) {
+      anyItem.MoveTo(j);
+      keptItem.MoveTo(j);
+      const int32_t s = Start(j), e = End(j);
+      if (int64_t{e} - s <= kMinOverlap) continue;
+      chosen.clear();
+      if (!anyItem.Items().empty()) {
+        const int32_t stop = later.FirstLaterThan(*anyItem.Items().begin(), e);
+        for (int32_t k : keptItem.Items()) {
+          if (k >= stop) break;
+          chosen.push_back(k);
+        }
+      }
+      visit(s, e, chosen);
+    }
+  }
+
+ private:
+  int32_t Start(int32_t j) const { return Points_[static_cast<size_t>(j)]; }
+  int32_t End(int32_t j) const { return Points_[static_cast<size_t>(j) + 1]; }
+  int32_t SegmentCount() const { return static_cast<int32_t>(Points_.size()) - 1; }
+
+  bool Kept(const TScriptItem& item) const {
+    return (ClassNo_ <= 0 || item.Class == ClassNo_) && item.Status < StatusLimit_ && !item.Invisible;
+  }
+
+  bool Counts(int32_t j, const TScriptItem& item) const {
+    return Overlap(Start(j), int64_t{End(j)} - Start(j), item.Time, item.Length) > kMinOverlap;
+  }
+
+  // The number of points at or below t, and below t.
+  int32_t PointsUpTo(int64_t t) const {
+    return static_cast<int32_t>(std::upper_bound(Points_.begin(), Points_.end(), t) - Points_.begin());
+  }
+  int32_t PointsBelow(int64_t t) const {
+    return static_cast<int32_t>(std::lower_bound(Points_.begin(), Points_.end(), t) - Points_.begin());
+  }
+
+  void AppendSpans(int32_t k, std::vector<TSpan>& spans) const {
+    const TScriptItem& item = Script_.Item(k);
+    const int64_t t = item.Time, end = int64_t{item.Time} + item.Length;
+    if (item.Length > kMinOverlap) {
+      // Segments ending after t + 5 and starting before end - 5; those
+      // strictly between the first and the last lie wholly inside the item.
+      int32_t first = std::max(PointsUpTo(t + kMinOverlap) - 1, 0);
+      int32_t last = std::min(PointsBelow(end - kMinOverlap) - 1, SegmentCount() - 1);
+      if (first <= last && !Counts(first, item)) ++first;
+      if (first <= last && !Counts(last, item)) --last;
+      if (first <= last) spans.push_back({first, last, k});
+    } else if (item.Length < 0) {
+      // A reversed item overlaps only the segment holding its start (the
+      // segment lying after its end) or the one holding its end.
+      for (int32_t j : {PointsBelow(end) - 1, PointsUpTo(t) - 1})
+        if (j >= 0 && j < SegmentCount() && Counts(j, item)) spans.push_back({j, j, k});
+    }
+  }
+
+  const TScript& Script_;
+  const std::vector<int32_t>& Points_;
+  int32_t ClassNo_;
+  uint8_t StatusLimit_;
+};
+
+void WriteWith(TScript& script, const std::string& fileName, const std::function<void()>& writer) {
+  try {
+    writer();
+  } catch (const EFileError& e) {
+    script.LogFailure(e.what());
+  } catch (const std::exception& e) {
+    script.LogFailure("Cannot write \"" + fileName + "\": " + e.what());
+  }
+}
+
+}  // namespace
+
+bool ChosenForTimeLine(const TScriptItem& item, TStatusSet statusSet, int32_t classNo) {
+  return item.Time >= 0 && (StatusBit(item.Status) & statusSet) != 0 &&
+         (classNo <= 0 || item.Class == classNo) && !item.Invisible;
+}
+
+void WriteOutputFile(TScript& script, const std::string& path, const std::string& text) {
+  try {
+    WriteFileAtomically(path, text);
+  } catch (const EFileError& e) {
+    script.LogFailure(e.what());
+  }
+}
+
+void TScript::SaveScript(const std::string& fileName, uint8_t formatCode, int32_t classNo) {
+  switch (formatCode) {
+    case kFormatSAMI: {
+      BuildTimeLine(StatusBit(kStatusText) | StatusBit(kStatusDText), classNo);
+      const std::string text = BuildSAMIText(classNo);
+      if (TimeLine.size() >= 2) WriteOutputFile(*this, fileName, text);
+      break;
+    }
+    case kFormatSRT:
+      WriteOutputFile(*this, fileName, BuildSRTText(*this, classNo));
+      break;
+    case kFormatSSA:
+      WriteWith(*this, fileName, [&] { SaveSSA(fileName, classNo); });
+      break;
+    case kFormatS2K:
+      WriteWith(*this, fileName, [&] { SaveS2K(fileName, classNo); });
+      break;
+    default:
+      break;
+  }
+}
+
+void TScript::BuildTimeLine(TStatusSet statusSet, int32_t classNo) {
+  // 0 is always a point, whether or not an item starts there.
+  std::vector<int32_t> points{0};
+  points.reserve(Items.size() * 2 + 1);
+  for (int32_t k = 0; k < Count(); ++k) {
+    if (!ChosenForTimeLine(Item(k), statusSet, classNo)) continue;
+    points.push_back(GetItemTime(k));
+    points.push_back(GetItemEndTime(k));
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  TimeLine = std::move(points);
+}
+
+int32_t TScript::OverlapLength(int32_t segStart, int32_t segLength, int32_t itemTime, int32_t itemLength) {
+  // Every step's result is bounded by one of the two lengths, so it fits.
+  return static_cast<int32_t>(Overlap(segStart, segLength, itemTime, itemLength));
+}
+
 bool TScript::IsValidIndex(int32_t index) const { return index >= 0 && index < Count(); }
-int32_t TScript::GetItemTime(int32_t) const { return -1; }
-int32_t TScript::GetItemEndTime(int32_t) const { return -1; }
-void TScript::GetItem(int32_t, TScriptItem&) const {}
-void TScript::WalkSegments(int32_t, uint8_t, const TSegmentVisitor&) const {}
+
+int32_t TScript::GetItemTime(int32_t index) const { return IsValidIndex(index) ? Item(index).Time : -1; }
+
+int32_t TScript::GetItemEndTime(int32_t index) const {
+  if (!IsValidIndex(index)) return -1;
+  return CheckedAdd(Item(index).Time, Item(index).Length);
+}
+
+void TScript::GetItem(int32_t index, TScriptItem& item) const {
+  if (IsValidIndex(index)) item = Item(index);
+}
+
+void TScript::WalkSegments(int32_t classNo, uint8_t statusLimit, const TSegmentVisitor& visit) const {
+  TSegmentWalk(*this, classNo, statusLimit).Run(visit);
+}
 
 }  // namespace lanternix
