@@ -1,6 +1,11 @@
 // JacoSub reader: event line forms, comment lines, line numbering.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
+#include <utility>
+
+#include "script/file_io.h"
 #include "script/script.h"
 #include "support/test_util.h"
 
@@ -122,6 +127,39 @@ TEST(LoadJacoSub, OverflowEndsTheReadingAndKeepsEarlierItems) {
   EXPECT_THROW(s.LoadJacoSub(lines, "JS0", kFileDate), EOverflowError);
   ASSERT_EQ(s.Count(), 1);
   EXPECT_EQ(s.Item(0).Text, "First");
+}
+
+using Timing = std::pair<int32_t, int32_t>;  // start, length
+
+// Start and length of every packet the peer reads, in milliseconds.
+std::vector<Timing> FfprobeTimings(const std::string& path) {
+  const auto r = test::Run({"ffprobe", "-v", "error", "-show_packets", "-show_entries",
+                            "packet=pts_time,duration_time", "-of", "csv=p=0", path});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  std::vector<Timing> timings;
+  std::istringstream in(r.Out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    timings.emplace_back(static_cast<int32_t>(std::lround(std::stod(line.substr(0, comma)) * 1000)),
+                         static_cast<int32_t>(std::lround(std::stod(line.substr(comma + 1)) * 1000)));
+  }
+  return timings;
+}
+
+// With a time resolution of 100 the fraction counts hundredths, as this reader reads it.
+TEST(LoadJacoSub, TimesMatchFfmpeg) {
+  if (!test::HaveProgram("ffprobe")) GTEST_SKIP() << "ffprobe (ffmpeg) is not installed";
+  const std::string path = test::DataPath("jacosub/hundredths.jss");
+  TScript s;
+  s.LoadJacoSub(SplitLines(ReadFileBytes(path)), "JS0", kFileDate);
+  std::vector<Timing> ours;
+  for (int32_t i = 0; i < s.Count(); ++i)
+    if (s.Item(i).Status == kStatusText) ours.emplace_back(s.Item(i).Time, s.Item(i).Length);
+  const std::vector<Timing> theirs = FfprobeTimings(path);
+  ASSERT_EQ(theirs.size(), 4u);
+  EXPECT_EQ(ours, theirs);
 }
 
 }  // namespace
