@@ -1,0 +1,61 @@
+#include "cli_front_end.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace lanternix::cli {
+
+namespace {
+
+int TerminalColumns() {
+  winsize size{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+}  // namespace
+
+TCliFrontEnd::TCliFrontEnd(TConvertSettings settings, const std::vector<std::string>& files,
+                           bool quiet)
+    : Settings_(std::move(settings)), Quiet_(quiet), Terminal_(::isatty(STDERR_FILENO) == 1) {
+  for (const auto& path : files) Entries_.push_back({path, true, true});
+}
+
+void TCliFrontEnd::SetFileChecked(int index, bool checked) {
+  Entries_.at(static_cast<size_t>(index)).Checked = checked;
+}
+
+void TCliFrontEnd::SetStatusText(const std::string& text) {
+  if (Quiet_) return;
+  if (text.rfind("Loading...", 0) == 0) ++FilesStarted_;
+  if (Terminal_) {
+    ShowProgress(text);
+  } else {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+}
+
+// One line, rewritten in place: "[2/5] Saving...out/movie.srt".
+void TCliFrontEnd::ShowProgress(const std::string& text) {
+  std::string line = "[" + std::to_string(FilesStarted_) + "/" + std::to_string(Entries_.size()) + "] " + text;
+  const size_t room = static_cast<size_t>(TerminalColumns() - 1);
+  if (line.size() > room) line = line.substr(0, room);
+  std::fprintf(stderr, "\r\033[K%s", line.c_str());
+  std::fflush(stderr);
+  ProgressShown_ = true;
+}
+
+void TCliFrontEnd::FinishStatus() {
+  if (ProgressShown_) std::fputc('\n', stderr);
+  ProgressShown_ = false;
+}
+
+void TCliFrontEnd::ShowMessage(const std::string& text) {
+  FinishStatus();
+  std::fprintf(stderr, "lanternix: %s (%s)\n", text.c_str(), Settings_.SaveDir.c_str());
+}
+
+}  // namespace lanternix::cli

@@ -1,0 +1,42 @@
+// The driver's front end on a terminal: the file list is the command line's
+// files, status goes to stderr, and there is nobody to answer a dialog.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/driver.h"
+
+namespace lanternix::cli {
+
+class TCliFrontEnd : public IFrontEnd {
+ public:
+  TCliFrontEnd(TConvertSettings settings, const std::vector<std::string>& files, bool quiet);
+
+  TConvertSettings Settings() const override { return Settings_; }
+  int FileCount() const override { return static_cast<int>(Entries_.size()); }
+  TFileEntry FileEntry(int index) const override { return Entries_.at(static_cast<size_t>(index)); }
+  void SetFileChecked(int index, bool checked) override;
+  void SelectFile(int) override {}
+  void SetStatusText(const std::string& text) override;
+  void ShowMessage(const std::string& text) override;
+  std::optional<std::string> AskSaveFileName(const TSaveDialogRequest&) override { return std::nullopt; }
+  void ProcessMessages() override {}
+  void SetConvertEnabled(bool) override {}
+  void SetErrorLogEnabled(bool) override {}
+
+  // Ends a progress line left on the terminal.
+  void FinishStatus();
+
+ private:
+  void ShowProgress(const std::string& text);
+
+  TConvertSettings Settings_;
+  std::vector<TFileEntry> Entries_;
+  bool Quiet_;
+  bool Terminal_;
+  bool ProgressShown_ = false;
+  int FilesStarted_ = 0;
+};
+
+}  // namespace lanternix::cli

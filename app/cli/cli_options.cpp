@@ -1,0 +1,145 @@
+// Options map onto the window's controls: --to ticks formats, the flags
+// untick or tick the four options, the sizes fill the edit boxes.
+#include "cli_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+#include "version.h"
+
+namespace lanternix::cli {
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+struct TUsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const std::pair<const char*, TOutFormat> kFormatNames[] = {
+    {"lnx", kOutLNX}, {"smi", kOutSAMI}, {"rt", kOutRealText},
+    {"srt", kOutSRT}, {"s2k", kOutS2K},  {"ssa", kOutSSA},
+};
+
+void TickFormats(const std::string& list, TConvertSettings& settings) {
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = list.find(',', start);
+    const std::string name = LowerCase(list.substr(start, comma - start));
+    bool known = false;
+    for (const auto& [formatName, format] : kFormatNames) {
+      if (name != formatName) continue;
+      settings.OutFormats[format] = true;
+      known = true;
+    }
+    if (!known)
+      throw TUsageError("unknown output format \"" + name +
+                        "\" in --to (choose from lnx, smi, rt, srt, s2k, ssa)");
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+// Digits only, within range, above zero: a size of "-5" or " 7" is a typo.
+bool IsPositiveNumber(const std::string& text) {
+  int32_t value = 0;
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  return TryStrToInt(text, value) && value > 0;
+}
+
+void ReadVideoSize(const std::string& size, TConvertSettings& settings) {
+  const size_t x = size.find_first_of("xX");
+  const std::string width = size.substr(0, x);
+  const std::string height = x == std::string::npos ? "" : size.substr(x + 1);
+  if (!IsPositiveNumber(width) || !IsPositiveNumber(height))
+    throw TUsageError("malformed --video-size \"" + size + "\": expected WxH, e.g. 640x480");
+  settings.XSize = width;
+  settings.YSize = height;
+}
+
+void ReadRTHeight(const std::string& height, TConvertSettings& settings) {
+  if (!IsPositiveNumber(height))
+    throw TUsageError("malformed --rt-height \"" + height + "\": expected a positive integer");
+  settings.RTSubHeight = height;
+}
+
+struct TRawOptions {
+  std::string To = "srt";
+  std::string OutputDir = ".";
+  bool KeepExt = false, NoSplit = false, ReverseMerge = false, NoMerge = false;
+  std::string VideoSize = "320x240";
+  std::string RTHeight = "40";
+};
+
+void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
+  app.add_option("-t,--to", raw.To, "output formats, comma-separated: lnx,smi,rt,srt,s2k,ssa (default srt)")
+      ->type_name("LIST");
+  app.add_option("-o,--output-dir", raw.OutputDir,
+                 "output directory, created when its parent exists (default: the current one)")
+      ->type_name("DIR");
+  app.add_flag("--keep-ext", raw.KeepExt, "keep the source extension in output names (movie.srt.srt)");
+  app.add_flag("--no-split", raw.NoSplit, "write one SAMI or Lanternix file for all classes");
+  app.add_flag("--reverse-merge", raw.ReverseMerge, "reverse the order in which overlapping subtitles merge");
+  app.add_flag("--no-merge", raw.NoMerge, "do not merge overlapping subtitles in SubRip output");
+  app.add_option("--video-size", raw.VideoSize,
+                 "video size; the width is also the RealText window width (default 320x240)")
+      ->type_name("WxH");
+  app.add_option("--rt-height", raw.RTHeight, "RealText subtitle height (default 40)")->type_name("N");
+  app.add_option("--log", options.LogFile, "also write the collected log to FILE")->type_name("FILE");
+  app.add_flag("-q,--quiet", options.Quiet, "print no status; the log and errors still go to stderr");
+  app.set_version_flag("--version", std::string(LANTERNIX_NAME) + " " + LANTERNIX_VERSION);
+  app.add_option("FILE", options.Files, "subtitle files to convert, in this order")->type_name("");
+}
+
+void Apply(const TRawOptions& raw, TCliOptions& options) {
+  TConvertSettings& settings = options.Settings;
+  TickFormats(raw.To, settings);
+  settings.Options[kOptStripSourceExt] = !raw.KeepExt;
+  settings.Options[kOptSplitMultiClass] = !raw.NoSplit;
+  settings.Options[kOptReverseMerge] = raw.ReverseMerge;
+  settings.Options[kOptNoMergeSRT] = raw.NoMerge;
+  ReadVideoSize(raw.VideoSize, settings);
+  ReadRTHeight(raw.RTHeight, settings);
+  settings.SaveDir = raw.OutputDir;
+  if (options.Files.empty()) throw TUsageError("no input files");
+}
+
+TParseResult UsageError(const std::string& message) {
+  std::fprintf(stderr, "lanternix: %s (see --help)\n", message.c_str());
+  TParseResult result;
+  result.Kind = TParseResult::Exit;
+  result.ExitCode = kUsageError;
+  return result;
+}
+
+}  // namespace
+
+TParseResult ParseCommandLine(int argc, char** argv) {
+  CLI::App app{"Converts subtitle scripts between text formats.", "lanternix"};
+  app.footer(
+      "Input formats by extension: .srt .ssa .smi .rt .lnx .js .zeg\n"
+      "Exit status: 0 every file converted, 1 some file failed (see the log),\n"
+      "2 bad usage or an output directory that cannot be created.");
+  TRawOptions raw;
+  TParseResult result;
+  Describe(app, raw, result.Options);
+  try {
+    app.parse(argc, argv);
+    Apply(raw, result.Options);
+  } catch (const CLI::Success& e) {
+    app.exit(e);
+    result.Kind = TParseResult::Exit;
+    return result;
+  } catch (const CLI::ParseError& e) {
+    return UsageError(e.what());
+  } catch (const TUsageError& e) {
+    return UsageError(e.what());
+  }
+  return result;
+}
+
+}  // namespace lanternix::cli
