@@ -55,7 +55,8 @@ int32_t SyncTime(TScript& script, const std::string& syncTag) {
 void AddParagraph(TScript& script, const TParagraph& paragraph, int32_t time,
                   const std::string& freshClass, TDateTime fileDate, int32_t elementNo) {
   auto item = script.NewItem();
-  const std::string className = TScript::GetTagAttribute(paragraph.ClassSource, "CLASS");
+  // A value may run up to a line end inside the tag: the line end is no part of the name.
+  const std::string className = Trim(TScript::GetTagAttribute(paragraph.ClassSource, "CLASS"));
   item->Class = script.AddClass(className.empty() ? freshClass : className);
   item->Time = time;
   item->Text = Trim(ReplaceAllCI(UnwrapLines(paragraph.TextSource), "<BR>", script.LineBreakTag));
@@ -71,6 +72,7 @@ void AddParagraph(TScript& script, const TParagraph& paragraph, int32_t time,
 void DropClosingTags(TScript& script) {
   std::string& text = script.Item(script.Count() - 1).Text;
   for (const char* tag : {"</TABLE>", "</BODY>", "</SAMI>"}) text = ReplaceAllCI(text, tag, "");
+  text = Trim(text);
   ClearIfBlank(text, script.LineBreakTag);
 }
 

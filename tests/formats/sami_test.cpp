@@ -1,0 +1,482 @@
+// SAMI reader, single-class text, header and multi-class file.
+#include <gtest/gtest.h>
+
+#include "script/script.h"
+#include "support/test_util.h"
+#include "version.h"
+
+namespace lanternix {
+namespace {
+
+using test::CrLf;
+using test::SameText;
+
+constexpr TDateTime kFileDate = 45000.5;
+
+void LoadText(TScript& s, const std::string& text) { s.LoadSAMI(SplitLines(text), kFileDate); }
+
+std::string Credits() {
+  return std::string("Written by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION +
+         ", a subtitle converter\r\n(c) 2026 the Lanternix developers\r\n";
+}
+
+// ---- Reader ---------------------------------------------------------------
+
+struct StartCase {
+  const char* sync;
+  int32_t want;
+};
+const StartCase kStarts[] = {
+    {"<SYNC Start=1500>", 1500},          {"<SYNC Start=1500ms>", 1500},
+    {"<SYNC Start=1500MS>", 1500},        {"<sync start=\"1500\">", 1500},
+    {"<SYNC Start= 1500 ms>", NoTimeValue},  // no blank after "=": the value is empty
+    {"<SYNC Start=0:01.5>", 1500},        {"<SYNC>", NoTimeValue},
+    {"<SYNC Start=>", NoTimeValue},       {"<SYNC Start=abc>", NoTimeValue},
+};
+
+TEST(LoadSAMI, ReadsEveryStartForm) {
+  for (const auto& c : kStarts) {
+    TScript s;
+    LoadText(s, std::string(c.sync) + "<P Class=ENCC>Hi");
+    ASSERT_EQ(s.Count(), 1) << c.sync;
+    EXPECT_EQ(s.Item(0).Time, c.want) << c.sync;
+  }
+}
+
+struct TextCase {
+  const char* paragraph;
+  const char* want;
+};
+const TextCase kTexts[] = {
+    {"Hello", "Hello"},
+    {"  Hello  ", "Hello"},
+    {"Hello<br>World", "Hello<BR>World"},
+    {"<i>Hi</i></P>", "<i>Hi</i></P>"},
+    {"&nbsp;", "&nbsp;"},
+    {"   ", "&nbsp;"},
+    {"<font color=red></font>", "&nbsp;"},
+    {" &nbsp; </P>", "&nbsp;"},
+    // A text wrapped over lines keeps its words apart, but no blank
+    // lands next to a line break.
+    {"Hello\r\nworld", "Hello world"},
+    {"\r\nHello\r\n", "Hello"},
+    {"Hello<br>\r\nworld", "Hello<BR>world"},
+    {"Hello\r\n<BR>world", "Hello<BR>world"},
+    {"Hello \r\nworld", "Hello world"},
+    {"<font\r\ncolor=red>Hi</font>", "<font color=red>Hi</font>"},
+};
+
+TEST(LoadSAMI, TurnsParagraphIntoText) {
+  for (const auto& c : kTexts) {
+    TScript s;
+    LoadText(s, std::string("<SYNC Start=1000><P Class=ENCC>") + c.paragraph +
+                    "\r\n<SYNC Start=2000><P Class=ENCC>&nbsp;");
+    ASSERT_EQ(s.Count(), 2) << c.paragraph;
+    EXPECT_EQ(s.Item(0).Text, c.want) << c.paragraph;
+  }
+}
+
+TEST(LoadSAMI, FillsItemFields) {
+  TScript s;
+  LoadText(s, "<SYNC Start=1000><P Class=ENCC>A\n<SYNC Start=2000><P Class=ENCC>&nbsp;");
+  ASSERT_EQ(s.Count(), 2);
+  const TScriptItem& a = s.Item(0);
+  EXPECT_EQ(a.Comment, "[SAMI]");
+  EXPECT_EQ(a.LastChanged, kFileDate);
+  EXPECT_EQ(a.ElementNumber, 0);
+  EXPECT_EQ(a.Status, kStatusText);
+  EXPECT_EQ(a.Length, 1000);
+  EXPECT_EQ(s.Item(1).ElementNumber, 1);
+  EXPECT_EQ(s.Item(1).Status, kStatusClear);
+}
+
+TEST(LoadSAMI, NamesClassesFromParagraphs) {
+  TScript s;
+  LoadText(s,
+           "<SYNC Start=1000><P Class=ENCC>A\n"
+           "<SYNC Start=2000><P>B\n"
+           "<SYNC Start=3000><P Class=''>C\n"
+           "<SYNC Start=4000><P Class=KRCC>D\n");
+  ASSERT_EQ(s.ClassCount, 3);
+  EXPECT_EQ(s.Classes[1].Name, "ENCC");
+  EXPECT_EQ(s.Classes[2].Name, "CC0");  // chosen before any class of the file was added
+  EXPECT_EQ(s.Classes[3].Name, "KRCC");
+  EXPECT_EQ(s.Item(0).Class, 1);
+  EXPECT_EQ(s.Item(1).Class, 2);
+  EXPECT_EQ(s.Item(2).Class, 2);
+  EXPECT_EQ(s.Item(3).Class, 3);
+}
+
+TEST(LoadSAMI, FreshClassNameSkipsClassesOfEarlierFiles) {
+  TScript s;
+  s.AddClass("CC0");
+  LoadText(s, "<SYNC Start=1000><P>A");
+  EXPECT_EQ(s.ClassNameOf(s.Item(0).Class), "CC1");
+}
+
+// One SYNC often carries a paragraph per language: each is its own item.
+TEST(LoadSAMI, ReadsEveryParagraphOfOneSync) {
+  TScript s;
+  LoadText(s,
+           "<SYNC Start=0><P Class=KRCC>Annyeong\n<P Class=ENCC>Hello<br>there\n"
+           "<SYNC Start=1800><P Class=KRCC>&nbsp;\n<P Class=ENCC>&nbsp;\n</BODY></SAMI>");
+  ASSERT_EQ(s.Count(), 4);
+  EXPECT_EQ(s.ClassNameOf(s.Item(0).Class), "KRCC");
+  EXPECT_EQ(s.Item(0).Text, "Annyeong");
+  EXPECT_EQ(s.ClassNameOf(s.Item(1).Class), "ENCC");
+  EXPECT_EQ(s.Item(1).Text, "Hello<BR>there");
+  EXPECT_EQ(s.Item(1).Time, 0);
+  EXPECT_EQ(s.Item(1).Length, 1800);
+  EXPECT_EQ(s.Item(3).Text, "&nbsp;");
+}
+
+TEST(LoadSAMI, SyncWithoutParagraphTakesTextAfterFirstTagEnd) {
+  TScript s;
+  LoadText(s, "<SYNC Start=1000><span class=ENCC>Hi there\n<SYNC Start=2000>Bye");
+  ASSERT_EQ(s.Count(), 2);
+  EXPECT_EQ(s.Item(0).Text, "Hi there");
+  EXPECT_EQ(s.ClassNameOf(s.Item(0).Class), "ENCC");
+  EXPECT_EQ(s.Item(1).Text, "Bye");
+  EXPECT_EQ(s.ClassNameOf(s.Item(1).Class), "CC0");
+}
+
+TEST(LoadSAMI, LastItemLosesClosingTags) {
+  TScript s;
+  LoadText(s,
+           "<SAMI><BODY><TABLE>\n<SYNC Start=1000><P Class=ENCC>Bye</P>\n"
+           "</table></Body>\n</SAMI>");
+  ASSERT_EQ(s.Count(), 1);
+  EXPECT_EQ(s.Item(0).Text, "Bye</P>");
+
+  TScript clear;
+  LoadText(clear, "<SYNC Start=1000><P Class=ENCC>&nbsp;</P></BODY></SAMI>");
+  EXPECT_EQ(clear.Item(0).Text, "&nbsp;");
+  EXPECT_EQ(clear.Item(0).Status, kStatusClear);
+}
+
+TEST(LoadSAMI, SortsItemsByTime) {
+  TScript s;
+  LoadText(s, "<SYNC Start=3000><P Class=A>C\n<SYNC Start=1000><P Class=A>A\n");
+  ASSERT_EQ(s.Count(), 2);
+  EXPECT_EQ(s.Item(0).Text, "A");
+  EXPECT_EQ(s.Item(0).Length, 2000);
+}
+
+TEST(LoadSAMI, FileWithoutSyncAddsNothing) {
+  TScript s;
+  LoadText(s, "<SAMI><HEAD><STYLE>.ENCC { Name: English; }</STYLE></HEAD><BODY></BODY></SAMI>");
+  EXPECT_EQ(s.Count(), 0);
+  EXPECT_EQ(s.ClassCount, 0);
+  EXPECT_TRUE(s.ErrorLog.empty());
+}
+
+// An unterminated tag must neither hang the reader nor read past the text.
+TEST(LoadSAMI, UnterminatedTagsEndTheWalk) {
+  TScript s;
+  LoadText(s, "<SYNC Start=1000><P Class=ENCC>A\n<SYNC Start=2000");
+  ASSERT_EQ(s.Count(), 2);
+  EXPECT_EQ(s.Item(1).Time, 2000);
+  EXPECT_EQ(s.Item(1).Text, "&nbsp;");
+
+  TScript p;
+  LoadText(p, "<SYNC Start=1000><P Class=ENCC");
+  ASSERT_EQ(p.Count(), 1);
+  EXPECT_EQ(p.Item(0).Text, "&nbsp;");
+  EXPECT_EQ(p.ClassNameOf(p.Item(0).Class), "ENCC");
+}
+
+TEST(LoadSAMI, BadStartIsLoggedAndReadingGoesOn) {
+  TScript s;
+  LoadText(s, "<SYNC Start=1:2x><P Class=A>A\n<SYNC Start=2000><P Class=A>B");
+  ASSERT_EQ(s.Count(), 2);
+  EXPECT_EQ(s.Item(0).Time, -1);
+  ASSERT_EQ(s.ErrorLog.size(), 1u);
+  EXPECT_NE(s.ErrorLog[0].find("Cannot convert \"1:2x\" to Time Value: Assigning -1"),
+            std::string::npos);
+}
+
+// ---- One SYNC line ----------------------------------------------------------
+
+struct SyncLineCase {
+  int32_t classNo;
+  int32_t time;
+  const char* text;
+  const char* want;
+};
+const SyncLineCase kSyncLines[] = {
+    {1, 1000, "A<br>B", "<SYNC Start=1000ms><P class=ENCC>A<BR>B"},
+    {2, 0, "Hi", "<SYNC Start=0ms><P class=KRCC>Hi"},
+    {-1, 5, "Hi", "<SYNC Start=5ms><P class=ENCC>Hi"},
+    {1, -1, "Hi", "<SYNC><P class=ENCC>Hi"},
+    {1, 7, "", "<SYNC Start=7ms><P class=ENCC>&nbsp;"},
+    {1, 7, "&nbsp;", "<SYNC Start=7ms><P class=ENCC>&nbsp;"},
+};
+
+TEST(SAMISyncLine, FormsEveryLine) {
+  TScript s;
+  s.AddClass("ENCC");
+  s.AddClass("KRCC");
+  for (const auto& c : kSyncLines) EXPECT_EQ(s.SAMISyncLine(c.classNo, c.time, c.text), c.want) << c.want;
+}
+
+// ---- Header -----------------------------------------------------------------
+
+TEST(BuildSAMIHeader, WritesDefaultsAndSelectedClassRules) {
+  TScript s;
+  s.AddClass("CC0");
+  s.AddClass("ENCC");
+  const std::string head = CrLf({"<SAMI><HEAD>", "<!--"}) + Credits() +
+                           CrLf({"-->", "<Title>movie.lnx</Title>", "<STYLE TYPE=\"text/css\">",
+                                 "<!--",
+                                 "P {margin-left:0px; margin-right:0pt; margin-bottom:0pt; "
+                                 "margin-top:0pt;",
+                                 "text-align:center; font-size: 14pt; font-family: MS Sans "
+                                 "serif,Arial, Tahoma, sans-serif, serif;",
+                                 "font-weight:normal; color: #FFFF00; }"});
+  const std::string tail = CrLf({"#STDPrn {Name:Standard Print;}",
+                                 "#LargePrn {Name:Large Print; font-size:21pt;}",
+                                 "#SmallPrn {Name:Small Print; font-size:9pt;}",
+                                 "--></Style></HEAD><BODY>"});
+  EXPECT_TRUE(SameText(head + CrLf({".CC0 { Name: CC0_1; }", ".ENCC { Name: ENCC_2; }"}) + tail,
+                       s.BuildSAMIHeader(-1, "/out/dir/movie.lnx")));
+  EXPECT_TRUE(SameText(head + CrLf({".ENCC { Name: ENCC_2; }"}) + tail,
+                       s.BuildSAMIHeader(2, "movie.lnx")));
+}
+
+struct PrintSizeCase {
+  int32_t fontSize;
+  const char* large;
+  const char* small;
+};
+const PrintSizeCase kPrintSizes[] = {
+    {14, "font-size:21pt;", "font-size:9pt;"},  {15, "font-size:22pt;", "font-size:10pt;"},
+    {13, "font-size:20pt;", "font-size:8pt;"},  {1, "font-size:2pt;", "font-size:0pt;"},
+    {0, "font-size:0pt;", "font-size:0pt;"},    {-3, "font-size:-4pt;", "font-size:-2pt;"},
+};
+
+TEST(BuildSAMIHeader, RoundsPrintSizes) {
+  for (const auto& c : kPrintSizes) {
+    TScript s;
+    s.AddClass("A");
+    s.ProjectDefaults().FontSize = c.fontSize;
+    const std::string head = s.BuildSAMIHeader(1, "");
+    EXPECT_NE(head.find(std::string("#LargePrn {Name:Large Print; ") + c.large), std::string::npos)
+        << c.fontSize;
+    EXPECT_NE(head.find(std::string("#SmallPrn {Name:Small Print; ") + c.small), std::string::npos)
+        << c.fontSize;
+  }
+}
+
+TEST(BuildSAMIHeader, WritesStyleOfProjectDefaults) {
+  TScript s;
+  s.AddClass("A");
+  TSubTextFormatting& d = s.ProjectDefaults();
+  d.MarginLeft = 1;
+  d.MarginRight = 2;
+  d.MarginBottom = 3;
+  d.MarginTop = 4;
+  d.FontName = "Arial";
+  d.FontStyle = kFontBold | kFontItalic;
+  d.Colors[0] = 255;
+  const std::string head = s.BuildSAMIHeader(1, "");
+  EXPECT_NE(head.find("P {margin-left:1px; margin-right:2pt; margin-bottom:3pt; margin-top:4pt;\r\n"
+                      "text-align:center; font-size: 14pt; font-family: Arial,Arial,"),
+            std::string::npos);
+  EXPECT_NE(head.find("font-weight:bold; color: #FF0000; }\r\n"), std::string::npos);
+}
+
+TEST(BuildSAMIHeader, EmptyWithoutClasses) {
+  TScript s;
+  EXPECT_EQ(s.BuildSAMIHeader(-1, "x"), "");
+}
+
+// ---- Single-class text --------------------------------------------------------
+
+void AddText(TScript& s, int32_t time, int32_t length, const std::string& text,
+             int32_t classNo = 1, uint8_t status = kStatusText) {
+  auto item = s.NewItem();
+  item->Time = time;
+  item->Length = length;
+  item->Text = text;
+  item->Class = classNo;
+  item->Status = status;
+  s.AddItem(std::move(item));
+}
+
+// The body of BuildSAMIText: the lines after the header.
+std::string Body(TScript& s, int32_t classNo) {
+  s.BuildTimeLine(StatusBit(kStatusText) | StatusBit(kStatusDText), classNo);
+  const std::string text = s.BuildSAMIText(classNo);
+  const std::string head = s.BuildSAMIHeader(classNo, s.OutputFileName);
+  if (text.compare(0, head.size(), head) != 0) return "header missing: " + text;
+  return text.substr(head.size());
+}
+
+struct MergeCase {
+  bool direct;
+  const char* middle;
+};
+
+TEST(BuildSAMIText, MergesOverlapsInBothOrders) {
+  for (const MergeCase& c : {MergeCase{true, "A<BR>B"}, MergeCase{false, "B<BR>A"}}) {
+    TScript s;
+    s.AddClass("ENUSCC");
+    s.DirectMergeOrder = c.direct;
+    AddText(s, 1000, 2000, "A");
+    AddText(s, 2000, 2000, "B");
+    s.NormalizeItems();
+    EXPECT_TRUE(SameText(CrLf({"<SYNC Start=1000ms><P class=ENUSCC>A",
+                               std::string("<SYNC Start=2000ms><P class=ENUSCC>") + c.middle,
+                               "<SYNC Start=3000ms><P class=ENUSCC>B",
+                               "<SYNC Start=4000ms><P class=ENUSCC>&nbsp;"}) +
+                             "</BODY></SAMI>",
+                         Body(s, 1)));
+  }
+}
+
+TEST(BuildSAMIText, ClearsScreenInGaps) {
+  TScript s;
+  s.AddClass("ENCC");
+  AddText(s, 1000, 1000, "A");
+  AddText(s, 3000, 1000, "B<br>b");
+  s.NormalizeItems();
+  EXPECT_TRUE(SameText(CrLf({"<SYNC Start=1000ms><P class=ENCC>A",
+                             "<SYNC Start=2000ms><P class=ENCC>&nbsp;",
+                             "<SYNC Start=3000ms><P class=ENCC>B<BR>b",
+                             "<SYNC Start=4000ms><P class=ENCC>&nbsp;"}) +
+                           "</BODY></SAMI>",
+                       Body(s, 1)));
+}
+
+TEST(BuildSAMIText, DropsTabsAndBlanksBeforeBreaks) {
+  TScript s;
+  s.AddClass("ENCC");
+  AddText(s, 0, 1000, "One <br>two");
+  s.Item(0).Text += "\tthree";  // AddItem removes tabs; a text changed later may hold one
+  s.NormalizeItems();
+  EXPECT_TRUE(SameText(CrLf({"<SYNC Start=0ms><P class=ENCC>One<BR>twothree",
+                             "<SYNC Start=1000ms><P class=ENCC>&nbsp;"}) +
+                           "</BODY></SAMI>",
+                       Body(s, 1)));
+}
+
+TEST(BuildSAMIText, WritesOnlyTheChosenClass) {
+  TScript s;
+  s.AddClass("ENCC");
+  s.AddClass("KRCC");
+  AddText(s, 1000, 1000, "en", 1);
+  AddText(s, 1000, 1000, "kr", 2);
+  s.NormalizeItems();
+  EXPECT_TRUE(SameText(CrLf({"<SYNC Start=1000ms><P class=KRCC>kr",
+                             "<SYNC Start=2000ms><P class=KRCC>&nbsp;"}) +
+                           "</BODY></SAMI>",
+                       Body(s, 2)));
+}
+
+TEST(BuildSAMIText, EmptyWhenNothingIsTimed) {
+  TScript s;
+  s.AddClass("ENCC");
+  AddText(s, 1000, 1000, "act", 1, kStatusAction);
+  s.NormalizeItems();
+  s.BuildTimeLine(StatusBit(kStatusText) | StatusBit(kStatusDText), 1);
+  EXPECT_EQ(s.BuildSAMIText(1), "");
+}
+
+// A class without timed text borrows the timeline of all classes but shows
+// nothing: no closing line with a made-up time.
+TEST(BuildSAMIText, NoClosingLineWhenNothingWasShown) {
+  TScript s;
+  s.AddClass("ENCC");
+  s.AddClass("KRCC");
+  AddText(s, 1000, 1000, "en", 1);
+  AddText(s, 500, 100, "act", 2, kStatusAction);
+  s.NormalizeItems();
+  EXPECT_TRUE(SameText(CrLf({"<SYNC Start=1000ms><P class=KRCC>&nbsp;"}) + "</BODY></SAMI>",
+                       Body(s, 2)));
+}
+
+// ---- Multi-class file ---------------------------------------------------------
+
+std::string MultiHead(const std::string& title, const std::vector<std::string>& rules) {
+  std::string head =
+      CrLf({"<SAMI><HEAD>", "<!--"}) + Credits() +
+      CrLf({"-->", "<Title>" + title + "</Title>", "<STYLE TYPE=\"text/css\">", "<!--",
+            "P {margin-left:1pt; margin-right:1pt; margin-bottom:1pt; margin-top:1pt;",
+            "text-align:center; font-size: 18pt; font-family: Arial, Tahoma, sans-serif, serif;",
+            "font-weight:normal; color:yellow; }"});
+  if (!rules.empty()) head += CrLf(rules);
+  return head + CrLf({"#STDPrn {Name:Standard Print;}",
+                      "#LargePrn {Name:Large Print; font-size:20pt;}",
+                      "#SmallPrn {Name:Small Print; font-size:10pt;}", "--></Style></HEAD><BODY>"});
+}
+
+TEST(SaveSAMIMultiClass, ListsItemsOfAllClassesUnmerged) {
+  test::TempDir dir;
+  TScript s;
+  s.AddClass("ENCC");
+  s.AddClass("KRCC");
+  AddText(s, 1000, 2000, "A##a<br>", 1);
+  AddText(s, 1500, 1000, "K", 2);
+  AddText(s, 1600, 100, "dtext", 1, kStatusDText);
+  AddText(s, 2000, 500, "&nbsp;", 2, kStatusClear);
+  AddText(s, -1, 500, "untimed", 1);
+  s.NormalizeItems();
+  s.SaveSAMIMultiClass(dir / "movie.smi", -1);
+  EXPECT_TRUE(SameText(MultiHead("movie.smi", {".ENCC { Name: ENCC_1; }", ".KRCC { Name: KRCC_2; }"}) +
+                           CrLf({"<SYNC Start=1000ms><P Class=ENCC>A", "a<br>",
+                                 "<SYNC Start=1500ms><P Class=KRCC>K",
+                                 "<SYNC Start=2000ms><P Class=KRCC>&nbsp;",
+                                 "<SYNC Start=2500ms><P Class=KRCC>&nbsp;", "</BODY></SAMI>"}),
+                       test::ReadFile(dir / "movie.smi")));
+}
+
+TEST(SaveSAMIMultiClass, SelectsOneClass) {
+  test::TempDir dir;
+  TScript s;
+  s.AddClass("ENCC");
+  s.AddClass("KRCC");
+  AddText(s, 1000, 2000, "A", 1);
+  AddText(s, 1500, 1000, "K", 2);
+  s.NormalizeItems();
+  s.SaveSAMIMultiClass(dir / "movie.smi", 1);
+  EXPECT_TRUE(SameText(MultiHead("movie.smi", {".ENCC { Name: ENCC_1; }"}) +
+                           CrLf({"<SYNC Start=1000ms><P Class=ENCC>A",
+                                 "<SYNC Start=3000ms><P Class=ENCC>&nbsp;", "</BODY></SAMI>"}),
+                       test::ReadFile(dir / "movie.smi")));
+}
+
+// The last item of a class other than the list's last has no duration
+// after NormalizeItems; its closing line must not land before it.
+TEST(SaveSAMIMultiClass, ClosesItemWithoutDurationAfterIt) {
+  test::TempDir dir;
+  TScript s;
+  s.AddClass("ENCC");
+  s.AddClass("KRCC");
+  AddText(s, 1000, NoTimeValue, "0123456789ABCDEFGHIJ", 1);
+  AddText(s, 5000, NoTimeValue, "K", 2);
+  s.NormalizeItems();
+  s.SaveSAMIMultiClass(dir / "one.smi", 1);
+  EXPECT_NE(test::ReadFile(dir / "one.smi").find("<SYNC Start=2000ms><P Class=ENCC>&nbsp;\r\n"),
+            std::string::npos);
+}
+
+TEST(SaveSAMIMultiClass, NoItemGivesBodyWithoutSyncLines) {
+  test::TempDir dir;
+  TScript s;
+  s.AddClass("ENCC");
+  AddText(s, 1000, 1000, "dtext", 1, kStatusDText);
+  s.NormalizeItems();
+  s.SaveSAMIMultiClass(dir / "movie.smi", -1);
+  EXPECT_TRUE(SameText(MultiHead("movie.smi", {".ENCC { Name: ENCC_1; }"}) + CrLf({"</BODY></SAMI>"}),
+                       test::ReadFile(dir / "movie.smi")));
+}
+
+TEST(SaveSAMIMultiClass, LetsFileErrorsThrough) {
+  test::TempDir dir;
+  TScript s;
+  s.AddClass("ENCC");
+  EXPECT_THROW(s.SaveSAMIMultiClass(dir / "missing/movie.smi", -1), EFileError);
+}
+
+}  // namespace
+}  // namespace lanternix
