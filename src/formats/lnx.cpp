@@ -1,13 +1,194 @@
-// Lanternix native script: one block of key lines per item.
-// (Not built yet: reads nothing, writes nothing.)
+// Lanternix native script: a header, one "[#KIND]" block of Key=Value lines
+// per item, an end line. Values are neither quoted nor escaped, so a line is
+// a key line when an "=" comes before its first "[#", whatever the value holds.
+#include "script/file_io.h"
 #include "script/script.h"
 
 namespace lanternix {
 
-void TScript::SaveLNX(const std::string&, int32_t) {}
-void TScript::WriteLNXBlock(TStatusSet, uint32_t, TStringList&, const TScriptItem&) const {}
-bool TScript::FieldIsSet(uint8_t, const TScriptItem&) const { return true; }
-void TScript::LoadLNX(const TStringList&) {}
-bool TScript::ReadLNXBlockHead(const std::string&, TScriptItem&) const { return false; }
+namespace {
+
+constexpr uint32_t kAllFields = (1u << kFieldCount) - 1;
+constexpr TStatusSet kAllStatuses = 0x1F;  // Status 0..4
+
+constexpr const char* kHeadWords[] = {"SUB", "DSUB", "CLEAR", "ACTION", "OTHER"};
+
+// Markers that end the header skip, besides a "[#" at the first or second character.
+constexpr const char* kFirstHeadMarkers[] = {"[#SUB", "[#DSUB", "[#OTHER", "[#ACTION", "[#CLEAR", "[#SCRIPT"};
+
+// The reader's order: the first marker found decides the kind.
+struct THeadMarker {
+  const char* Marker;
+  uint8_t Status;
+};
+constexpr THeadMarker kHeadMarkers[] = {
+    {"[#ACTION", kStatusAction}, {"[#CLEAR", kStatusClear}, {"[#OTHER", kStatusOther},
+    {"[#DSUB", kStatusDText},    {"[#SUB", kStatusText},
+};
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// A value never spans lines: a line end inside it would start a new key.
+std::string OneLine(const std::string& value, const std::string& lineBreakTag) {
+  if (value.find_first_of("\r\n") == std::string::npos) return value;
+  return ReplaceAll(ReplaceAll(ReplaceAll(value, "\r\n", lineBreakTag), "\r", lineBreakTag), "\n", lineBreakTag);
+}
+
+enum class TLineKind { End, Head, Key, Other };
+
+TLineKind KindOfLine(const std::string& line) {
+  if (line.rfind("[#END", 0) == 0) return TLineKind::End;
+  const int32_t head = PosFrom("[#", line);
+  const int32_t equals = PosFrom("=", line);
+  if (equals > 0 && (head == 0 || equals < head)) return TLineKind::Key;
+  if (head == 1 || head == 2) return TLineKind::Head;
+  return TLineKind::Other;  // also a "[#" from the third character on
+}
+
+bool IsFirstHead(const std::string& line) {
+  for (const char* marker : kFirstHeadMarkers)
+    if (Contains(line, marker)) return true;
+  const int32_t head = PosFrom("[#", line);
+  return head == 1 || head == 2;
+}
+
+// The first line whose text before its first "=" is ScriptClass, any case.
+std::string FindScriptClass(const TStringList& lines) {
+  for (const std::string& line : lines) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos && SameText(line.substr(0, equals), "ScriptClass"))
+      return line.substr(equals + 1);
+  }
+  return {};
+}
+
+// Key=Value, both trimmed. Text keys are handled here, not by SetFieldText,
+// so they are joined and still read after a Locked line.
+void ReadKeyLine(TScript& script, const std::string& line, TScriptItem& item) {
+  const size_t equals = line.find('=');
+  const std::string key = Trim(line.substr(0, equals));
+  const std::string value = Trim(line.substr(equals + 1));
+  if (SameText(key, "BLOCK")) {
+    item.Text = "Block Not Loaded: " + value;
+    return;
+  }
+  const uint8_t field = script.FieldIndexOf(key);
+  if (field != kFieldText) {
+    script.SetFieldText(field, value, item);  // a refused or unreadable value keeps the field
+  } else if (item.Text == script.TemplateItem.Text) {
+    item.Text = value;
+  } else {
+    item.Text += script.LineBreakTag + value;
+  }
+}
+
+}  // namespace
+
+bool TScript::FieldIsSet(uint8_t fieldNo, const TScriptItem& item) const {
+  switch (fieldNo) {
+    case kFieldUID: return item.UID != -1;
+    case kFieldTime: return item.Time != NoTimeValue;
+    case kFieldLength: return item.Length != NoTimeValue;
+    case kFieldText: return !item.Text.empty();
+    case kFieldClass: return item.Class != 0;
+    case kFieldActor: return item.Actor != 0;
+    case kFieldFlag: return item.Flag != 0;
+    case kFieldComment: return !item.Comment.empty();
+    case kFieldGroup: return item.Group != 0;
+    case kFieldFormat: return false;  // items inherit their style
+    case kFieldRevision: return item.Revision != 0;
+    case kFieldLastChanged: return item.LastChanged != TemplateItem.LastChanged;
+    case kFieldElementNumber: return item.ElementNumber != 0;
+    case kFieldNumericData:
+      for (int32_t n : item.NumericData)
+        if (n != 0) return true;
+      return false;
+    case kFieldGenerated: return item.Generated;
+    case kFieldSelected: return item.Selected;
+    case kFieldLocked: return item.Locked;
+    case kFieldInvisible: return item.Invisible;
+    case kFieldOverlapping: return item.Overlapping;
+    default: return true;  // Status always holds a value; None stands for no field
+  }
+}
+
+void TScript::WriteLNXBlock(TStatusSet statusSet, uint32_t fieldMask, TStringList& list,
+                            const TScriptItem& item) const {
+  // Only the five kinds have a head word; no other Status can be read back.
+  if (item.Status >= std::size(kHeadWords) || !(statusSet & StatusBit(item.Status))) return;
+  list.push_back(std::string("[#") + kHeadWords[item.Status] + "]");
+  for (uint8_t f = 0; f < kFieldCount; ++f) {
+    if (f == kFieldStatus || f == kFieldNone) continue;  // the head carries the Status
+    if ((fieldMask & (1u << f)) && FieldIsSet(f, item))
+      list.push_back(FieldName(f) + "=" + OneLine(FieldText(f, item), LineBreakTag));
+  }
+}
+
+void TScript::SaveLNX(const std::string& fileName, int32_t classNo) {
+  TStringList out = {"[#STARTING Lanternix script]", "ScriptCount=" + std::to_string(Count() - 1),
+                     "Level=-1", "", ""};
+  OutputFileName = fileName;
+  for (const auto& item : Items) {
+    if ((classNo >= 0 && item->Class != classNo) || item->Generated) continue;
+    WriteLNXBlock(kAllStatuses, kAllFields, out, *item);
+    out.emplace_back();
+  }
+  out.insert(out.end(), {"", "[#END OF LNX FILE]", ""});
+  std::string text;
+  for (const std::string& line : out) text += line + "\r\n";
+  WriteFileAtomically(fileName, text);
+}
+
+bool TScript::ReadLNXBlockHead(const std::string& line, TScriptItem& item) const {
+  const std::string upper = UpperCase(line);
+  for (const THeadMarker& m : kHeadMarkers) {
+    if (Contains(upper, m.Marker)) {
+      item.Status = m.Status;
+      return true;
+    }
+  }
+  if (!Contains(upper, "[#")) return false;
+  item.Status = kStatusText;  // a head that names no kind, such as [#SCRIPT
+  return true;
+}
+
+void TScript::LoadLNX(const TStringList& lines) {
+  std::string scriptClass = FindScriptClass(lines);
+  if (scriptClass.empty()) scriptClass = DefaultClassName();
+
+  // Lines 1 and 2 are the header; reading begins at the first head after them.
+  size_t first = 2;
+  while (first < lines.size() && !IsFirstHead(lines[first])) ++first;
+
+  auto finish = [&](std::unique_ptr<TScriptItem> item) {
+    if (UIDInUse(item->UID)) item->UID = NextUID();
+    if (item->Class == TemplateItem.Class) item->Class = AddClass(scriptClass);
+    AddItem(std::move(item));
+  };
+
+  try {
+    TScriptItem working = TemplateItem;
+    std::unique_ptr<TScriptItem> pending;
+    for (size_t i = first; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      const TLineKind kind = KindOfLine(line);
+      if (kind == TLineKind::End) break;
+      if (kind == TLineKind::Head) {
+        ReadLNXBlockHead(line, working);
+        if (pending) finish(std::move(pending));
+        pending = std::make_unique<TScriptItem>(working);
+        working = TemplateItem;
+      } else if (kind == TLineKind::Key && pending) {
+        ReadKeyLine(*this, line, *pending);
+      }
+    }
+    if (pending) finish(std::move(pending));
+  } catch (...) {
+    // Keep what was read in order, numbered and timed, for whoever reports the error.
+    NormalizeItems();
+    throw;
+  }
+  NormalizeItems();
+}
 
 }  // namespace lanternix
