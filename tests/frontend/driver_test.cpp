@@ -1,0 +1,477 @@
+#include "frontend/driver.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "frontend/fake_front_end.h"
+#include "support/test_util.h"
+
+namespace lanternix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Names = std::vector<std::string>;
+
+// Log lines carry the time of day; tests compare them without it.
+std::string MaskTimes(const std::string& text) {
+  static const std::regex kTime(R"(\d\d:\d\d:\d\d: )");
+  return std::regex_replace(text, kTime, "T: ");
+}
+
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(Dir / "in");
+    Ui.Setup.SaveDir = Out;
+    Ui.Setup.Options[kOptStripSourceExt] = true;
+    Ui.Setup.Options[kOptSplitMultiClass] = true;
+  }
+
+  std::string AddFile(const std::string& name, const std::string& bytes = "") {
+    const std::string path = Dir / ("in/" + name);
+    WriteFile(path, bytes);
+    Ui.Files.push_back({path, true, true});
+    return path;
+  }
+
+  void Tick(std::initializer_list<TOutFormat> formats) {
+    for (TOutFormat f : formats) Ui.Setup.OutFormats[f] = true;
+  }
+
+  // What a reader would leave: one timed item in each of these classes.
+  void LoadBrings(const Names& classNames) {
+    Ui.OnStatus = [this, classNames](const std::string& status) {
+      if (status.rfind("Loading...", 0) != 0) return;
+      for (const auto& name : classNames) {
+        auto item = Script.NewItem();
+        item->Class = Script.AddClass(name);
+        item->Time = 1000;
+        item->Length = 500;
+        item->Text = "text";
+        item->Status = kStatusText;
+        Script.AddItem(std::move(item));
+      }
+      Script.NormalizeItems();
+    };
+  }
+
+  // Saved paths relative to the output directory.
+  Names SavedNames() const {
+    Names names;
+    for (const auto& path : Ui.Saved()) {
+      EXPECT_EQ(path.rfind(Out + "/", 0), 0u) << path;
+      names.push_back(path.substr(Out.size() + 1));
+    }
+    return names;
+  }
+
+  TempDir Dir;
+  const std::string Out = Dir / "out";
+  TScript Script;
+  TFakeFrontEnd Ui;
+  TBatchDriver Driver{Script, Ui};
+};
+
+const TOutFormat kAllFormats[] = {kOutLNX, kOutSAMI,   kOutRealText, kOutSRT,
+                                  kOutJacoSub, kOutSSA, kOutZeroG,    kOutS2K};
+
+struct OrderCase {
+  const char* what;
+  Names classes;
+  bool split;
+  Names want;
+};
+
+const OrderCase kOrders[] = {
+    {"no class: only the three writers that run once", {}, true,
+     {"movie.lnx", "movie.smi", "movie.rt"}},
+    {"one class: no class names", {"A"}, true,
+     {"movie.lnx", "movie.smi", "movie.rt", "movie.srt", "movie.s2k", "movie.ssa"}},
+    {"two classes, split", {"EN", "KR"}, true,
+     {"movie.EN.lnx", "movie.KR.lnx", "movie.EN.smi", "movie.KR.smi", "movie.EN.rt", "movie.KR.rt",
+      "movie.EN.srt", "movie.KR.srt", "movie.EN.s2k", "movie.KR.s2k", "movie.EN.ssa", "movie.KR.ssa"}},
+    {"two classes, not split: RealText and the timeline formats split anyway", {"EN", "KR"}, false,
+     {"movie.lnx", "movie.smi", "movie.EN.rt", "movie.KR.rt", "movie.EN.srt", "movie.KR.srt",
+      "movie.EN.s2k", "movie.KR.s2k", "movie.EN.ssa", "movie.KR.ssa"}},
+};
+
+TEST_F(DriverTest, WritesTickedFormatsInFixedOrderPerClass) {
+  for (TOutFormat f : kAllFormats) Ui.Setup.OutFormats[f] = true;
+  for (const auto& c : kOrders) {
+    Ui.Files.clear();
+    Ui.Statuses.clear();
+    AddFile("movie.txt");
+    Ui.Setup.Options[kOptSplitMultiClass] = c.split;
+    LoadBrings(c.classes);
+    Driver.Convert();
+    EXPECT_EQ(SavedNames(), c.want) << c.what;
+    EXPECT_TRUE(Driver.FailedFiles().empty()) << c.what << Driver.ErrorText();
+  }
+}
+
+struct NameCase {
+  const char* source;
+  bool stripExt;
+  const char* saveDirSuffix;
+  const char* want;
+};
+
+const NameCase kNames[] = {
+    {"movie.srt", true, "", "movie.lnx"},
+    {"movie.srt", false, "", "movie.srt.lnx"},
+    {"movie.srt", true, "/", "movie.lnx"},  // a trailing separator is not doubled
+    {"a.b.c.txt", true, "", "a.b.c.lnx"},
+    {"noext", true, "", "noext.lnx"},
+    {"noext", false, "", "noext.lnx"},
+};
+
+TEST_F(DriverTest, NamesOutputsAfterTheSource) {
+  Tick({kOutLNX});
+  for (const auto& c : kNames) {
+    Ui.Files.clear();
+    Ui.Statuses.clear();
+    AddFile(c.source);
+    Ui.Setup.Options[kOptStripSourceExt] = c.stripExt;
+    Ui.Setup.SaveDir = Out + c.saveDirSuffix;
+    Driver.Convert();
+    EXPECT_EQ(SavedNames(), Names{c.want}) << c.source;
+  }
+}
+
+TEST_F(DriverTest, ClassNamesNeverLeaveTheOutputDirectory) {
+  Tick({kOutSRT});
+  AddFile("movie.txt");
+  LoadBrings({"../up", "a\\b", "tab\there", std::string("nl\ncr\r\x01")});
+  Driver.Convert();
+  EXPECT_EQ(SavedNames(), (Names{"movie..._up.srt", "movie.a_b.srt", "movie.tab_here.srt",
+                                 "movie.nl_cr__.srt"}));
+  for (const auto& path : Ui.Saved()) EXPECT_TRUE(fs::exists(path)) << path;
+}
+
+TEST_F(DriverTest, UnticksEachDoneEntryAndSelectsTheNext) {
+  Tick({kOutLNX});
+  const std::string a = AddFile("a.txt"), b = AddFile("b.txt"), c = AddFile("c.txt");
+  Ui.Files[1].Checked = false;
+  EXPECT_EQ(Driver.Convert(), TConvertResult::Completed);
+  EXPECT_EQ(Ui.Loaded(), (Names{a, c}));
+  for (const auto& entry : Ui.Files) EXPECT_FALSE(entry.Checked) << entry.Path;
+  EXPECT_EQ(Ui.Selections, (std::vector<int>{1, -1}));
+  EXPECT_EQ(Ui.Statuses.back(), "Conversion Completed");
+  EXPECT_EQ(Ui.ConvertEnabled, (std::vector<bool>{false, true}));
+  EXPECT_EQ(Script.Count(), 0);
+}
+
+TEST_F(DriverTest, EntriesRemovedMeanwhileEndTheLoop) {
+  Tick({kOutLNX});
+  const std::string a = AddFile("a.txt");
+  AddFile("b.txt");
+  Ui.OnProcessMessages = [&] { Ui.Files.resize(1); };
+  Driver.Convert();
+  EXPECT_EQ(Ui.Loaded(), Names{a});
+  EXPECT_EQ(Ui.Statuses.back(), "Conversion Completed");
+}
+
+TEST_F(DriverTest, SkipsDisabledEntries) {
+  Tick({kOutLNX});
+  const std::string a = AddFile("a.txt");
+  AddFile("b.txt");
+  Ui.Files[1].Enabled = false;
+  Driver.Convert();
+  EXPECT_EQ(Ui.Loaded(), Names{a});
+  EXPECT_TRUE(Ui.Files[1].Checked);
+}
+
+struct SettingsCase {
+  const char *x, *y, *rt;
+  bool reverse, noMerge;
+  int32_t width, height, rtHeight;
+};
+
+const SettingsCase kSettings[] = {
+    {"640", "480", "55", false, false, 640, 480, 55},
+    {"abc", "", "12x", true, true, 320, 240, 40},
+    {" -7", "+9", "99999999999", false, true, -7, 9, 40},
+};
+
+TEST_F(DriverTest, CopiesTheSettingsIntoTheDocument) {
+  AddFile("a.txt");
+  for (const auto& c : kSettings) {
+    Ui.Setup.XSize = c.x;
+    Ui.Setup.YSize = c.y;
+    Ui.Setup.RTSubHeight = c.rt;
+    Ui.Setup.Options[kOptReverseMerge] = c.reverse;
+    Ui.Setup.Options[kOptNoMergeSRT] = c.noMerge;
+    Driver.Convert();
+    EXPECT_EQ(Script.VideoWidth, c.width) << c.x;
+    EXPECT_EQ(Script.RTWindowWidth, c.width) << c.x;
+    EXPECT_EQ(Script.VideoHeight, c.height) << c.y;
+    EXPECT_EQ(Script.RTSubtitleHeight, c.rtHeight) << c.rt;
+    EXPECT_EQ(Script.DirectMergeOrder, !c.reverse);
+    EXPECT_EQ(Script.MergeSRTOverlaps, !c.noMerge);
+  }
+}
+
+TEST_F(DriverTest, NothingToConvertWithOnlyTheEmptyListEntry) {
+  Ui.Files.push_back({"(no files)", true, false});
+  EXPECT_EQ(Driver.Convert(), TConvertResult::NothingToConvert);
+  EXPECT_EQ(Ui.Statuses, Names{"Nothing to Convert"});
+  EXPECT_EQ(Ui.ConvertEnabled, (std::vector<bool>{false, true}));
+
+  Ui.Files.clear();
+  Ui.Statuses.clear();
+  EXPECT_EQ(Driver.Convert(), TConvertResult::NothingToConvert);
+  EXPECT_EQ(Ui.Statuses, Names{"Nothing to Convert"});
+}
+
+TEST_F(DriverTest, CreatesOneDirectoryLevelOrStops) {
+  AddFile("a.txt");
+  Driver.Convert();
+  EXPECT_TRUE(fs::is_directory(Out));
+  EXPECT_TRUE(Ui.Messages.empty());
+
+  for (const std::string& dir : {Dir / "missing/sub", Dir / "in/a.txt", std::string()}) {
+    Ui.Messages.clear();
+    Ui.Statuses.clear();
+    Ui.ConvertEnabled.clear();
+    Ui.Setup.SaveDir = dir;
+    EXPECT_EQ(Driver.Convert(), TConvertResult::OutputDirFailed) << dir;
+    EXPECT_EQ(Ui.Messages, Names{"Failed to create output directory!"}) << dir;
+    EXPECT_TRUE(Ui.Statuses.empty()) << dir;
+    EXPECT_EQ(Ui.ConvertEnabled, (std::vector<bool>{false, true})) << dir;
+  }
+  EXPECT_FALSE(fs::exists(Dir / "missing"));
+}
+
+TEST_F(DriverTest, PicksTheReaderByUpperCasedExtension) {
+  for (const char* name : {"a.ssa", "b.SRT", "c.Rt", "d.lnx", "e.smi", "f.zeg", "g.Js"}) {
+    Ui.Files.clear();
+    const std::string path = AddFile(name);
+    Driver.Convert();
+    EXPECT_EQ(Driver.ErrorText().find("No reader"), std::string::npos) << name;
+  }
+  for (const char* name : {"h.sami", "i.txt", "noext", "j.srt.bak"}) {
+    Ui.Files.clear();
+    const std::string path = AddFile(name);
+    Driver.Convert();
+    EXPECT_NE(Driver.ErrorText().find("nothing read from \"" + path + "\""), std::string::npos) << name;
+    EXPECT_TRUE(Driver.FailedFiles().empty()) << name;
+  }
+}
+
+TEST_F(DriverTest, CollectsEachFilesLogUnderItsPath) {
+  Tick({kOutLNX});
+  const std::string missing = Dir / "in/missing.srt";
+  Ui.Files.push_back({missing, true, true});
+  const std::string other = AddFile("notes.txt");
+  Driver.Convert();
+  EXPECT_TRUE(SameText("\r\n" + missing + ":\r\n" +
+                           "T: Error: Cannot read \"" + missing + "\": No such file or directory\r\n" +
+                           "\r\n" + other + ":\r\n" +
+                           "T: Warning: No reader for the extension \".TXT\": nothing read from \"" +
+                           other + "\"\r\n",
+                       MaskTimes(Driver.ErrorText())));
+  EXPECT_EQ(Driver.FailedFiles(), Names{missing});
+  EXPECT_EQ(Ui.ErrorLogEnabled, true);
+  // A file that cannot be read is still written from what was read, and unticked.
+  EXPECT_FALSE(Ui.Files[0].Checked);
+  EXPECT_EQ(Ui.Saved().size(), 2u);
+
+  // The collected text only grows; the failures are those of the last run.
+  const std::string before = Driver.ErrorText();
+  Ui.Files.erase(Ui.Files.begin());
+  Ui.Files[0].Checked = true;
+  Driver.Convert();
+  EXPECT_EQ(Driver.ErrorText().rfind(before, 0), 0u);
+  EXPECT_GT(Driver.ErrorText().size(), before.size());
+  EXPECT_TRUE(Driver.FailedFiles().empty());
+}
+
+TEST_F(DriverTest, CleanFileAddsNothingToTheLog) {
+  Tick({kOutSRT});
+  AddFile("clean.srt", CrLf({"1", "00:00:01,000 --> 00:00:02,000", "Hello", ""}));
+  Driver.Convert();
+  EXPECT_EQ(Driver.ErrorText(), "");
+  EXPECT_EQ(Ui.ErrorLogEnabled, false);
+  EXPECT_EQ(SavedNames(), Names{"clean.srt"});
+  EXPECT_TRUE(Driver.FailedFiles().empty());
+}
+
+TEST_F(DriverTest, ErrorEndingAnEntryIsLoggedAndTheBatchGoesOn) {
+  Tick({kOutLNX, kOutSAMI});
+  const std::string a = AddFile("a.txt"), b = AddFile("b.txt");
+  LoadBrings({"A"});
+  const auto bringClass = Ui.OnStatus;
+  Ui.OnStatus = [&](const std::string& status) {
+    bringClass(status);
+    if (status == "Saving..." + Out + "/a.lnx") throw std::runtime_error("the window went away");
+  };
+  Driver.Convert();
+  EXPECT_EQ(SavedNames(), (Names{"b.lnx", "b.smi"}));  // a's remaining formats are skipped
+  EXPECT_TRUE(Ui.Files[0].Checked);
+  EXPECT_FALSE(Ui.Files[1].Checked);
+  EXPECT_EQ(Driver.FailedFiles(), Names{a});
+  // Collected under a's path, before b's block.
+  const std::string log = MaskTimes(Driver.ErrorText());
+  const size_t stop = log.find("T: Error: Conversion of \"" + a + "\" stopped: the window went away\r\n");
+  EXPECT_LT(log.find("\r\n" + a + ":\r\n"), stop);
+  EXPECT_LT(stop, log.find("\r\n" + b + ":\r\n")) << log;
+  EXPECT_EQ(Script.Count(), 0);
+  EXPECT_EQ(Script.ClassCount, 0);
+}
+
+TEST_F(DriverTest, WriterFailureIsLoggedWithItsPath) {
+  Tick({kOutLNX, kOutSAMI, kOutSRT});
+  const std::string a = AddFile("a.txt");
+  AddFile("b.txt");
+  LoadBrings({"A"});
+  // A directory where the file should go: SaveLNX cannot replace it.
+  fs::create_directories(Out + "/a.lnx");
+  Driver.Convert();
+  EXPECT_EQ(SavedNames(), (Names{"a.lnx", "b.lnx", "b.smi", "b.srt"}));
+  EXPECT_EQ(Driver.FailedFiles(), Names{a});
+  EXPECT_NE(Driver.ErrorText().find("\"" + Out + "/a.lnx\": Is a directory"), std::string::npos)
+      << Driver.ErrorText();
+  EXPECT_TRUE(Ui.Files[0].Checked);
+}
+
+TEST_F(DriverTest, WriteFailureCaughtByTheGeneralWriterStillFailsTheFile) {
+  Tick({kOutSRT});
+  const std::string a = AddFile("a.txt");
+  LoadBrings({"A"});
+  fs::create_directories(Out + "/a.srt");
+  Driver.Convert();
+  EXPECT_EQ(Driver.FailedFiles(), Names{a});
+  EXPECT_NE(Driver.ErrorText().find(Out + "/a.srt"), std::string::npos) << Driver.ErrorText();
+}
+
+TEST_F(DriverTest, NeverWritesOverTheFileBeingConverted) {
+  Tick({kOutLNX, kOutSAMI});
+  fs::create_directories(Out);
+  const std::string source = Out + "/movie.lnx";
+  const std::string original = "not to be lost\r\n";
+  const std::string spellings[] = {source, Dir / "in/../out/movie.lnx", Dir / "link/movie.lnx"};
+  fs::create_directory(Dir / "link");
+  fs::create_symlink(source, spellings[2]);
+  for (const auto& path : spellings) {
+    WriteFile(source, original);
+    Ui.Files = {{path, true, true}};
+    Ui.Statuses.clear();
+    Driver.Convert();
+    EXPECT_EQ(ReadFile(source), original) << path;
+    EXPECT_NE(Driver.ErrorText().find("Cannot write \"" + Out + "/movie.lnx\": it is the file being converted"),
+              std::string::npos)
+        << path;
+    EXPECT_EQ(Driver.FailedFiles(), Names{path});
+    EXPECT_EQ(SavedNames(), Names{"movie.smi"}) << path;  // the other outputs go on
+  }
+}
+
+TEST_F(DriverTest, SameNameInAnotherDirectoryIsWritten) {
+  Tick({kOutLNX});
+  fs::create_directories(Out);
+  WriteFile(Out + "/movie.lnx", "older output\r\n");
+  AddFile("movie.lnx");
+  Driver.Convert();
+  EXPECT_EQ(SavedNames(), Names{"movie.lnx"});
+  EXPECT_TRUE(Driver.FailedFiles().empty()) << Driver.ErrorText();
+}
+
+TEST_F(DriverTest, SSAOutputSetsTheProjectMarginsTo20) {
+  AddFile("a.txt");
+  LoadBrings({"A"});
+  Tick({kOutSRT});
+  Driver.Convert();
+  EXPECT_EQ(Script.ProjectDefaults().MarginTop, 0);
+  Tick({kOutSSA});
+  Ui.Files[0].Checked = true;
+  Driver.Convert();
+  EXPECT_EQ(Script.ProjectDefaults().MarginTop, 20);
+  EXPECT_EQ(Script.ProjectDefaults().MarginBottom, 20);
+}
+
+// ---- Single-file conversion -------------------------------------------
+
+TEST_F(DriverTest, SingleFileAsksForANameAndWritesIntoTheOutputDirectory) {
+  Tick({kOutLNX, kOutSRT, kOutSSA, kOutS2K});
+  fs::create_directories(Out);
+  const std::string path = AddFile("drop.txt");
+  LoadBrings({"A"});
+  Ui.DialogAnswer = "/elsewhere/chosen.name.srt";
+  Ui.Setup.XSize = "999";
+  Driver.ConvertSingleFile(path);
+  ASSERT_EQ(Ui.Dialogs.size(), 1u);
+  EXPECT_EQ(Ui.Dialogs[0].FileName, path);
+  EXPECT_EQ(Ui.Dialogs[0].InitialDir, Out);
+  EXPECT_EQ(Ui.Dialogs[0].DefaultExt, ".srt");
+  EXPECT_EQ(SavedNames(),
+            (Names{"chosen.name.lnx", "chosen.name.srt", "chosen.name.s2k", "chosen.name.ssa"}));
+  EXPECT_EQ(Ui.Statuses.back(), "Conversion Completed");
+  EXPECT_EQ(Script.Count(), 0);
+  // Neither the settings nor the log nor the list are touched.
+  EXPECT_EQ(Script.VideoWidth, 320);
+  EXPECT_TRUE(Driver.ErrorText().empty());
+  EXPECT_TRUE(Ui.Files[0].Checked);
+  EXPECT_TRUE(Ui.ConvertEnabled.empty());
+}
+
+TEST_F(DriverTest, SingleFileCancelledWritesNothing) {
+  Tick({kOutSRT});
+  const std::string path = AddFile("drop.txt");
+  LoadBrings({"A"});
+  Driver.ConvertSingleFile(path);
+  EXPECT_EQ(Ui.Dialogs.size(), 1u);
+  EXPECT_TRUE(Ui.Saved().empty());
+  EXPECT_EQ(Ui.Statuses.back(), "Conversion Terminated");
+  EXPECT_EQ(Script.Count(), 0);
+}
+
+TEST_F(DriverTest, SingleFileWithoutItemsAsksNothing) {
+  const std::string path = AddFile("empty.txt");
+  Ui.DialogAnswer = "x.srt";
+  Driver.ConvertSingleFile(path);
+  EXPECT_TRUE(Ui.Dialogs.empty());
+  EXPECT_EQ(Ui.Statuses, Names{"Loading..." + path});
+  EXPECT_EQ(Script.ClassCount, 0);
+  EXPECT_FALSE(fs::exists(Out));  // the output directory is not made here
+}
+
+TEST_F(DriverTest, SingleFileFailureIsNotReportedAsDone) {
+  const std::string missing = Dir / "in/gone.srt";
+  Driver.ConvertSingleFile(missing);
+  EXPECT_EQ(Ui.Statuses.back(), "Conversion Terminated");
+  EXPECT_EQ(Driver.FailedFiles(), Names{missing});
+  EXPECT_NE(Driver.ErrorText().find("Cannot read \"" + missing + "\""), std::string::npos);
+  EXPECT_EQ(Ui.ErrorLogEnabled, true);
+}
+
+struct FilterCase {
+  std::vector<TOutFormat> ticked;
+  const char* want;
+};
+
+const FilterCase kFilters[] = {
+    {{kOutSRT}, "All Selected Formats|*.srt;"},
+    {{kOutS2K, kOutSSA, kOutSRT, kOutRealText, kOutSAMI, kOutLNX, kOutJacoSub, kOutZeroG},
+     "All Selected Formats|*.lnx;*.smi;*.rt;*.srt;*.ssa;*.s2k;"},
+    {{}, "All Selected Formats|"},
+};
+
+TEST_F(DriverTest, SingleFileDialogFiltersTheTickedFormats) {
+  const std::string path = AddFile("drop.txt");
+  LoadBrings({"A"});
+  for (const auto& c : kFilters) {
+    Ui.Setup.OutFormats = {};
+    for (TOutFormat f : c.ticked) Ui.Setup.OutFormats[f] = true;
+    Ui.Dialogs.clear();
+    Driver.ConvertSingleFile(path);
+    ASSERT_EQ(Ui.Dialogs.size(), 1u);
+    EXPECT_EQ(Ui.Dialogs[0].Filter, c.want);
+  }
+}
+
+}  // namespace
+}  // namespace lanternix::test

@@ -1,0 +1,60 @@
+// A front end for driving TBatchDriver in tests: a file list, settings, and
+// a record of everything the driver shows.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/driver.h"
+
+namespace lanternix::test {
+
+class TFakeFrontEnd : public IFrontEnd {
+ public:
+  TConvertSettings Setup;
+  std::vector<TFileEntry> Files;
+  std::vector<int> Selections;  // every SelectFile, in order
+  std::vector<std::string> Statuses;
+  std::vector<std::string> Messages;
+  std::vector<TSaveDialogRequest> Dialogs;
+  std::optional<std::string> DialogAnswer;
+  std::vector<bool> ConvertEnabled;
+  std::optional<bool> ErrorLogEnabled;
+  // Runs on every status text, before it is recorded, and on every message pump.
+  std::function<void(const std::string&)> OnStatus;
+  std::function<void()> OnProcessMessages;
+
+  TConvertSettings Settings() const override { return Setup; }
+  int FileCount() const override { return static_cast<int>(Files.size()); }
+  TFileEntry FileEntry(int index) const override { return Files.at(static_cast<size_t>(index)); }
+  void SetFileChecked(int index, bool checked) override { Files.at(static_cast<size_t>(index)).Checked = checked; }
+  void SelectFile(int index) override { Selections.push_back(index); }
+  void SetStatusText(const std::string& text) override {
+    if (OnStatus) OnStatus(text);
+    Statuses.push_back(text);
+  }
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  std::optional<std::string> AskSaveFileName(const TSaveDialogRequest& request) override {
+    Dialogs.push_back(request);
+    return DialogAnswer;
+  }
+  void ProcessMessages() override {
+    if (OnProcessMessages) OnProcessMessages();
+  }
+  void SetConvertEnabled(bool enabled) override { ConvertEnabled.push_back(enabled); }
+  void SetErrorLogEnabled(bool enabled) override { ErrorLogEnabled = enabled; }
+
+  // The status texts that start with prefix, without it.
+  std::vector<std::string> StatusesAfter(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const auto& s : Statuses)
+      if (s.rfind(prefix, 0) == 0) found.push_back(s.substr(prefix.size()));
+    return found;
+  }
+  std::vector<std::string> Saved() const { return StatusesAfter("Saving..."); }
+  std::vector<std::string> Loaded() const { return StatusesAfter("Loading..."); }
+};
+
+}  // namespace lanternix::test
