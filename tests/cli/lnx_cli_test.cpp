@@ -1,0 +1,61 @@
+// The native format end to end through the command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "script/script.h"
+#include "support/test_util.h"
+
+namespace lanternix {
+namespace {
+
+using test::DataPath;
+using test::ReadFile;
+using test::RunCli;
+using test::SameText;
+using test::TempDir;
+
+TEST(LnxCli, LnxToLnxIsByteIdentical) {
+  TempDir out;
+  const auto r = RunCli({"-q", "--no-split", "-t", "lnx", "-o", out.Path().string(), DataPath("lnx/canonical.lnx")});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_TRUE(SameText(ReadFile(DataPath("lnx/canonical.lnx")), ReadFile(out / "canonical.lnx")));
+}
+
+TEST(LnxCli, OneFilePerClassHoldsThatClassOnly) {
+  TempDir out;
+  const auto r = RunCli({"-q", "-t", "lnx", "-o", out.Path().string(), DataPath("lnx/canonical.lnx")});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_FALSE(std::filesystem::exists(out / "canonical.lnx"));
+  struct Want { const char* file; std::vector<int32_t> uids; };
+  for (const Want& w : {Want{"canonical.Eng.lnx", {1, 5, 9}}, Want{"canonical.Jpn.lnx", {2, 7}}}) {
+    TScript s;
+    s.LoadLNX(SplitLines(ReadFile(out / w.file)));
+    std::vector<int32_t> uids;
+    for (int32_t i = 0; i < s.Count(); ++i) uids.push_back(s.Item(i).UID);
+    EXPECT_EQ(uids, w.uids) << w.file;
+  }
+}
+
+// SubRip output is the same whether the script went through the native format or not.
+TEST(LnxCli, SubRipThroughLnxGivesTheSameSubRip) {
+  TempDir direct, native, back;
+  auto r = RunCli({"-q", "-t", "lnx,srt", "-o", direct.Path().string(), DataPath("lnx/overlap.srt")});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = RunCli({"-q", "-t", "srt", "-o", back.Path().string(), direct / "overlap.lnx"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string want = ReadFile(direct / "overlap.srt");
+  EXPECT_NE(want.find("\xcf\xf0\xe8\xe2\xe5\xf2 = [#SUB]"), std::string::npos) << want;
+  EXPECT_TRUE(SameText(want, ReadFile(back / "overlap.srt")));
+}
+
+TEST(LnxCli, UnwritableOutputFailsTheFile) {
+  TempDir out;
+  std::filesystem::create_directory(out / "canonical.lnx");
+  const auto r = RunCli({"-q", "--no-split", "-t", "lnx", "-o", out.Path().string(), DataPath("lnx/canonical.lnx")});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find("canonical.lnx"), std::string::npos) << r.Err;
+}
+
+}  // namespace
+}  // namespace lanternix
