@@ -1,0 +1,355 @@
+#include "main_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "check_list.h"
+#include "drives.h"
+#include "drop_button.h"
+#include "file_dialogs.h"
+#include "log_text.h"
+#include "version.h"
+#include "window_font.h"
+
+namespace lanternix::gui {
+
+namespace {
+
+const char* const kEmptyListEntry = "Нет выбранных файлов";
+constexpr int kExpandedAbove = 300;
+constexpr int kStatusGap = 5;
+constexpr int kStatusHeight = 19;
+
+QString Caption() { return QStringLiteral(LANTERNIX_NAME " " LANTERNIX_VERSION); }
+
+QString StartStatus() {
+  return QStringLiteral(LANTERNIX_NAME " " LANTERNIX_VERSION " by the " LANTERNIX_NAME
+                        " project, " LANTERNIX_CONTACT);
+}
+
+// The platform's temporary directory, else the home directory.
+QString StartDirectory() {
+  const QString temp = QDir::tempPath();
+  return QFileInfo(temp).isDir() ? temp : QDir::homePath();
+}
+
+std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+bool ReadsExtension(const QString& path) {
+  static const QStringList kRead = {".SSA", ".SRT", ".RT", ".LNX", ".SMI", ".ZEG", ".JS"};
+  const QString name = QFileInfo(path).fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot >= 0 && kRead.contains(name.mid(dot).toUpper());
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
+  setFont(WindowFont());
+  CreateFormatBox();
+  CreateFilesBox();
+  CreateButtonsRow();
+  CreateSettingsBox();
+  CreateStatusAndLog();
+  CreateDirectoryTree();
+  CreateListPopup();
+  sbStatus->raise();  // covers the settings box while the window is collapsed
+  OpenDialog_ = [this] { return AskOpenFileNames(this); };
+  SaveDialog_ = [this](const TSaveDialogRequest& request) { return gui::AskSaveFileName(this, request); };
+  MessageBox_ = [this](const QString& text) { QMessageBox::information(this, Caption(), text); };
+  FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate() {
+  setWindowTitle(Caption());
+  StatusLabel_->setText(StartStatus());
+  ShowEmptyListEntry();
+  setAcceptDrops(true);
+  SetClientHeight(btSettings->geometry().bottom() + 1 + kStatusGap + kStatusHeight);
+  cbOutFormat->SetEntryEnabled(kOutJacoSub, false);
+  cbOutFormat->SetEntryEnabled(kOutZeroG, false);
+  cbOutFormat->SetChecked(kOutSRT, true);
+  cbSettings->SetChecked(kOptStripSourceExt, true);
+  cbSettings->SetChecked(kOptSplitMultiClass, true);
+  PointTreeAt(StartDirectory());
+  edSaveDir->setText(TreeDirectory_);
+  btConvert->setAcceptDrops(true);
+  connect(btConvert, &TDropButton::FilesDropped, this, &TMainForm::ConvertButtonDrop);
+}
+
+// ---- The file list -------------------------------------------------------
+
+void TMainForm::AddFileToList(const QString& path) {
+  if (ListIsEmpty_) cblFiles->clear();
+  cblFiles->AddEntry(path, true);
+  QListWidgetItem* entry = cblFiles->item(cblFiles->count() - 1);
+  entry->setToolTip(path);
+  ListIsEmpty_ = false;
+}
+
+void TMainForm::ShowEmptyListEntry() {
+  if (cblFiles->count() != 0) return;
+  cblFiles->AddEntry(QString::fromUtf8(kEmptyListEntry), true);
+  cblFiles->SetEntryEnabled(0, false);
+  ListIsEmpty_ = true;
+}
+
+void TMainForm::AddDroppedFile(const QString& path) {
+  if (ReadsExtension(path)) AddFileToList(path);
+}
+
+void TMainForm::btAddFileClick() {
+  for (const QString& path : OpenDialog_()) AddFileToList(path);
+}
+
+void TMainForm::btClearFilesClick() {
+  cblFiles->clear();
+  ShowEmptyListEntry();
+}
+
+void TMainForm::miDeleteSelectedClick() {
+  const QList<QListWidgetItem*> selected = cblFiles->selectedItems();
+  if (selected.isEmpty()) return;
+  delete cblFiles->takeItem(cblFiles->row(selected.first()));
+  // Nothing is selected afterwards, so a second click deletes nothing more.
+  cblFiles->setCurrentItem(nullptr);
+  cblFiles->clearSelection();
+  ShowEmptyListEntry();
+}
+
+void TMainForm::miDeleteUncheckedClick() {
+  if (!ListIsEmpty_) {
+    for (int row = cblFiles->count() - 1; row >= 0; --row)
+      if (!cblFiles->IsChecked(row)) delete cblFiles->takeItem(row);
+  }
+  ShowEmptyListEntry();
+}
+
+void TMainForm::SetAllTicks(const std::function<bool(bool)>& tick) {
+  if (ListIsEmpty_) return;
+  for (int row = 0; row < cblFiles->count(); ++row)
+    cblFiles->SetChecked(row, tick(cblFiles->IsChecked(row)));
+}
+
+void TMainForm::miSelectAllClick() { SetAllTicks([](bool) { return true; }); }
+void TMainForm::miUnselectAllClick() { SetAllTicks([](bool) { return false; }); }
+void TMainForm::miInvertSelectionClick() { SetAllTicks([](bool ticked) { return !ticked; }); }
+
+bool TMainForm::StripSourceExt() const { return cbSettings->IsChecked(kOptStripSourceExt); }
+bool TMainForm::SplitMultiClass() const { return cbSettings->IsChecked(kOptSplitMultiClass); }
+
+// ---- Drops -----------------------------------------------------------------
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QStringList paths = DroppedPaths(event->mimeData());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  for (const QString& path : paths) AddDroppedFile(path);
+}
+
+void TMainForm::ConvertButtonDrop(const QStringList& paths) {
+  // The document holds one file at a time: no second conversion inside one.
+  if (paths.size() == 1 && !Converting_) {
+    RunExclusive([&] { Driver_.ConvertSingleFile(ToBytes(paths.first())); });
+    return;
+  }
+  for (const QString& path : paths) AddDroppedFile(path);
+}
+
+// ---- Converting --------------------------------------------------------------
+
+bool TMainForm::AnyFormatTicked() const {
+  for (int row = 0; row < cbOutFormat->count(); ++row)
+    if (cbOutFormat->IsChecked(row)) return true;
+  return false;
+}
+
+void TMainForm::cbOutFormatClickCheck() { btConvert->setEnabled(AnyFormatTicked() && !Converting_); }
+
+void TMainForm::RunExclusive(const std::function<void()>& work) {
+  Converting_ = true;
+  btConvert->setEnabled(false);
+  struct TDone {
+    TMainForm* form;
+    ~TDone() {
+      form->Converting_ = false;
+      form->cbOutFormatClickCheck();
+    }
+  } done{this};
+  work();
+}
+
+void TMainForm::btConvertClick() {
+  if (Converting_) return;
+  RunExclusive([this] { Driver_.Convert(); });
+  // Files that were not fully converted stay ticked; say so where one looks.
+  if (const size_t failed = Driver_.FailedFiles().size(); failed > 0)
+    StatusLabel_->setText(QStringLiteral("Conversion Completed, %1 file(s) failed: see the log").arg(failed));
+  if (ErrMemo->isVisible()) ErrMemo->setPlainText(DecodeLogText(ErrorText()));
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // A conversion running under the closed window stops after its current file.
+  if (Converting_) Closing_ = true;
+  QWidget::closeEvent(event);
+}
+
+// ---- Collapsing, the log view, the directory tree -----------------------------
+
+bool TMainForm::IsExpanded() const { return height() > kExpandedAbove; }
+
+void TMainForm::btSettingsClick() {
+  const int bottom = IsExpanded() ? btSettings->geometry().bottom() : gbN1->geometry().bottom();
+  SetClientHeight(bottom + 1 + kStatusGap + kStatusHeight);
+  if (ErrMemo->isVisible()) {
+    ErrMemo->hide();
+    gbN1->show();
+  }
+}
+
+void TMainForm::sbErrorLogClick() {
+  const int bottom = IsExpanded() ? btSettings->geometry().bottom() : gbN1->geometry().bottom();
+  SetClientHeight(bottom + 1 + kStatusGap + kStatusHeight);
+  if (ErrMemo->isVisible()) {
+    ErrMemo->hide();
+    gbN1->show();
+    return;
+  }
+  ErrMemo->setPlainText(DecodeLogText(ErrorText()));
+  ErrMemo->setGeometry(gbN1->geometry());
+  ErrMemo->show();
+  ErrMemo->raise();
+  sbStatus->raise();
+}
+
+void TMainForm::btSaveToClick() {
+  const bool show = lbDir->isHidden();
+  lbDir->setVisible(show);
+  cbDrive->setVisible(show);
+  sbSaveTo->setChecked(show);
+  if (show) {
+    lbDir->raise();
+    cbDrive->raise();
+  }
+}
+
+void TMainForm::lbDirChange(const QString& directory) {
+  TreeDirectory_ = directory;
+  edSaveDir->setText(directory);
+}
+
+void TMainForm::cbDriveChange(int index) {
+  if (index < 0) return;
+  const QString root = cbDrive->itemText(index);
+  ShowDrive(root);
+  PointTreeAt(root);
+  edSaveDir->setText(TreeDirectory_);
+}
+
+void TMainForm::PointTreeAt(const QString& directory) {
+  const QStringList drives = MountPoints();
+  if (cbDrive->count() == 0) cbDrive->addItems(drives);
+  ShowDrive(MountPointOf(directory, drives));
+  TreeDirectory_ = directory;
+  const QModelIndex at = DirModel_->index(directory);
+  if (!at.isValid()) return;  // hidden directories are not in the tree
+  lbDir->setCurrentIndex(at);
+  lbDir->scrollTo(at);
+}
+
+// The drive is the tree's one top entry, as a drive's root directory is.
+void TMainForm::ShowDrive(const QString& root) {
+  if (root == DriveRoot_) return;
+  DriveRoot_ = root;
+  cbDrive->setCurrentIndex(cbDrive->findText(root));
+  DirModel_->setRootPath(root);
+  lbDir->setRootIndex(DirModel_->index(root).parent());
+  HideOtherDrives();
+  lbDir->expand(DirModel_->index(root));
+}
+
+void TMainForm::HideOtherDrives() {
+  const QModelIndex top = lbDir->rootIndex();
+  const QModelIndex drive = DirModel_->index(DriveRoot_);
+  for (int row = 0; row < DirModel_->rowCount(top); ++row)
+    lbDir->setRowHidden(row, top, DirModel_->index(row, 0, top) != drive);
+}
+
+// ---- IFrontEnd ----------------------------------------------------------------
+
+TConvertSettings TMainForm::Settings() const {
+  TConvertSettings settings;
+  for (int i = 0; i < kOutFormatCount; ++i) settings.OutFormats[i] = cbOutFormat->IsChecked(i);
+  for (int i = 0; i < kOptionCount; ++i) settings.Options[i] = cbSettings->IsChecked(i);
+  settings.XSize = edXSize->text().toStdString();
+  settings.YSize = edYSize->text().toStdString();
+  settings.RTSubHeight = edRTSubHeight->text().toStdString();
+  settings.SaveDir = ToBytes(edSaveDir->text());
+  return settings;
+}
+
+int TMainForm::FileCount() const { return Closing_ ? 0 : cblFiles->count(); }
+
+TFileEntry TMainForm::FileEntry(int index) const {
+  if (index < 0 || index >= cblFiles->count()) return {"", false, false};
+  return {ToBytes(cblFiles->item(index)->text()), cblFiles->IsChecked(index),
+          cblFiles->IsEntryEnabled(index)};
+}
+
+// The list may have changed while the driver let events through: an entry
+// that is gone, or the empty-list entry now in its place, is left alone.
+void TMainForm::SetFileChecked(int index, bool checked) {
+  if (cblFiles->IsEntryEnabled(index)) cblFiles->SetChecked(index, checked);
+}
+
+void TMainForm::SelectFile(int index) {
+  if (index >= 0 && index < cblFiles->count()) {
+    cblFiles->setCurrentRow(index);
+    return;
+  }
+  cblFiles->setCurrentItem(nullptr);
+  cblFiles->clearSelection();
+}
+
+QString TMainForm::StatusText() const { return StatusLabel_->text(); }
+
+void TMainForm::SetStatusText(const std::string& text) { StatusLabel_->setText(DecodeLogText(text)); }
+
+void TMainForm::ShowMessage(const std::string& text) { MessageBox_(DecodeLogText(text)); }
+
+std::optional<std::string> TMainForm::AskSaveFileName(const TSaveDialogRequest& request) {
+  return SaveDialog_(request);
+}
+
+void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
+
+// The driver enables the button at its end; the window does so itself once
+// the conversion has returned, and only while a format is ticked.
+void TMainForm::SetConvertEnabled(bool enabled) {
+  btConvert->setEnabled(enabled && AnyFormatTicked() && !Converting_);
+}
+
+void TMainForm::SetErrorLogEnabled(bool enabled) { sbErrorLog->setEnabled(enabled); }
+
+}  // namespace lanternix::gui

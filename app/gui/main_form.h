@@ -1,0 +1,158 @@
+// The main window: the file list, the format list, the settings, the output
+// directory, the convert button, the status line and the log view. All the
+// conversion work goes to the batch driver; the window is its front end.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "frontend/driver.h"
+#include "script/script.h"
+
+class QFileSystemModel;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+class QTreeView;
+
+namespace lanternix::gui {
+
+class TCheckList;
+class TDropButton;
+
+class TMainForm : public QWidget, public IFrontEnd {
+  Q_OBJECT
+
+ public:
+  using TOpenDialog = std::function<QStringList()>;
+  using TSaveDialog = std::function<std::optional<std::string>(const TSaveDialogRequest&)>;
+  using TMessageBox = std::function<void(const QString&)>;
+
+  static constexpr int kClientWidth = 471;
+
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The dialogs can be replaced, so that tests answer them.
+  void SetOpenDialog(TOpenDialog dialog) { OpenDialog_ = std::move(dialog); }
+  void SetSaveDialog(TSaveDialog dialog) { SaveDialog_ = std::move(dialog); }
+  void SetMessageBox(TMessageBox box) { MessageBox_ = std::move(box); }
+
+  void AddFileToList(const QString& path);
+  void ShowEmptyListEntry();
+  // Adds the file only when its extension names a format that is read.
+  void AddDroppedFile(const QString& path);
+  bool StripSourceExt() const;
+  bool SplitMultiClass() const;
+
+  bool ListIsEmpty() const { return ListIsEmpty_; }
+  bool IsExpanded() const;
+  bool IsConverting() const { return Converting_; }
+  QString StatusText() const;
+  QString TreeDirectory() const { return TreeDirectory_; }
+  const std::string& ErrorText() const { return Driver_.ErrorText(); }
+  const TScript& Script() const { return Script_; }
+  QMenu* ListPopup() const { return ListPopup_; }
+
+  // IFrontEnd: what the batch driver reads and changes.
+  TConvertSettings Settings() const override;
+  int FileCount() const override;
+  TFileEntry FileEntry(int index) const override;
+  void SetFileChecked(int index, bool checked) override;
+  void SelectFile(int index) override;
+  void SetStatusText(const std::string& text) override;
+  void ShowMessage(const std::string& text) override;
+  std::optional<std::string> AskSaveFileName(const TSaveDialogRequest& request) override;
+  void ProcessMessages() override;
+  void SetConvertEnabled(bool enabled) override;
+  void SetErrorLogEnabled(bool enabled) override;
+
+  // Handlers.
+  void btAddFileClick();
+  void btClearFilesClick();
+  void btConvertClick();
+  void cbOutFormatClickCheck();
+  void btSettingsClick();
+  void sbErrorLogClick();
+  void btSaveToClick();
+  void lbDirChange(const QString& directory);
+  void cbDriveChange(int index);
+  void miDeleteSelectedClick();
+  void miDeleteUncheckedClick();
+  void miSelectAllClick();
+  void miUnselectAllClick();
+  void miInvertSelectionClick();
+  void ConvertButtonDrop(const QStringList& paths);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void CreateFormatBox();
+  void CreateFilesBox();
+  void CreateButtonsRow();
+  void CreateSettingsBox();
+  void CreateStatusAndLog();
+  void CreateDirectoryTree();
+  void CreateListPopup();
+  void SetClientHeight(int height);
+  void PointTreeAt(const QString& directory);
+  void ShowDrive(const QString& root);
+  void HideOtherDrives();
+  bool AnyFormatTicked() const;
+  void SetAllTicks(const std::function<bool(bool)>& tick);
+  void RunExclusive(const std::function<void()>& work);
+
+  // Controls belong to the window (Qt deletes children with their parent).
+  QGroupBox* GroupBox2 = nullptr;
+  TCheckList* cbOutFormat = nullptr;
+  QGroupBox* GroupBox3 = nullptr;
+  QPushButton* btAddFile = nullptr;
+  QPushButton* btClearFiles = nullptr;
+  TDropButton* btConvert = nullptr;
+  TCheckList* cblFiles = nullptr;
+  QLineEdit* edSaveDir = nullptr;
+  QToolButton* sbSaveTo = nullptr;
+  QPushButton* btSettings = nullptr;
+  QToolButton* sbErrorLog = nullptr;
+  QGroupBox* gbN1 = nullptr;
+  TCheckList* cbSettings = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLineEdit* edXSize = nullptr;
+  QLineEdit* edYSize = nullptr;
+  QLineEdit* edRTSubHeight = nullptr;
+  QStatusBar* sbStatus = nullptr;
+  QLabel* StatusLabel_ = nullptr;
+  QPlainTextEdit* ErrMemo = nullptr;
+  QTreeView* lbDir = nullptr;
+  QFileSystemModel* DirModel_ = nullptr;
+  QComboBox* cbDrive = nullptr;
+  QMenu* ListPopup_ = nullptr;
+
+  TScript Script_;
+  TBatchDriver Driver_{Script_, *this};
+  bool ListIsEmpty_ = false;
+  bool Converting_ = false;
+  bool Closing_ = false;
+  QString TreeDirectory_;
+  QString DriveRoot_;
+  TOpenDialog OpenDialog_;
+  TSaveDialog SaveDialog_;
+  TMessageBox MessageBox_;
+};
+
+}  // namespace lanternix::gui

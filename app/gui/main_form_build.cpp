@@ -1,0 +1,183 @@
+// The controls of the main window at their places and sizes, and their texts.
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "check_list.h"
+#include "drop_button.h"
+#include "main_form.h"
+
+namespace lanternix::gui {
+
+namespace {
+
+constexpr int kStatusHeight = 19;
+
+template <class T, class... Args>
+T* Make(QWidget* parent, const char* name, QRect place, Args&&... args) {
+  auto* control = new T(std::forward<Args>(args)..., parent);  // owned by parent
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(place);
+  return control;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect place, const QString& text) {
+  auto* edit = Make<QLineEdit>(parent, name, place, text);
+  edit->setAcceptDrops(false);  // dropped files go to the window's list
+  return edit;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint place, const QString& text) {
+  auto* label = Make<QLabel>(parent, name, QRect(place, QSize()), text);
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace
+
+void TMainForm::CreateFormatBox() {
+  GroupBox2 = Make<QGroupBox>(this, "GroupBox2", {3, 0, 161, 137}, "Преобразовать в формат");
+  cbOutFormat = Make<TCheckList>(GroupBox2, "cbOutFormat", {8, 16, 145, 113});
+  cbOutFormat->setWhatsThis("Выбор конечного формата субтитров");
+  for (const char* name : {"Lanternix (*.LNX)", "SAMI (*.SMI)", "RealText (*.RT)", "SubRipper (*.SRT)",
+                           "JacoSub (*.JS)", "SubStation Alpha (*.SSA)", "ZeroG (*.ZEG)",
+                           "Sasami 2000 (*.S2K)"})
+    cbOutFormat->AddEntry(QString::fromUtf8(name), false);
+  connect(cbOutFormat, &TCheckList::CheckChanged, this, &TMainForm::cbOutFormatClickCheck);
+}
+
+void TMainForm::CreateFilesBox() {
+  GroupBox3 = Make<QGroupBox>(this, "GroupBox3", {171, 0, 297, 137}, "Файлы и Директории");
+  btAddFile = Make<QPushButton>(GroupBox3, "btAddFile", {8, 16, 73, 25}, "Добавить >");
+  btAddFile->setToolTip("Добавить файл в список");
+  connect(btAddFile, &QPushButton::clicked, this, &TMainForm::btAddFileClick);
+  btClearFiles = Make<QPushButton>(GroupBox3, "btClearFiles", {8, 40, 73, 25}, "Очистить >");
+  btClearFiles->setToolTip("Убрать файлы из списка");
+  connect(btClearFiles, &QPushButton::clicked, this, &TMainForm::btClearFilesClick);
+  btConvert = Make<TDropButton>(GroupBox3, "btConvert", {8, 72, 73, 57}, "CONVERT");
+  QFont bold = btConvert->font();
+  bold.setBold(true);
+  btConvert->setFont(bold);
+  btConvert->setToolTip("Преобразовать отмеченные в списке файлы в выбранные форматы");
+  connect(btConvert, &QPushButton::clicked, this, &TMainForm::btConvertClick);
+
+  cblFiles = Make<TCheckList>(GroupBox3, "cblFiles", {88, 16, 201, 81});
+  cblFiles->setToolTip("Список файлов для преобразования");
+  // Paths are long; their end, the file name, is what tells them apart.
+  cblFiles->setTextElideMode(Qt::ElideLeft);
+  cblFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  cblFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(cblFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    ListPopup_->popup(cblFiles->viewport()->mapToGlobal(at));
+  });
+  connect(cblFiles, &TCheckList::DoubleClicked, this, &TMainForm::btAddFileClick);
+
+  edSaveDir = MakeEdit(GroupBox3, "edSaveDir", {88, 104, 121, 21}, "C:\\TEMP\\");
+  sbSaveTo = Make<QToolButton>(GroupBox3, "sbSaveTo", {216, 104, 73, 22});
+  sbSaveTo->setText("Сохранять в");
+  sbSaveTo->setAutoRaise(true);
+  sbSaveTo->setCheckable(true);
+  connect(sbSaveTo, &QToolButton::clicked, this, &TMainForm::btSaveToClick);
+}
+
+void TMainForm::CreateButtonsRow() {
+  btSettings = Make<QPushButton>(this, "btSettings", {5, 144, 153, 25}, "Настройки >>>");
+  connect(btSettings, &QPushButton::clicked, this, &TMainForm::btSettingsClick);
+  sbErrorLog = Make<QToolButton>(this, "sbErrorLog", {344, 144, 121, 25});
+  sbErrorLog->setText("Ошибки >>>");
+  sbErrorLog->setAutoRaise(true);
+  sbErrorLog->setEnabled(false);
+  connect(sbErrorLog, &QToolButton::clicked, this, &TMainForm::sbErrorLogClick);
+}
+
+void TMainForm::CreateSettingsBox() {
+  gbN1 = Make<QGroupBox>(this, "gbN1", {3, 176, 465, 185}, "Настройки Преобразования");
+  cbSettings = Make<TCheckList>(gbN1, "cbSettings", {8, 16, 449, 57});
+  for (const char* name : {"Срезать исходное расширение", "Разделять мультиклассовые скрипты (SAMI)",
+                           "Обратный порядок объединения пересекающихся субтитров",
+                           "НЕ объединять пересекающиеся по времени субтитры для SRT"})
+    cbSettings->AddEntry(QString::fromUtf8(name), false);
+  Label2 = MakeLabel(gbN1, "Label2", {8, 136}, "Разрешение видео (S2K):");
+  edXSize = MakeEdit(gbN1, "edXSize", {160, 132, 33, 21}, "320");
+  Label1 = MakeLabel(gbN1, "Label1", {200, 136}, "X");
+  edYSize = MakeEdit(gbN1, "edYSize", {216, 132, 33, 21}, "240");
+  Label3 = MakeLabel(gbN1, "Label3", {8, 160}, "Высота поля субтитров (RT):");
+  edRTSubHeight = MakeEdit(gbN1, "edRTSubHeight", {160, 156, 33, 21}, "40");
+}
+
+void TMainForm::CreateStatusAndLog() {
+  ErrMemo = Make<QPlainTextEdit>(this, "ErrMemo", gbN1->geometry());
+  ErrMemo->setReadOnly(true);
+  ErrMemo->setAcceptDrops(false);
+  ErrMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  ErrMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ErrMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ErrMemo->hide();
+
+  sbStatus = Make<QStatusBar>(this, "sbStatus", {0, 362, kClientWidth, kStatusHeight});
+  sbStatus->setSizeGripEnabled(false);
+  sbStatus->setAutoFillBackground(true);  // it lies over the settings when collapsed
+  StatusLabel_ = new QLabel(sbStatus);  // owned by the status bar
+  StatusLabel_->setObjectName("StatusLabel");
+  sbStatus->addWidget(StatusLabel_, 1);
+}
+
+void TMainForm::CreateDirectoryTree() {
+  DirModel_ = new QFileSystemModel(this);  // owned by the window
+  DirModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  DirModel_->setReadOnly(true);
+  lbDir = Make<QTreeView>(this, "lbDir", {259, 16, 201, 84});
+  lbDir->setModel(DirModel_);
+  lbDir->setHeaderHidden(true);
+  for (int column = 1; column < DirModel_->columnCount(); ++column) lbDir->hideColumn(column);
+  lbDir->setSelectionMode(QAbstractItemView::SingleSelection);
+  lbDir->hide();
+  connect(lbDir->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) lbDirChange(DirModel_->filePath(current));
+          });
+  // Directories are read in the background; the siblings of the drive show
+  // up later and are hidden as they come.
+  connect(DirModel_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+    if (parent == lbDir->rootIndex()) HideOtherDrives();
+  });
+
+  cbDrive = Make<QComboBox>(this, "cbDrive", {395, -2, 65, 19});
+  cbDrive->hide();
+  connect(cbDrive, &QComboBox::activated, this, &TMainForm::cbDriveChange);
+}
+
+void TMainForm::CreateListPopup() {
+  ListPopup_ = new QMenu(this);  // owned by the window
+  ListPopup_->setObjectName("ListPopup");
+  auto add = [this](const char* name, const char* text, void (TMainForm::*handler)()) {
+    QAction* action = ListPopup_->addAction(QString::fromUtf8(text));
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, handler);
+  };
+  add("miAddFile", "Добавить", &TMainForm::btAddFileClick);
+  ListPopup_->addSeparator();
+  add("miDeleteSelected", "Удалить выделенный", &TMainForm::miDeleteSelectedClick);
+  add("miDeleteUnchecked", "Удалить неотмеченные", &TMainForm::miDeleteUncheckedClick);
+  add("miClearFiles", "Очистить", &TMainForm::btClearFilesClick);
+  ListPopup_->addSeparator();
+  add("miSelectAll", "Отметить все", &TMainForm::miSelectAllClick);
+  add("miUnselectAll", "Разотметить все", &TMainForm::miUnselectAllClick);
+  add("miInvertSelection", "Инвертировать", &TMainForm::miInvertSelectionClick);
+}
+
+void TMainForm::SetClientHeight(int height) {
+  setFixedSize(kClientWidth, height);
+  sbStatus->move(0, height - kStatusHeight);
+}
+
+}  // namespace lanternix::gui

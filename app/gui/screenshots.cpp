@@ -1,0 +1,66 @@
+#include "screenshots.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "main_form.h"
+
+namespace lanternix::gui {
+
+namespace {
+
+// Lets the window paint and the directory tree fill in.
+void Settle(int milliseconds = 300) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void Click(TMainForm& form, const char* name) {
+  if (auto* button = form.findChild<QAbstractButton*>(QString::fromLatin1(name))) button->click();
+  Settle();
+}
+
+bool Save(QWidget& widget, const QString& directory, const char* name) {
+  return widget.grab().save(QDir(directory).filePath(QString::fromLatin1(name)));
+}
+
+}  // namespace
+
+bool TakeScreenshots(TMainForm& form, const QString& directory, const QStringList& files) {
+  QDir().mkpath(directory);
+  form.show();
+  Settle(600);
+  bool saved = Save(form, directory, "collapsed.png");
+  Click(form, "btSettings");
+  saved = Save(form, directory, "expanded.png") && saved;
+
+  QTemporaryDir output;
+  form.findChild<QLineEdit*>("edSaveDir")->setText(output.path());
+  for (const QString& file : files) form.AddFileToList(file);
+  Click(form, "btConvert");
+  Click(form, "btSettings");
+  form.findChild<QAbstractButton*>("sbErrorLog")->setEnabled(true);
+  Click(form, "sbErrorLog");
+  saved = Save(form, directory, "log.png") && saved;
+  Click(form, "sbErrorLog");
+
+  Click(form, "sbSaveTo");
+  saved = Save(form, directory, "tree.png") && saved;
+  Click(form, "sbSaveTo");
+
+  QListWidget* list = form.findChild<QListWidget*>("cblFiles");
+  form.ListPopup()->popup(list->viewport()->mapToGlobal(QPoint(10, 10)));
+  Settle();
+  saved = Save(*form.ListPopup(), directory, "menu.png") && saved;
+  form.ListPopup()->hide();
+  return saved;
+}
+
+}  // namespace lanternix::gui

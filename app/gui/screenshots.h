@@ -1,0 +1,17 @@
+// Pictures of the window in its states, for a person to look at: the window
+// grabs itself after working its own controls.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace lanternix::gui {
+
+class TMainForm;
+
+// Writes collapsed.png, expanded.png, log.png (after converting files into a
+// temporary directory), tree.png and menu.png into directory. Returns
+// whether every picture was written.
+bool TakeScreenshots(TMainForm& form, const QString& directory, const QStringList& files);
+
+}  // namespace lanternix::gui
