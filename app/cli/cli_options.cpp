@@ -38,7 +38,7 @@ void TickFormats(const std::string& list, TConvertSettings& settings) {
     }
     if (!known)
       throw TUsageError("unknown output format \"" + name +
-                        "\" in --to (choose from lnx, smi, rt, srt, s2k, ssa)");
+                        "\" in --to; choose from lnx, smi, rt, srt, s2k, ssa");
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
