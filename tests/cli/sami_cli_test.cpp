@@ -1,0 +1,125 @@
+// SAMI and RealText files through the command line, and the real public
+// samples compared with what ffmpeg reads of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <utility>
+
+#include "formats/peer_srt.h"
+#include "script/text.h"
+#include "support/test_util.h"
+#include "version.h"
+
+namespace lanternix::test {
+namespace {
+
+// Goldens name the program's version as @VERSION@.
+std::string Golden(const std::string& relative) {
+  return ReplaceAll(ReadFile(DataPath(relative)), "@VERSION@", LANTERNIX_VERSION);
+}
+
+struct GoldenCase {
+  const char* input;  // under tests/data
+  std::vector<std::string> options;
+  std::vector<std::pair<std::string, std::string>> outputs;  // written name, golden under tests/data
+};
+
+const GoldenCase kGolden[] = {
+    {"sami/two_languages.smi",
+     {"-t", "smi,rt,srt"},
+     {{"two_languages.ENCC.smi", "sami/two_languages.ENCC.smi.expected"},
+      {"two_languages.FRCC.smi", "sami/two_languages.FRCC.smi.expected"},
+      {"two_languages.ENCC.rt", "sami/two_languages.ENCC.rt.expected"},
+      {"two_languages.FRCC.rt", "sami/two_languages.FRCC.rt.expected"},
+      {"two_languages.ENCC.srt", "sami/two_languages.ENCC.srt.expected"},
+      {"two_languages.FRCC.srt", "sami/two_languages.FRCC.srt.expected"}}},
+    {"sami/two_languages.smi",
+     {"-t", "smi", "--no-split"},
+     {{"two_languages.smi", "sami/two_languages.whole.smi.expected"}}},
+    {"realtext/start_at_zero.rt",
+     {"-t", "smi,rt,srt"},
+     {{"start_at_zero.smi", "realtext/start_at_zero.smi.expected"},
+      {"start_at_zero.rt", "realtext/start_at_zero.rt.expected"},
+      {"start_at_zero.srt", "realtext/start_at_zero.srt.expected"}}},
+};
+
+TEST(SAMIRealTextCli, ConvertsToEveryTextFormat) {
+  for (const auto& c : kGolden) {
+    TempDir out;
+    std::vector<std::string> args = {"-q", "-o", out.Path().string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(DataPath(c.input));
+    const RunResult r = RunCli(args);
+    EXPECT_EQ(r.ExitCode, 0) << c.input << "\n" << r.Err;
+    EXPECT_EQ(r.Err, "") << c.input;
+    for (const auto& [name, golden] : c.outputs)
+      EXPECT_TRUE(SameText(Golden(golden), ReadFile(out / name))) << c.input << " to " << name;
+  }
+}
+
+// ---- Real public samples --------------------------------------------------
+
+// Each shown line with its start: what both readers must agree on. A
+// multi-language SYNC is one ffmpeg entry but one of our files per class.
+using TShownLines = std::set<std::pair<int32_t, std::string>>;
+
+TShownLines LinesOf(const std::vector<TShownText>& entries) {
+  TShownLines lines;
+  for (const auto& e : entries)
+    for (const std::string& line : SplitLines(e.Text)) lines.insert({e.Start, line});
+  return lines;
+}
+
+struct CorpusCase {
+  const char* file;     // under the corpus
+  const char* charset;  // the file's 8-bit character set, for ffmpeg
+};
+const CorpusCase kCorpus[] = {
+    {"smi/subsrt__sample.smi", "UTF-8"},
+    {"smi/subforge__simple.smi", "UTF-8"},
+    {"smi/secretno80__sample_multilang.smi", "UTF-8"},
+    {"smi/secretno80__test_mixed.smi", "UTF-8"},
+    {"smi/cpm0722__cp949-13.smi", "CP949"},
+    {"rt/subforge__simple.rt", "UTF-8"},
+};
+
+// Our SubRip bytes are the source's; ffmpeg gives UTF-8.
+std::string AsUtf8(const std::string& path, const std::string& charset) {
+  if (charset == "UTF-8") return ReadFile(path);
+  return Run({"iconv", "-f", charset, "-t", "UTF-8", path}).Out;
+}
+
+TEST(SAMIRealTextCli, CorpusKeepsItsTextAsFfmpegReadsIt) {
+  if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not on the PATH";
+  const std::string corpus = CorpusDir("");
+  if (corpus.empty()) GTEST_SKIP() << "the corpus of public samples is absent";
+  for (const auto& c : kCorpus) {
+    const std::string source = CorpusDir(c.file);
+    TempDir out;
+    const RunResult r = RunCli({"-q", "-t", "srt", "-o", out.Path().string(), source});
+    EXPECT_EQ(r.ExitCode, 0) << c.file << "\n" << r.Err;
+    TShownLines ours;
+    for (const auto& entry : std::filesystem::directory_iterator(out.Path())) {
+      const TShownLines lines = LinesOf(ShownTexts(AsUtf8(entry.path().string(), c.charset)));
+      ours.insert(lines.begin(), lines.end());
+    }
+    const TShownLines peer = LinesOf(FfmpegShownTexts(source, {"-sub_charenc", c.charset}));
+    EXPECT_FALSE(peer.empty()) << c.file;
+    EXPECT_EQ(ours, peer) << c.file;
+  }
+}
+
+// A UTF-16 file is not text this converter reads; it must only come through
+// without harm.
+TEST(SAMIRealTextCli, Utf16CorpusFileDoesNotCrash) {
+  const std::string source = CorpusDir("smi/cpm0722__utf16-12.smi");
+  if (source.empty() || !std::filesystem::exists(source)) GTEST_SKIP() << "the corpus is absent";
+  TempDir out;
+  const RunResult r = RunCli({"-q", "-t", "smi,rt,srt", "-o", out.Path().string(), source});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+}
+
+}  // namespace
+}  // namespace lanternix::test

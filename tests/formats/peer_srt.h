@@ -1,0 +1,67 @@
+// SubRip entries as the SAMI and RealText peer checks compare them: the start
+// and the visible text, tags dropped, each line trimmed, blank lines and
+// cleared screens left out.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "script/script.h"
+#include "support/test_util.h"
+
+namespace lanternix::test {
+
+struct TShownText {
+  int32_t Start = 0;
+  std::string Text;
+  bool operator==(const TShownText&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TShownText& t) {
+  return os << t.Start << " \"" << t.Text << "\"";
+}
+
+inline std::string VisibleText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    const std::string shown = Trim(StripTags(line));
+    if (shown.empty() || shown == "&nbsp;") continue;
+    if (!text.empty()) text += "\n";
+    text += shown;
+  }
+  return text;
+}
+
+inline int32_t SrtTime(const std::string& t) {
+  return ((std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2))) * 60 + std::stoi(t.substr(6, 2))) *
+             1000 + std::stoi(t.substr(9, 3));
+}
+
+// Entries of a SubRip text; those with nothing visible are dropped.
+inline std::vector<TShownText> ShownTexts(const std::string& srt) {
+  std::vector<TShownText> shown;
+  const TStringList lines = SplitLines(srt);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find(" --> ") == std::string::npos) continue;
+    std::vector<std::string> body;
+    size_t j = i + 1;
+    for (; j < lines.size() && !Trim(lines[j]).empty(); ++j) body.push_back(lines[j]);
+    const std::string text = VisibleText(body);
+    if (!text.empty()) shown.push_back({SrtTime(Trim(lines[i])), text});
+    i = j;
+  }
+  return shown;
+}
+
+// What ffmpeg shows of a subtitle file, read through its SubRip output.
+inline std::vector<TShownText> FfmpegShownTexts(const std::string& path,
+                                                const std::vector<std::string>& inputOptions = {}) {
+  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error"};
+  argv.insert(argv.end(), inputOptions.begin(), inputOptions.end());
+  argv.insert(argv.end(), {"-i", path, "-f", "srt", "-"});
+  return ShownTexts(Run(argv).Out);
+}
+
+}  // namespace lanternix::test
