@@ -43,7 +43,15 @@ class TSRTReader {
       return;
     }
     switch (State_) {
-      case TState::Number: ReadNumber(line); State_ = TState::TimeLine; break;
+      case TState::Number:
+        // Files without numbers begin their entries with the time line.
+        if (!ReadNumber(line) && line.find("-->") != std::string::npos) {
+          ReadTimeLine(line, index);
+          State_ = TState::Text;
+        } else {
+          State_ = TState::TimeLine;
+        }
+        break;
       case TState::TimeLine: ReadTimeLine(line, index); State_ = TState::Text; break;
       case TState::Text: ReadTextLine(line); break;
     }
@@ -78,10 +86,11 @@ class TSRTReader {
     State_ = TState::Number;
   }
 
-  void ReadNumber(const std::string& line) {
-    if (TryStrToInt(Trim(line), Item_->ElementNumber)) return;
+  bool ReadNumber(const std::string& line) {
+    if (TryStrToInt(Trim(line), Item_->ElementNumber)) return true;
     Item_->ElementNumber = -1;
     Script_.LogWarning(line + " is not a valid SRT subtitle number");
+    return false;
   }
 
   void ReadTimeLine(const std::string& rawLine, int32_t index) {

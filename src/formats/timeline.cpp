@@ -171,12 +171,12 @@ class TSegmentWalk {
     const TScriptItem& item = Script_.Item(k);
     const int64_t t = item.Time, end = int64_t{item.Time} + item.Length;
     if (item.Length > kMinOverlap) {
-      // Segments ending after t + 5 and starting before end - 5; those
-      // strictly between the first and the last lie wholly inside the item.
+      // Segments ending after t + 5 and starting before end - 5. All but the
+      // first start at or after t, and those overlap by more than 5 ms (the
+      // ones not longer than 5 ms are never walked); only the first may not.
       int32_t first = std::max(PointsUpTo(t + kMinOverlap) - 1, 0);
-      int32_t last = std::min(PointsBelow(end - kMinOverlap) - 1, SegmentCount() - 1);
+      const int32_t last = std::min(PointsBelow(end - kMinOverlap) - 1, SegmentCount() - 1);
       if (first <= last && !Counts(first, item)) ++first;
-      if (first <= last && !Counts(last, item)) --last;
       if (first <= last) spans.push_back({first, last, k});
     } else if (item.Length < 0) {
       // A reversed item overlaps only the segment holding its start (the
