@@ -82,7 +82,7 @@ void TMainForm::FormCreate() {
   StatusLabel_->setText(StartStatus());
   ShowEmptyListEntry();
   setAcceptDrops(true);
-  SetClientHeight(btSettings->geometry().bottom() + 1 + kStatusGap + kStatusHeight);
+  SetClientHeight(CollapsedHeight());
   cbOutFormat->SetEntryEnabled(kOutJacoSub, false);
   cbOutFormat->SetEntryEnabled(kOutZeroG, false);
   cbOutFormat->SetChecked(kOutSRT, true);
@@ -219,23 +219,31 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::IsExpanded() const { return height() > kExpandedAbove; }
 
+// The status bar sits a little below the last control in sight.
+int TMainForm::CollapsedHeight() const {
+  return btSettings->geometry().bottom() + 1 + kStatusGap + kStatusHeight;
+}
+
+int TMainForm::ExpandedHeight() const { return gbN1->geometry().bottom() + 1 + kStatusGap + kStatusHeight; }
+
 void TMainForm::btSettingsClick() {
-  const int bottom = IsExpanded() ? btSettings->geometry().bottom() : gbN1->geometry().bottom();
-  SetClientHeight(bottom + 1 + kStatusGap + kStatusHeight);
+  SetClientHeight(IsExpanded() ? CollapsedHeight() : ExpandedHeight());
   if (ErrMemo->isVisible()) {
     ErrMemo->hide();
     gbN1->show();
   }
 }
 
+// A shown log view is always in sight: with the settings open, the button
+// switches to the log instead of collapsing over a log no one can see.
 void TMainForm::sbErrorLogClick() {
-  const int bottom = IsExpanded() ? btSettings->geometry().bottom() : gbN1->geometry().bottom();
-  SetClientHeight(bottom + 1 + kStatusGap + kStatusHeight);
   if (ErrMemo->isVisible()) {
+    SetClientHeight(CollapsedHeight());
     ErrMemo->hide();
     gbN1->show();
     return;
   }
+  SetClientHeight(ExpandedHeight());
   ErrMemo->setPlainText(DecodeLogText(ErrorText()));
   ErrMemo->setGeometry(gbN1->geometry());
   ErrMemo->show();

@@ -107,6 +107,8 @@ class TMainForm : public QWidget, public IFrontEnd {
   void CreateStatusAndLog();
   void CreateDirectoryTree();
   void CreateListPopup();
+  int CollapsedHeight() const;
+  int ExpandedHeight() const;
   void SetClientHeight(int height);
   void PointTreeAt(const QString& directory);
   void ShowDrive(const QString& root);
