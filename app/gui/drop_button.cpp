@@ -15,15 +15,21 @@ QStringList DroppedPaths(const QMimeData* data) {
   return paths;
 }
 
-void TDropButton::dragEnterEvent(QDragEnterEvent* event) {
+void AcceptFileDrag(QDragEnterEvent* event) {
   if (!DroppedPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
-void TDropButton::dropEvent(QDropEvent* event) {
+QStringList TakeDroppedPaths(QDropEvent* event) {
   const QStringList paths = DroppedPaths(event->mimeData());
-  if (paths.isEmpty()) return;
-  event->acceptProposedAction();
-  emit FilesDropped(paths);
+  if (!paths.isEmpty()) event->acceptProposedAction();
+  return paths;
+}
+
+void TDropButton::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(event); }
+
+void TDropButton::dropEvent(QDropEvent* event) {
+  const QStringList paths = TakeDroppedPaths(event);
+  if (!paths.isEmpty()) emit FilesDropped(paths);
 }
 
 }  // namespace lanternix::gui

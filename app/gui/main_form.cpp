@@ -157,15 +157,10 @@ bool TMainForm::SplitMultiClass() const { return cbSettings->IsChecked(kOptSplit
 
 // ---- Drops -----------------------------------------------------------------
 
-void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(event); }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-  const QStringList paths = DroppedPaths(event->mimeData());
-  if (paths.isEmpty()) return;
-  event->acceptProposedAction();
-  for (const QString& path : paths) AddDroppedFile(path);
+  for (const QString& path : TakeDroppedPaths(event)) AddDroppedFile(path);
 }
 
 void TMainForm::ConvertButtonDrop(const QStringList& paths) {
