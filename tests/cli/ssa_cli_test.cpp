@@ -1,0 +1,76 @@
+// SubStation Alpha files through the command line: to SSA and SubRip, and
+// every corpus sample to SubRip with its events intact.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "script/file_io.h"
+#include "script/script.h"
+#include "support/test_util.h"
+#include "version.h"
+
+namespace lanternix::test {
+namespace {
+
+// Overlapping lines, a second style, a comment, a v4+ style Marked field, an
+// Effect and a line without times.
+TEST(SSACli, ConvertsToSSAAndSubRip) {
+  TempDir out;
+  const RunResult r = RunCli({"-q", "-t", "ssa,srt", "-o", out.Path().string(), DataPath("ssa/station_overlaps.ssa")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  // The driver puts the Default style's vertical margin at 20.
+  const std::string ssa = ReplaceAll(ReadFile(DataPath("ssa/station_overlaps.ssa.expected")), "@VERSION@",
+                                     LANTERNIX_VERSION);
+  EXPECT_TRUE(SameText(ssa, ReadFile(out / "station_overlaps.ssa")));
+  EXPECT_TRUE(SameText(ReadFile(DataPath("ssa/station_overlaps.srt.expected")), ReadFile(out / "station_overlaps.srt")));
+}
+
+struct TSrtEntry {
+  std::string Start, Text;  // lines joined by CR LF
+};
+
+std::vector<TSrtEntry> SrtEntries(const std::string& text) {
+  std::vector<TSrtEntry> entries;
+  const TStringList lines = SplitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find(" --> ") == std::string::npos) continue;
+    TSrtEntry e{lines[i].substr(0, lines[i].find(' ')), ""};
+    for (++i; i < lines.size() && !lines[i].empty(); ++i) e.Text += lines[i] + "\r\n";
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+// Every Dialogue of a sample starts a SubRip entry that shows its words;
+// overlapping events share entries, so an entry may show more.
+TEST(SSACli, CorpusSamplesToSubRipKeepEveryEvent) {
+  const std::string corpus = CorpusDir("ssa");
+  if (corpus.empty()) GTEST_SKIP() << "corpus not present";
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    TempDir out;
+    const RunResult r = RunCli({"-q", "-t", "srt", "-o", out.Path().string(), entry.path().string()});
+    EXPECT_EQ(r.ExitCode, 0) << entry.path() << "\n" << r.Err;
+    const std::vector<TSrtEntry> srt =
+        SrtEntries(ReadFile(out / (entry.path().stem().string() + ".srt")));
+
+    TScript s;
+    s.LoadSSA(SplitLines(ReadFileBytes(entry.path().string())), "SSA0", 0);
+    int events = 0;
+    for (int32_t i = 0; i < s.Count(); ++i) {
+      const TScriptItem& item = s.Item(i);
+      if (item.Status != kStatusText) continue;
+      ++events;
+      const std::string start = TimeValueToStr(item.Time, 3, ',');
+      const std::string words = Trim(MakePlainText(item.Text));
+      bool found = false;
+      for (const auto& e : srt) found = found || (e.Start == start && e.Text.find(words) != std::string::npos);
+      EXPECT_TRUE(found) << entry.path() << ": " << start << " " << words;
+    }
+    EXPECT_GT(events, 0) << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace lanternix::test
