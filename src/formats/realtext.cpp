@@ -54,14 +54,9 @@ void TScript::LoadRealText(const TStringList& lines, const std::string& classNam
                            TDateTime fileDate) {
   const std::string text = JoinWithLineEnds(lines);
   int32_t elementNo = 0;
-  THTMLTagInfo tag;
-  FindTag(text, "time", 1, tag);
-  while (tag.TagStart) {
-    const TFoundTag found = CutFoundTag(text, tag);
-    AddTimedText(*this, found, className, fileDate, elementNo++);
-    if (!found.Next) break;
-    FindTag(text, "time", found.Next, tag);
-  }
+  ForEachTag(text, "time", [&](const TFoundTag& tag) {
+    AddTimedText(*this, tag, className, fileDate, elementNo++);
+  });
   if (elementNo > 0) DropFrameClosers(*this);
   NormalizeItems();
 }

@@ -30,14 +30,7 @@ struct TParagraph {
 // caption: its text is what follows the first ">".
 std::vector<TParagraph> ParagraphsOf(const std::string& content) {
   std::vector<TParagraph> paragraphs;
-  THTMLTagInfo p;
-  TScript::FindTag(content, "P", 1, p);
-  while (p.TagStart) {
-    TFoundTag found = CutFoundTag(content, p);
-    paragraphs.push_back({std::move(found.Own), std::move(found.Content)});
-    if (!found.Next) break;
-    TScript::FindTag(content, "P", found.Next, p);
-  }
+  ForEachTag(content, "P", [&](const TFoundTag& p) { paragraphs.push_back({p.Own, p.Content}); });
   if (!paragraphs.empty()) return paragraphs;
   const size_t close = content.find('>');
   if (close == std::string::npos) return {{std::string(), content}};
@@ -124,16 +117,11 @@ void TScript::LoadSAMI(const TStringList& lines, TDateTime fileDate) {
   const std::string freshClass = DefaultClassName();
   const std::string text = JoinWithLineEnds(lines);
   int32_t elementNo = 0;
-  THTMLTagInfo sync;
-  FindTag(text, "SYNC", 1, sync);
-  while (sync.TagStart) {
-    const TFoundTag found = CutFoundTag(text, sync);
-    const int32_t time = SyncTime(*this, found.Own);
-    for (const TParagraph& paragraph : ParagraphsOf(found.Content))
+  ForEachTag(text, "SYNC", [&](const TFoundTag& sync) {
+    const int32_t time = SyncTime(*this, sync.Own);
+    for (const TParagraph& paragraph : ParagraphsOf(sync.Content))
       AddParagraph(*this, paragraph, time, freshClass, fileDate, elementNo++);
-    if (!found.Next) break;
-    FindTag(text, "SYNC", found.Next, sync);
-  }
+  });
   if (elementNo == 0) return;
   DropClosingTags(*this);
   NormalizeItems();

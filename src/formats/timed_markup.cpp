@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "script/script.h"
 #include "script/text.h"
 #include "script/time_value.h"
 
@@ -34,6 +35,21 @@ bool StartsWithBreakTag(std::string_view text) {
   return close != std::string_view::npos && IsBreakTag(text.substr(0, close + 1));
 }
 
+TFoundTag CutFoundTag(const std::string& text, const THTMLTagInfo& info) {
+  TFoundTag found;
+  const size_t start = static_cast<size_t>(info.TagStart) - 1;
+  if (info.TagEnd <= info.TagStart) {
+    found.Own = text.substr(start);
+    return found;
+  }
+  const size_t end = static_cast<size_t>(info.TagEnd) - 1;
+  const size_t contentEnd = std::min(static_cast<size_t>(info.ContentEnd) - 1, text.size());
+  found.Own = text.substr(start, end - start);
+  found.Content = text.substr(end + 1, contentEnd - std::min(end + 1, contentEnd));
+  if (contentEnd < text.size()) found.Next = info.ContentEnd;
+  return found;
+}
+
 }  // namespace
 
 std::string JoinWithLineEnds(const TStringList& lines) {
@@ -48,19 +64,16 @@ std::string JoinWithLineEnds(const TStringList& lines) {
   return text;
 }
 
-TFoundTag CutFoundTag(const std::string& text, const THTMLTagInfo& info) {
-  TFoundTag found;
-  const size_t start = static_cast<size_t>(info.TagStart) - 1;
-  if (info.TagEnd <= info.TagStart) {
-    found.Own = text.substr(start);
-    return found;
+void ForEachTag(const std::string& text, const std::string& name,
+                const std::function<void(const TFoundTag&)>& visit) {
+  THTMLTagInfo info;
+  TScript::FindTag(text, name, 1, info);
+  while (info.TagStart) {
+    const TFoundTag found = CutFoundTag(text, info);
+    visit(found);
+    if (!found.Next) return;
+    TScript::FindTag(text, name, found.Next, info);
   }
-  const size_t end = static_cast<size_t>(info.TagEnd) - 1;
-  const size_t contentEnd = std::min(static_cast<size_t>(info.ContentEnd) - 1, text.size());
-  found.Own = text.substr(start, end - start);
-  found.Content = text.substr(end + 1, contentEnd - std::min(end + 1, contentEnd));
-  if (contentEnd < text.size()) found.Next = info.ContentEnd;
-  return found;
 }
 
 std::string UnwrapLines(std::string_view text) {

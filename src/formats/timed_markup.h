@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,14 +15,19 @@ namespace lanternix {
 std::string JoinWithLineEnds(const TStringList& lines);
 
 // A tag found by FindTag, cut out of the text it was found in. A tag whose
-// ">" never comes runs to the end of the text and has no content; Next is
-// where the caller's walk may go on (0 when nothing is left to search).
+// ">" never comes runs to the end of the text and has no content, and ends
+// the walk; Next is where the walk goes on (0 when nothing is left).
 struct TFoundTag {
   std::string Own;      // from "<" up to, not including, the ">"
   std::string Content;  // after the ">" up to the next tag of the same name
   int32_t Next = 0;
 };
-TFoundTag CutFoundTag(const std::string& text, const THTMLTagInfo& info);
+
+// Visits every tag of that name (any letter case) in the text, in order.
+// Each search starts where the last content ended, so a walk over a whole
+// file stays linear in its size.
+void ForEachTag(const std::string& text, const std::string& name,
+                const std::function<void(const TFoundTag&)>& visit);
 
 // In markup a line end is white space: a text wrapped over several lines
 // keeps its words apart. A line end next to a line-break tag or a blank

@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "formats/peer_srt.h"
+#include "formats/timed_text_util.h"
 #include "script/text.h"
 #include "support/test_util.h"
 #include "version.h"

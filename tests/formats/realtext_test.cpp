@@ -1,12 +1,14 @@
 // RealText reader and writer.
 #include <gtest/gtest.h>
 
+#include "formats/timed_text_util.h"
 #include "script/script.h"
 #include "support/test_util.h"
 
 namespace lanternix {
 namespace {
 
+using test::AddText;
 using test::CrLf;
 using test::SameText;
 
@@ -132,17 +134,6 @@ TEST(MakeRealTextLine, FormsTimeLine) {
             "<time begin=\"00:01:02.500\" end=\"01:02:03.004\"><clear/>One<BR>two<BR>three");
   EXPECT_EQ(TScript::MakeRealTextLine(0, 0, ""),
             "<time begin=\"00:00:00.000\" end=\"00:00:00.000\"><clear/>");
-}
-
-void AddText(TScript& s, int32_t time, int32_t length, const std::string& text,
-             int32_t classNo = 1, uint8_t status = kStatusText) {
-  auto item = s.NewItem();
-  item->Time = time;
-  item->Length = length;
-  item->Text = text;
-  item->Class = classNo;
-  item->Status = status;
-  s.AddItem(std::move(item));
 }
 
 std::string Saved(TScript& s, int32_t classNo) {

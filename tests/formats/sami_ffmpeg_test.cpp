@@ -2,24 +2,15 @@
 // start times.
 #include <gtest/gtest.h>
 
-#include "formats/peer_srt.h"
+#include "formats/timed_text_util.h"
 #include "script/script.h"
 #include "support/test_util.h"
 
 namespace lanternix {
 namespace {
 
+using test::AddText;
 using test::TShownText;
-
-void AddText(TScript& s, int32_t time, int32_t length, const std::string& text, int32_t classNo) {
-  auto item = s.NewItem();
-  item->Time = time;
-  item->Length = length;
-  item->Text = text;
-  item->Class = classNo;
-  item->Status = kStatusText;
-  s.AddItem(std::move(item));
-}
 
 TEST(SAMIFfmpeg, ReadsOurSingleClassFile) {
   if (!test::HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not on the PATH";

@@ -1,6 +1,7 @@
 // SAMI reader, single-class text, header and multi-class file.
 #include <gtest/gtest.h>
 
+#include "formats/timed_text_util.h"
 #include "script/script.h"
 #include "support/test_util.h"
 #include "version.h"
@@ -8,6 +9,7 @@
 namespace lanternix {
 namespace {
 
+using test::AddText;
 using test::CrLf;
 using test::SameText;
 
@@ -291,17 +293,6 @@ TEST(BuildSAMIHeader, EmptyWithoutClasses) {
 }
 
 // ---- Single-class text --------------------------------------------------------
-
-void AddText(TScript& s, int32_t time, int32_t length, const std::string& text,
-             int32_t classNo = 1, uint8_t status = kStatusText) {
-  auto item = s.NewItem();
-  item->Time = time;
-  item->Length = length;
-  item->Text = text;
-  item->Class = classNo;
-  item->Status = status;
-  s.AddItem(std::move(item));
-}
 
 // The body of BuildSAMIText: the lines after the header.
 std::string Body(TScript& s, int32_t classNo) {

@@ -1,9 +1,10 @@
-// SubRip entries as the SAMI and RealText peer checks compare them: the start
-// and the visible text, tags dropped, each line trimmed, blank lines and
-// cleared screens left out.
+// What the SAMI and RealText tests share: building a script item by item,
+// and SubRip entries as the peer checks compare them (the start and the
+// visible text, tags dropped, each line trimmed, cleared screens left out).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,17 @@
 #include "support/test_util.h"
 
 namespace lanternix::test {
+
+inline void AddText(TScript& s, int32_t time, int32_t length, const std::string& text,
+                    int32_t classNo = 1, uint8_t status = kStatusText) {
+  auto item = s.NewItem();
+  item->Time = time;
+  item->Length = length;
+  item->Text = text;
+  item->Class = classNo;
+  item->Status = status;
+  s.AddItem(std::move(item));
+}
 
 struct TShownText {
   int32_t Start = 0;
