@@ -164,6 +164,32 @@ std::string ParseErrorText(const std::string& line, int fieldCount) {
          ") - adding as \"Other\"";
 }
 
+// Walks the commas c of the line, filling Marked, Style, Name and the
+// margins. Gives the number of commas met, or 0, with the error logged, when
+// a number does not read; the group and actor added by then stay.
+int ReadEventFields(TScript& script, const std::string& line, const std::vector<size_t>& c, TScriptItem& item) {
+  int fieldCount = 0;
+  bool failed = false;
+  for (size_t k = 0; k < c.size() && !failed; ++k) {
+    fieldCount = static_cast<int>(k) + 1;
+    if (k == 0) {
+      failed = !ReadMarked(line, FindKeyword(line), c[0], item.NumericData[0]);
+    } else if (k == 3) {
+      const std::string style = Between(line, c[2], c[3]);
+      item.Group = SameText(style, "default") || SameText(style, "*default") ? 0 : script.AddGroup(style);
+    } else if (k == 4) {
+      const std::string name = Between(line, c[3], c[4]);
+      item.Actor = name.empty() || ContainsCI(name, "default") ? 0 : script.AddActor(name);
+    } else if (k >= 5 && k <= 7) {
+      const std::string margin = Between(line, c[k - 1], c[k]);
+      failed = !margin.empty() && !TryStrToInt(margin, item.NumericData[k - 4]);
+    }
+  }
+  if (!failed) return fieldCount;
+  script.LogError(ParseErrorText(line, fieldCount));
+  return 0;
+}
+
 }  // namespace
 
 void TScript::LoadSSA(const TStringList& lines, const std::string& className, TDateTime fileDate) {
@@ -226,29 +252,8 @@ void TScript::ReadSSAEvent(const std::string& line, TScriptItem& item) {
   ReadSSAEventTimes(line, item);
   if (item.Time == NoTimeValue) return;
   item.Selected = ContainsCI(line, "marked=1");
-  const TEventKeyword keyword = FindKeyword(line);
   const std::vector<size_t> c = CommaPositions(line, 0, kEventCommaCount);
-  int fieldCount = 0;
-  bool failed = false;
-  for (size_t k = 0; k < c.size() && !failed; ++k) {
-    fieldCount = static_cast<int>(k) + 1;
-    if (k == 0) {
-      failed = !ReadMarked(line, keyword, c[0], item.NumericData[0]);
-    } else if (k == 3) {
-      const std::string style = Between(line, c[2], c[3]);
-      item.Group = SameText(style, "default") || SameText(style, "*default") ? 0 : AddGroup(style);
-    } else if (k == 4) {
-      const std::string name = Between(line, c[3], c[4]);
-      item.Actor = name.empty() || ContainsCI(name, "default") ? 0 : AddActor(name);
-    } else if (k >= 5 && k <= 7) {
-      const std::string margin = Between(line, c[k - 1], c[k]);
-      failed = !margin.empty() && !TryStrToInt(margin, item.NumericData[k - 4]);
-    }
-  }
-  if (failed) {
-    LogError(ParseErrorText(line, fieldCount));
-    fieldCount = 0;
-  }
+  const int fieldCount = ReadEventFields(*this, line, c, item);
   if (fieldCount < 8) {
     item.Status = kStatusOther;
     item.Comment = "SSA: Non-Parsed Line";
@@ -260,9 +265,10 @@ void TScript::ReadSSAEvent(const std::string& line, TScriptItem& item) {
   // The Effect field is not kept: the text follows the ninth comma, or the
   // eighth when a line leaves the Effect out altogether.
   const size_t textStart = (fieldCount >= kEventCommaCount ? c[8] : c[7]) + 1;
+  const bool isComment = FindKeyword(line).IsComment;
   item.Text = SSATextToTags(line.substr(textStart));
-  item.Status = keyword.IsComment ? kStatusOther : kStatusText;
-  item.Comment = keyword.IsComment ? "SSA: Comment" : "SSA: Dialogue";
+  item.Status = isComment ? kStatusOther : kStatusText;
+  item.Comment = isComment ? "SSA: Comment" : "SSA: Dialogue";
 }
 
 }  // namespace lanternix
