@@ -188,7 +188,10 @@ void TBatchDriver::LoadFile(const std::string& path, int32_t number) {
     }
     reader->Read(Script_, lines, number, FileDate(path));
   } catch (const EFileError& e) {
+    // Writing "nothing" would replace earlier outputs of a file that is
+    // merely missing or unreadable now: the entry ends here.
     Script_.LogFailure(e.what());
+    throw EEntryStopped(e.what());
   } catch (const std::exception& e) {
     // The document keeps what the reader had added so far.
     Script_.LogFailure("Reading \"" + path + "\" stopped: " + e.what());

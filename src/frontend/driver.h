@@ -80,8 +80,9 @@ class TBatchDriver {
   void ConvertSingleFile(const std::string& path);
 
   // The steps of one file; they use the settings read when the conversion
-  // started. LoadFile logs what it cannot read; SaveFile logs a write that
-  // fails and raises, ending the file's remaining outputs.
+  // started. LoadFile logs what it cannot read, and raises when the file
+  // could not be read at all; SaveFile logs a write that fails and raises,
+  // ending the file's remaining outputs.
   void LoadFile(const std::string& path, int32_t number);
   void SaveFile(const std::string& name);
 

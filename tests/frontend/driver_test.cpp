@@ -276,9 +276,9 @@ TEST_F(DriverTest, CollectsEachFilesLogUnderItsPath) {
                        MaskTimes(Driver.ErrorText())));
   EXPECT_EQ(Driver.FailedFiles(), Names{missing});
   EXPECT_EQ(Ui.ErrorLogEnabled, true);
-  // A file that cannot be read is still written from what was read, and unticked.
-  EXPECT_FALSE(Ui.Files[0].Checked);
-  EXPECT_EQ(Ui.Saved().size(), 2u);
+  // A file that cannot be read writes nothing over earlier outputs and stays ticked.
+  EXPECT_TRUE(Ui.Files[0].Checked);
+  EXPECT_EQ(Ui.Saved().size(), 1u);
 
   // The collected text only grows; the failures are those of the last run.
   const std::string before = Driver.ErrorText();
