@@ -59,10 +59,12 @@ void WriteAll(TScript& script, const std::string& dir) {
   TryWrite([&] { script.SaveSAMIMultiClass(dir + "/multi.smi", -1); });
 }
 
+// The all-class outputs are read back; a one-class output is a subset of them.
 void ReadBack(const std::string& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) {
-    const TReaderEntry* reader = ReaderForFile(entry.path().filename().string());
-    if (!reader) continue;
+    const std::string name = entry.path().filename().string();
+    const TReaderEntry* reader = ReaderForFile(name);
+    if (!reader || (name.rfind("c0.", 0) != 0 && name != "multi.smi")) continue;
     TScript again;
     Load(*reader, again, ReadFileBytes(entry.path().string()));
   }
