@@ -2,7 +2,6 @@
 #include "formats/timed_markup.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "script/script.h"
 #include "script/text.h"
@@ -102,9 +101,7 @@ void ClearIfBlank(std::string& text, std::string_view lineBreakTag) {
 
 int32_t ShownEndTime(const TScriptItem& item) {
   if (item.Length != NoTimeValue) return CheckedAdd(item.Time, item.Length);
-  const size_t shown = std::min<size_t>(StripTags(item.Text).size(),
-                                        std::numeric_limits<int32_t>::max());
-  return CheckedAdd(item.Time, std::max(500, CheckedMul(50, static_cast<int32_t>(shown))));
+  return CheckedAdd(item.Time, TScript::ReadingLength(item.Text));
 }
 
 }  // namespace lanternix

@@ -118,15 +118,21 @@ void TScript::NormalizeItems() {
   });
   FillMissingLengths();
   TScriptItem& last = *Items.back();
-  if (last.Length < 0) {
-    const int64_t visible = static_cast<int64_t>(StripTags(last.Text).size());
-    last.Length = static_cast<int32_t>(std::clamp<int64_t>(50 * visible, 500, INT32_MAX));
-  }
+  if (last.Length < 0) last.Length = ReadingLength(last.Text);
+}
+
+// Long enough to read: 50 ms a visible character, at least half a second.
+int32_t TScript::ReadingLength(const std::string& text) {
+  const int64_t visible = static_cast<int64_t>(StripTags(text).size());
+  return static_cast<int32_t>(std::clamp<int64_t>(50 * visible, 500, INT32_MAX));
 }
 
 // An item without a duration lasts until the next later item of its class.
 // One backward pass: the list is sorted by Time, so the first later item
 // with a greater Time is the nearest one seen with a Time above this one's.
+// The last timed item of a class that is not the list's last class would
+// keep no duration at all and vanish from timeline output; it gets a
+// reading length instead.
 void TScript::FillMissingLengths() {
   struct Next {
     bool seen = false;
@@ -145,7 +151,11 @@ void TScript::FillMissingLengths() {
     }
     n.seen = true;
     n.time = i.Time;
-    if (i.Time >= 0 && i.Length < 0 && n.haveGreater) i.Length = CheckedSub(n.greater, i.Time);
+    if (i.Time < 0 || i.Length >= 0) continue;
+    if (n.haveGreater)
+      i.Length = CheckedSub(n.greater, i.Time);
+    else if (i.Length == NoTimeValue && &i != Items.back().get())
+      i.Length = ReadingLength(i.Text);
   }
 }
 

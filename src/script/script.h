@@ -60,6 +60,8 @@ class TScript {
   int32_t LastItemTime() const;
   bool UIDInUse(int32_t uid);
   static bool InRange(int32_t x, int32_t start, int32_t length);
+  // The duration given to an item that has none and no later item to end it.
+  static int32_t ReadingLength(const std::string& text);
   // A fresh item for a reader: a copy of TemplateItem.
   std::unique_ptr<TScriptItem> NewItem() const { return std::make_unique<TScriptItem>(TemplateItem); }
   TSubTextFormatting& ProjectDefaults() { return *Classes[0].Formatting; }

@@ -197,6 +197,28 @@ TEST(NormalizeItems, SkipsOtherClassesAndEqualTimes) {
   EXPECT_EQ(s.Item(1).Length, 4000);
 }
 
+TEST(NormalizeItems, LastItemOfEveryClassGetsALength) {
+  TScript s;
+  s.AddClass("A");
+  s.AddClass("B");
+  s.AddItem(MakeItem(s, 1000, NoTimeValue, "a last", 1));
+  s.AddItem(MakeItem(s, 2000, -40, "a kept", 1));
+  s.AddItem(MakeItem(s, 1500, NoTimeValue, "b", 2));
+  s.AddItem(MakeItem(s, 3000, NoTimeValue, "list last", 2));
+  s.NormalizeItems();
+  EXPECT_EQ(s.Item(0).Length, 2000 - 1000);  // ended by the later item of its class
+  EXPECT_EQ(s.Item(1).Length, 1500);
+  EXPECT_EQ(s.Item(2).Length, -40);          // a length of its own is not replaced
+  EXPECT_EQ(s.Item(3).Length, 500);
+  TScript t;
+  t.AddClass("A");
+  t.AddClass("B");
+  t.AddItem(MakeItem(t, 1000, NoTimeValue, "only A", 1));
+  t.AddItem(MakeItem(t, 2000, NoTimeValue, "B", 2));
+  t.NormalizeItems();
+  EXPECT_EQ(t.Item(0).Length, 500);  // no later A item: it would have no end at all
+}
+
 TEST(NormalizeItems, LastItemLengthFromVisibleCharacters) {
   struct Case {
     const char* text;
