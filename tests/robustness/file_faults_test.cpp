@@ -193,6 +193,16 @@ RunResult RunCase(const TFaultCase& c, TSandbox& b, std::string& outView) {
   return Run(argv);
 }
 
+// A file's bytes even when the case made it unreadable to its owner.
+std::string ReadAnyway(const std::string& path) {
+  if (!fs::exists(path)) return "(missing)";
+  const fs::perms was = fs::status(path).permissions();
+  fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
+  std::string bytes = ReadFile(path);
+  fs::permissions(path, was);
+  return bytes;
+}
+
 // The bytes each intact file holds before the run, keyed by where they will
 // be seen afterwards; the staged files of a tmpfs are seen in its snapshot.
 std::map<std::string, std::string> Before(const TFaultCase& c, const TSandbox& b) {
@@ -200,7 +210,7 @@ std::map<std::string, std::string> Before(const TFaultCase& c, const TSandbox& b
   for (const auto& f : c.Intact) {
     std::string path = b.Expand(f);
     if (c.Needs != TNeeds::Tmpfs) {
-      before[path] = ReadFile(path);
+      before[path] = ReadAnyway(path);
       continue;
     }
     const std::string name = fs::path(path).filename().string();
@@ -232,11 +242,7 @@ TEST(FileFaults, EachIsLoggedAndLosesNothing) {
     if (c.WantExit == 1) {
       EXPECT_NE(line.find(": Error: "), std::string::npos) << line;
     }
-    for (const auto& [path, bytes] : before) {
-      std::error_code ec;
-      fs::permissions(path, fs::perms::owner_read, fs::perm_options::add, ec);
-      EXPECT_TRUE(ReadFile(path) == bytes) << path << " changed";
-    }
+    for (const auto& [path, bytes] : before) EXPECT_TRUE(ReadAnyway(path) == bytes) << path << " changed";
     // Exactly the expected names: a temporary or partial file left behind shows here.
     EXPECT_EQ(Listing(outView), std::set<std::string>(c.WantOutputs.begin(), c.WantOutputs.end()));
     if (c.GoodConverted) {
