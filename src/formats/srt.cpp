@@ -2,6 +2,7 @@
 // Real files double their blanks, leave out the blanks around the arrow,
 // the numbers or the final blank line; all of these are read.
 #include <algorithm>
+#include <string_view>
 
 #include "formats/timeline_internal.h"
 
@@ -13,6 +14,15 @@ namespace {
 const char kNoStartTime[] = "\xCD\xE5\xF2 \xE2\xF0\xE5\xEC\xE5\xED\xE8 \xED\xE0\xF7\xE0\xEB\xE0";
 const char kNoEndTime[] = "\xCD\xE5\xF2 \xE2\xF0\xE5\xEC\xE5\xED\xE8 \xEA\xEE\xED\xF6\xE0";
 const char kCrLf[] = "\r\n";
+
+bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Trim without a copy.
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && IsBlankChar(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlankChar(s.back())) s.remove_suffix(1);
+  return s;
+}
 
 // Every pair of neighbouring blanks becomes one, so a run of n blanks keeps
 // half of them, rounded up; a code 2 character counts as a blank.
@@ -27,12 +37,36 @@ std::string HalveBlanks(const std::string& line) {
   return r;
 }
 
+// "hh:mm:ss,mmm" as nearly every file writes it, read without the general
+// time reader's work: it reads to what StrToTimeValue gives for it.
+bool ReadUsualTime(std::string_view s, int32_t& time) {
+  if (s.size() != 12 || s[2] != ':' || s[5] != ':' || (s[8] != ',' && s[8] != '.')) return false;
+  int32_t fields[4] = {};
+  const size_t starts[4] = {0, 3, 6, 9}, counts[4] = {2, 2, 2, 3};
+  for (size_t f = 0; f < 4; ++f) {
+    for (size_t i = starts[f]; i < starts[f] + counts[f]; ++i) {
+      if (s[i] < '0' || s[i] > '9') return false;
+      fields[f] = fields[f] * 10 + (s[i] - '0');
+    }
+  }
+  time = fields[0] * 3600000 + fields[1] * 60000 + fields[2] * 1000 + fields[3];
+  return true;
+}
+
 // One entry in the making. The state counts the entry's non-blank lines:
 // the first is its number, the second its time line, the rest its text.
 class TSRTReader {
  public:
-  TSRTReader(TScript& script, int32_t classNo, TDateTime fileDate)
-      : Script_(script), ClassNo_(classNo), FileDate_(fileDate) {
+  TSRTReader(TScript& script, int32_t classNo, TDateTime fileDate) : Script_(script), Fresh_(script.TemplateItem) {
+    Fresh_.Actor = 0;
+    Fresh_.Group = 0;
+    Fresh_.Class = classNo;
+    Fresh_.UID = -1;
+    Fresh_.Revision = 0;
+    Fresh_.LastChanged = fileDate;
+    // Whether a text line came is kept apart from the text, so the
+    // template's text need not be copied into every entry to mark it.
+    Fresh_.Text.clear();
     StartEntry();
   }
 
@@ -57,17 +91,19 @@ class TSRTReader {
     }
   }
 
-  // At blank line index, or at the end of the file.
+  // At blank line index, or at the end of the file. An entry without any
+  // text line is dropped without a word.
   void FinishEntry(int32_t index) {
-    Item_->Status = kStatusText;
-    if (!Item_->Text.empty()) {
-      Item_->Comment = "Parsed string from SRT file";
-    } else {
-      Item_->Comment = "Empty?! string from SRT file. Error.";
-      Script_.LogWarning("Line " + std::to_string(index) + ": *Empty* subtitle found while parsing SRT File");
+    if (HasTextLine_) {
+      Item_->Status = kStatusText;
+      if (!Item_->Text.empty()) {
+        Item_->Comment = "Parsed string from SRT file";
+      } else {
+        Item_->Comment = "Empty?! string from SRT file. Error.";
+        Script_.LogWarning("Line " + std::to_string(index) + ": *Empty* subtitle found while parsing SRT File");
+      }
+      Script_.AddItem(std::move(Item_));
     }
-    // An entry without any text line is dropped without a word.
-    if (HasTextLine_) Script_.AddItem(std::move(Item_));
     StartEntry();
   }
 
@@ -75,105 +111,213 @@ class TSRTReader {
   enum class TState { Number, TimeLine, Text };
 
   void StartEntry() {
-    Item_ = Script_.NewItem();
-    Item_->Actor = 0;
-    Item_->Group = 0;
-    Item_->Class = ClassNo_;
-    Item_->UID = -1;
-    Item_->Revision = 0;
-    Item_->LastChanged = FileDate_;
+    Item_ = std::make_unique<TScriptItem>(Fresh_);
     HasTextLine_ = false;
     State_ = TState::Number;
   }
 
   bool ReadNumber(const std::string& line) {
-    if (TryStrToInt(Trim(line), Item_->ElementNumber)) return true;
+    if (TryStrToInt(TrimView(line), Item_->ElementNumber)) return true;
     Item_->ElementNumber = -1;
     Script_.LogWarning(line + " is not a valid SRT subtitle number");
     return false;
   }
 
   void ReadTimeLine(const std::string& rawLine, int32_t index) {
-    const std::string line = HalveBlanks(rawLine);
+    const bool halve = rawLine.find("  ") != std::string::npos || rawLine.find('\x02') != std::string::npos;
+    const std::string halved = halve ? HalveBlanks(rawLine) : std::string();
+    const std::string& line = halve ? halved : rawLine;
     // The start ends at the first blank, or at the arrow when it comes
     // first: "00:00:01,000-->00:00:02,000" keeps both times.
     const size_t startEnd = std::min(line.find(' '), line.find("-->"));
-    const std::string startText = startEnd == std::string::npos ? "" : line.substr(0, startEnd);
-    Item_->Time = Script_.StrToTimeValue(startText, -1, index);
-    Item_->Length = CheckedSub(Script_.StrToTimeValue(EndText(line), -1, index), Item_->Time);
+    const std::string_view startText =
+        startEnd == std::string::npos ? std::string_view() : std::string_view(line).substr(0, startEnd);
+    Item_->Time = ReadTime(startText, index);
+    Item_->Length = CheckedSub(ReadTime(EndText(line), index), Item_->Time);
     Script_.ReadSRTLineTags(*Item_, line);
+  }
+
+  int32_t ReadTime(std::string_view text, int32_t index) {
+    int32_t time = 0;
+    return ReadUsualTime(text, time) ? time : Script_.StrToTimeValue(std::string(text), -1, index);
   }
 
   // What follows the arrow up to the next blank, not counting a blank right
   // after the arrow; tags may follow that blank.
-  static std::string EndText(const std::string& line) {
+  static std::string_view EndText(std::string_view line) {
     const size_t arrow = line.find("-->");
-    if (arrow == std::string::npos) return {};
+    if (arrow == std::string_view::npos) return {};
     const size_t from = arrow + 3;
     const size_t blank = line.find(' ', from + 1);
-    return Trim(line.substr(from, blank == std::string::npos ? std::string::npos : blank - from));
+    return TrimView(line.substr(from, blank == std::string_view::npos ? std::string_view::npos : blank - from));
   }
 
   void ReadTextLine(const std::string& line) {
-    if (HasTextLine_) {
-      Item_->Text += Script_.LineBreakTag + Trim(line);
-    } else {
-      Item_->Text = Trim(line);
-      HasTextLine_ = true;
-    }
+    if (HasTextLine_) Item_->Text += Script_.LineBreakTag;
+    Item_->Text += TrimView(line);
+    HasTextLine_ = true;
   }
 
   TScript& Script_;
-  int32_t ClassNo_;
-  TDateTime FileDate_;
+  TScriptItem Fresh_;
   std::unique_ptr<TScriptItem> Item_;
-  // Kept apart from the text: a subtitle may well read like the template's text.
   bool HasTextLine_ = false;
   TState State_ = TState::Number;
 };
 
-// A script text as SubRip shows it: line breaks as CR LF, no tags, no &nbsp;.
-std::string SRTPlainText(const TScript& script, const std::string& text) {
-  return Trim(ReplaceAllCI(MakePlainText(text, script.LineBreakTag), "&nbsp;", ""));
+// Appends a time as TimeValueToStr kind 3 with "," prints it (00:01:02,345),
+// without a format string: a large output prints hundreds of thousands.
+// Only times of 0 or more come here; the others print as missing.
+void AppendTime(std::string& out, int32_t time) {
+  char buf[24];
+  char* p = buf + sizeof buf;
+  const auto put = [&p](int32_t value, int count) {
+    for (int i = 0; i < count || value > 0; ++i) {
+      *--p = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+  };
+  put(time % 1000, 3);
+  *--p = ',';
+  put(time / 1000 % 60, 2);
+  *--p = ':';
+  put(time / 60000 % 60, 2);
+  *--p = ':';
+  put(time / 3600000, 2);
+  out.append(p, buf + sizeof buf);
+}
+
+void AppendTimeOrMissing(std::string& out, int32_t time, const char* missing) {
+  if (time < 0) {
+    out += missing;
+  } else {
+    AppendTime(out, time);
+  }
+}
+
+// Each step below copies the text only when it has something to change;
+// most texts hold neither "<" nor "&". The scratch buffer keeps the result.
+void Replace(std::string_view& text, std::string& scratch, std::string_view what, std::string_view with) {
+  if (text.find(what.front()) == std::string_view::npos) return;
+  scratch = ReplaceAllCI(text, what, with);
+  text = scratch;
+}
+
+// Removes every "&nbsp;" (any letter case), then trims.
+std::string_view CleanText(std::string_view text, std::string& scratch) {
+  Replace(text, scratch, "&nbsp;", "");
+  return TrimView(text);
+}
+
+// The entry's text as the file shows it: no tags, no &nbsp;, quotes
+// mended, and no blank line inside, since a blank line would end the entry.
+void AppendEntryLines(std::string& out, std::string_view text) {
+  std::string scratch;
+  if (text.find('<') != std::string_view::npos) {
+    scratch = StripTags(text);
+    text = scratch;
+  }
+  text = CleanText(text, scratch);
+  Replace(text, scratch, "&quot;", "\"");
+  while (text.find("\r\n\r\n") != std::string_view::npos) {
+    scratch = ReplaceAll(text, "\r\n\r\n", kCrLf);
+    text = scratch;
+  }
+  text = TrimView(text);
+  out += text.empty() ? std::string_view(" ") : text;
+}
+
+// The time line, the text lines, a blank line.
+void AppendSRTBody(std::string& out, int32_t startTime, int32_t endTime, std::string_view entryText) {
+  AppendTimeOrMissing(out, startTime, kNoStartTime);
+  out += " --> ";
+  AppendTimeOrMissing(out, endTime, kNoEndTime);
+  out += kCrLf;
+  AppendEntryLines(out, entryText);
+  out += kCrLf;
+  out += kCrLf;
+}
+
+void AppendSRTEntry(std::string& out, int32_t number, int32_t startTime, int32_t endTime,
+                    std::string_view entryText) {
+  out += std::to_string(number);
+  out += kCrLf;
+  AppendSRTBody(out, startTime, endTime, entryText);
+}
+
+// A script text as SubRip shows it: MakePlainText in one pass, without its
+// two copies. The line-break tag (any letter case) becomes CR LF, and every
+// run from a "<" to the next ">" is dropped, line breaks within it too.
+void AppendPlainText(std::string& out, std::string_view text, std::string_view lineBreakTag) {
+  // A text without "<" holds neither a tag nor the line-break tag.
+  if (text.find('<') == std::string_view::npos && lineBreakTag.find('<') != std::string_view::npos) {
+    out += text;
+    return;
+  }
+  bool inTag = false;
+  for (size_t i = 0; i < text.size();) {
+    if (!lineBreakTag.empty() && SameText(text.substr(i, lineBreakTag.size()), lineBreakTag)) {
+      if (!inTag) out += kCrLf;
+      i += lineBreakTag.size();
+      continue;
+    }
+    const char c = text[i++];
+    if (!inTag && c == '<') inTag = true;
+    if (!inTag) out += c;
+    if (inTag && c == '>') inTag = false;
+  }
 }
 
 // Every item on its own, in list order, each with its own start and end.
 template <class TTake>
 void ListItems(const TScript& script, TTake take, std::string& out) {
   int32_t number = 1;
+  std::string plain, scratch;
   for (int32_t k = 0; k < script.Count(); ++k) {
     if (!take(script.Item(k))) continue;
-    const std::string text = SRTPlainText(script, script.Item(k).Text);
+    plain.clear();
+    AppendPlainText(plain, script.Item(k).Text, script.LineBreakTag);
+    const std::string_view text = CleanText(plain, scratch);
     if (text.empty()) continue;
-    out += TScript::MakeSRTEntry(number++, script.GetItemTime(k), script.GetItemEndTime(k), text);
+    AppendSRTEntry(out, number++, script.GetItemTime(k), script.GetItemEndTime(k), text);
   }
 }
 
 // One entry per segment, joining the texts of the items overlapping it.
 void ListSegments(const TScript& script, int32_t classNo, std::string& out) {
   int32_t number = 1;
-  std::string text;
+  std::string joined, scratch;
   script.WalkSegments(classNo, kStatusClear, [&](int32_t start, int32_t end, const std::vector<int32_t>& chosen) {
-    text.clear();
+    joined.clear();
     for (size_t m = 0; m < chosen.size(); ++m) {
       // With the reversed order each text goes before those gathered so far.
       const int32_t k = script.DirectMergeOrder ? chosen[m] : chosen[chosen.size() - 1 - m];
-      text += MakePlainText(script.Item(k).Text, script.LineBreakTag);
-      text += kCrLf;
+      AppendPlainText(joined, script.Item(k).Text, script.LineBreakTag);
+      joined += kCrLf;
     }
-    const std::string entryText = Trim(ReplaceAllCI(text, "&nbsp;", ""));
-    if (!entryText.empty()) out += TScript::MakeSRTEntry(number++, start, end, entryText);
+    const std::string_view text = CleanText(joined, scratch);
+    if (!text.empty()) AppendSRTEntry(out, number++, start, end, text);
   });
 }
 
-std::string FinishSRTFile(const std::string& entries) {
-  std::string text = ReplaceAllCI(entries, "&quot;", "\"");
-  text.erase(std::remove(text.begin(), text.end(), '\t'), text.end());
-  return Trim(text) + kCrLf + kCrLf;
+// Room for the whole output at once: the pages not written to cost nothing,
+// and a long film's output is not copied over and over as it grows.
+size_t OutputEstimate(const TScript& script) {
+  size_t texts = 0;
+  for (int32_t k = 0; k < script.Count(); ++k) texts += script.Item(k).Text.size();
+  return 2 * texts + 64 * (script.TimeLine.size() + static_cast<size_t>(script.Count()));
 }
 
-std::string TimeOrMissing(int32_t time, const char* missing) {
-  return time < 0 ? std::string(missing) : TimeValueToStr(time, 3, ',');
+// Works on the text in place: the output of a long film is megabytes.
+std::string FinishSRTFile(std::string text) {
+  if (text.find('&') != std::string::npos) text = ReplaceAllCI(text, "&quot;", "\"");
+  std::erase(text, '\t');
+  const auto kept = [](char c) { return static_cast<unsigned char>(c) > 32; };
+  text.erase(std::find_if(text.rbegin(), text.rend(), kept).base(), text.end());
+  text.erase(text.begin(), std::find_if(text.begin(), text.end(), kept));
+  text += kCrLf;
+  text += kCrLf;
+  return text;
 }
 
 }  // namespace
@@ -185,6 +329,7 @@ std::string BuildSRTText(TScript& script, int32_t classNo) {
   bool anyChosen = false;
   for (int32_t k = 0; k < script.Count() && !anyChosen; ++k) anyChosen = chosen(script.Item(k));
   std::string out;
+  out.reserve(OutputEstimate(script));
   if (!script.MergeSRTOverlaps && anyChosen) {
     ListItems(script, chosen, out);
   } else if (script.TimeLine.size() < 2) {
@@ -193,7 +338,7 @@ std::string BuildSRTText(TScript& script, int32_t classNo) {
   } else {
     ListSegments(script, classNo, out);
   }
-  return FinishSRTFile(out);
+  return FinishSRTFile(std::move(out));
 }
 
 void TScript::LoadSRT(const TStringList& lines, const std::string& className, TDateTime fileDate) {
@@ -215,18 +360,15 @@ void TScript::ReadSRTLineTags(TScriptItem& item, const std::string& line) {
 }
 
 std::string TScript::MakeSRTEntry(int32_t number, int32_t startTime, int32_t endTime, const std::string& entryText) {
-  return std::to_string(number) + kCrLf + MakeSRTBody(startTime, endTime, entryText);
+  std::string out;
+  AppendSRTEntry(out, number, startTime, endTime, entryText);
+  return out;
 }
 
 std::string TScript::MakeSRTBody(int32_t startTime, int32_t endTime, const std::string& entryText) {
-  std::string t = Trim(ReplaceAllCI(StripTags(entryText), "&nbsp;", ""));
-  t = ReplaceAllCI(t, "&quot;", "\"");
-  // No blank line may survive inside an entry: it would end the entry.
-  while (t.find("\r\n\r\n") != std::string::npos) t = ReplaceAll(t, "\r\n\r\n", kCrLf);
-  t = Trim(t);
-  if (t.empty()) t = " ";
-  return TimeOrMissing(startTime, kNoStartTime) + " --> " + TimeOrMissing(endTime, kNoEndTime) + kCrLf + t + kCrLf +
-         kCrLf;
+  std::string out;
+  AppendSRTBody(out, startTime, endTime, entryText);
+  return out;
 }
 
 }  // namespace lanternix

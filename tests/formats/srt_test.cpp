@@ -1,6 +1,9 @@
 // SubRip reader (states, time-line forms, tags, warnings) and entry writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,29 @@ TEST(LoadSRT, EndTimeOverflowRaises) {
   EXPECT_TRUE(test::Raises<EOverflowError>([&] { Load(s, "1\n-2147483648 --> 0\nx\n"); }, ""));
 }
 
+// The reader takes the usual "hh:mm:ss,mmm" without the general time reader;
+// every time text must still read as StrToTimeValue reads it.
+TEST(LoadSRT, ReadsEveryTimeTextAsStrToTimeValue) {
+  std::vector<std::string> texts = {"00:00:01,000", "99:59:59,999", "00:00:01.500", "99:99:99,999", "0:00:01,000",
+                                    "00:00:01,00",  "00:00:01,0000", "00:0a:01,000", "00:00:01;000", "-0:00:01,000",
+                                    "00:00:01:000", "+1:00:01,000", "00:00:01,-10", "00:00:01,5"};
+  std::mt19937 rng(7);
+  for (int i = 0; i < 200; ++i) {
+    std::string t = "00:00:00,000";
+    for (size_t k : {0, 1, 3, 4, 6, 7, 9, 10, 11}) t[k] = static_cast<char>('0' + rng() % 10);
+    texts.push_back(t);
+  }
+  for (const auto& t : texts) {
+    TScript s, reference;
+    Load(s, "1\n" + t + " --> " + t + "\nx\n");
+    ASSERT_EQ(s.Count(), 1) << t;
+    const int32_t want = reference.StrToTimeValue(t, -1, 1);
+    EXPECT_EQ(s.Item(0).Time, want) << t;
+    EXPECT_EQ(s.Item(0).Length, want - want) << t;
+    EXPECT_EQ(s.ErrorLog.size(), 2 * reference.ErrorLog.size()) << t;
+  }
+}
+
 struct TTagCase {
   const char* line;
   int32_t group;
@@ -202,6 +228,39 @@ TEST(MakeSRTEntry, WritesNumberTimeLineAndText) {
   }
 }
 
+// The writer prints times itself, for speed; they must read as TimeValueToStr prints them.
+TEST(MakeSRTBody, PrintsTimesAsTimeValueToStr) {
+  for (int32_t t : {0, 1, 999, 1000, 59999, 60000, 3599999, 3600000, 3723004, 35999999, 36000000, 359999999,
+                    360000000, 2147483647}) {
+    const std::string want = TimeValueToStr(t, 3, ',') + " --> " + TimeValueToStr(t, 3, ',') + "\r\n";
+    EXPECT_EQ(TScript::MakeSRTBody(t, t, "x").substr(0, want.size()), want) << t;
+  }
+}
+
+// The writer turns texts plain in one pass; it must agree with MakePlainText
+// on any mix of tags, line-break tags in any case, stray brackets and line ends.
+TEST(SaveScriptSRT, PlainTextAgreesWithMakePlainText) {
+  const char* const kPieces[] = {"<", ">", "<BR>", "<br>", "<bR", "R>", "x", " ", "\r\n", "\r"};
+  std::mt19937 rng(11);
+  test::TempDir dir;
+  for (int i = 0; i < 2000; ++i) {
+    std::string text = "a";
+    const int length = static_cast<int>(rng() % 10);
+    for (int k = 0; k < length; ++k) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
+    TScript s;
+    auto item = s.NewItem();
+    item->Time = 1000;
+    item->Length = 1000;
+    item->Status = kStatusText;
+    item->Text = text;
+    s.AddItem(std::move(item));
+    s.SaveScript(dir / "out.srt", kFormatSRT, -1);
+    const std::string plain = Trim(MakePlainText(text, s.LineBreakTag));
+    const std::string want = plain.empty() ? "\r\n\r\n" : TScript::MakeSRTEntry(1, 1000, 2000, plain);
+    ASSERT_TRUE(test::SameText(want, test::ReadFile(dir / "out.srt"))) << text;
+  }
+}
+
 // What the writer writes, the reader reads back: times, texts, line breaks.
 TEST(SRTRoundTrip, WrittenEntriesReadBack) {
   const std::string entries = TScript::MakeSRTEntry(1, 1000, 2500, "Hello\r\nWorld") +
@@ -215,6 +274,73 @@ TEST(SRTRoundTrip, WrittenEntriesReadBack) {
   EXPECT_EQ(s.Item(1).Time, 3723004);
   EXPECT_EQ(s.Item(1).Length, 996);
   EXPECT_TRUE(s.ErrorLog.empty());
+}
+
+// ---- Real files ----------------------------------------------------------------
+
+// The entries of a real file as a plain block reading sees them: blocks of
+// non-empty lines whose first or second line holds the arrow and that have
+// text after it. Independent of the reader's state machine.
+std::vector<TWantItem> BlockEntries(TScript& s, const TStringList& lines) {
+  std::vector<TWantItem> entries;
+  for (size_t i = 0; i < lines.size();) {
+    size_t end = i;
+    while (end < lines.size() && !lines[end].empty()) ++end;
+    for (size_t t = i; t < std::min(i + 2, end); ++t) {
+      const size_t arrow = lines[t].find("-->");
+      if (arrow == std::string::npos) continue;
+      if (t + 1 == end) break;
+      const std::string after = TrimLeft(lines[t].substr(arrow + 3));
+      const int32_t start = s.StrToTimeValue(Trim(lines[t].substr(0, arrow)), -1, -1);
+      const int32_t stop = s.StrToTimeValue(after.substr(0, after.find(' ')), -1, -1);
+      TWantItem e{t == i ? -1 : 0, start, stop - start, Trim(lines[t + 1])};
+      for (size_t k = t + 2; k < end; ++k) e.text += "<BR>" + Trim(lines[k]);
+      entries.push_back(e);
+      break;
+    }
+    i = end + 1;
+  }
+  // The reader sorts by time, keeping the file's order for equal times.
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  return entries;
+}
+
+bool IsUtf16(const std::string& bytes) {
+  return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+}
+
+TEST(SRTCorpus, RealFilesConvertWithTheirEntriesIntact) {
+  const std::string dir = test::CorpusDir("srt");
+  if (dir.empty()) GTEST_SKIP() << "no corpus beside the project";
+  // Not SubRip at all, though named so: they only have to survive.
+  const std::vector<std::string> notSubRip = {"subtitlesparser__GoT-mpl2-content.srt",
+                                              "subtitlesparser__Jack_the_Giant_Slayer.srt"};
+  for (const auto& file : std::filesystem::directory_iterator(dir)) {
+    const std::string name = file.path().filename().string();
+    SCOPED_TRACE(name);
+    const std::string bytes = test::ReadFile(file.path().string());
+    const TStringList lines = SplitLines(bytes);
+    TScript s;
+    ASSERT_NO_THROW(s.LoadSRT(lines, "SRT0", 0));
+    test::TempDir out;
+    ASSERT_NO_THROW(s.SaveScript(out / "out.srt", kFormatSRT, -1));
+    const std::string written = test::ReadFile(out / "out.srt");
+    EXPECT_EQ(written.substr(std::max<size_t>(written.size(), 4) - 4), "\r\n\r\n");
+    if (IsUtf16(bytes) || std::find(notSubRip.begin(), notSubRip.end(), name) != notSubRip.end()) continue;
+    TScript oracle;
+    const std::vector<TWantItem> want = BlockEntries(oracle, lines);
+    EXPECT_GT(want.size(), 0u);
+    ASSERT_EQ(s.Count(), static_cast<int32_t>(want.size()));
+    for (int32_t k = 0; k < s.Count(); ++k) {
+      const auto& w = want[static_cast<size_t>(k)];
+      EXPECT_EQ(s.Item(k).Time, w.time) << k;
+      EXPECT_EQ(s.Item(k).Length, w.length) << k;
+      EXPECT_EQ(s.Item(k).Text, w.text) << k;
+      if (w.number == -1) {
+        EXPECT_EQ(s.Item(k).ElementNumber, -1) << k;
+      }
+    }
+  }
 }
 
 }  // namespace
