@@ -41,15 +41,11 @@ std::string HalveBlanks(const std::string& line) {
 // time reader's work: it reads to what StrToTimeValue gives for it.
 bool ReadUsualTime(std::string_view s, int32_t& time) {
   if (s.size() != 12 || s[2] != ':' || s[5] != ':' || (s[8] != ',' && s[8] != '.')) return false;
-  int32_t fields[4] = {};
-  const size_t starts[4] = {0, 3, 6, 9}, counts[4] = {2, 2, 2, 3};
-  for (size_t f = 0; f < 4; ++f) {
-    for (size_t i = starts[f]; i < starts[f] + counts[f]; ++i) {
-      if (s[i] < '0' || s[i] > '9') return false;
-      fields[f] = fields[f] * 10 + (s[i] - '0');
-    }
-  }
-  time = fields[0] * 3600000 + fields[1] * 60000 + fields[2] * 1000 + fields[3];
+  for (size_t i : {0, 1, 3, 4, 6, 7, 9, 10, 11})
+    if (s[i] < '0' || s[i] > '9') return false;
+  const auto digit = [s](size_t i) { return s[i] - '0'; };
+  time = (digit(0) * 10 + digit(1)) * 3600000 + (digit(3) * 10 + digit(4)) * 60000 +
+         (digit(6) * 10 + digit(7)) * 1000 + digit(9) * 100 + digit(10) * 10 + digit(11);
   return true;
 }
 
@@ -165,34 +161,34 @@ class TSRTReader {
   TState State_ = TState::Number;
 };
 
-// Appends a time as TimeValueToStr kind 3 with "," prints it (00:01:02,345),
+// Prints a time as TimeValueToStr kind 3 with "," does (00:01:02,345),
 // without a format string: a large output prints hundreds of thousands.
-// Only times of 0 or more come here; the others print as missing.
-void AppendTime(std::string& out, int32_t time) {
-  char buf[24];
-  char* p = buf + sizeof buf;
-  const auto put = [&p](int32_t value, int count) {
+// Only times of 0 or more come here; the others print as missing. The
+// digits are written backwards from end; the result starts at the pointer.
+char* PrintTime(int32_t time, char* end) {
+  const auto put = [&end](int32_t value, int count) {
     for (int i = 0; i < count || value > 0; ++i) {
-      *--p = static_cast<char>('0' + value % 10);
+      *--end = static_cast<char>('0' + value % 10);
       value /= 10;
     }
   };
   put(time % 1000, 3);
-  *--p = ',';
+  *--end = ',';
   put(time / 1000 % 60, 2);
-  *--p = ':';
+  *--end = ':';
   put(time / 60000 % 60, 2);
-  *--p = ':';
+  *--end = ':';
   put(time / 3600000, 2);
-  out.append(p, buf + sizeof buf);
+  return end;
 }
 
 void AppendTimeOrMissing(std::string& out, int32_t time, const char* missing) {
   if (time < 0) {
     out += missing;
-  } else {
-    AppendTime(out, time);
+    return;
   }
+  char buf[24];
+  out.append(PrintTime(time, buf + sizeof buf), buf + sizeof buf);
 }
 
 // Each step below copies the text only when it has something to change;
@@ -249,22 +245,26 @@ void AppendSRTEntry(std::string& out, int32_t number, int32_t startTime, int32_t
 // two copies. The line-break tag (any letter case) becomes CR LF, and every
 // run from a "<" to the next ">" is dropped, line breaks within it too.
 void AppendPlainText(std::string& out, std::string_view text, std::string_view lineBreakTag) {
-  // A text without "<" holds neither a tag nor the line-break tag.
-  if (text.find('<') == std::string_view::npos && lineBreakTag.find('<') != std::string_view::npos) {
-    out += text;
+  // The walk below finds the tag at a "<"; any other tag takes the plain road.
+  if (lineBreakTag.empty() || lineBreakTag.front() != '<') {
+    out += MakePlainText(text, lineBreakTag);
     return;
   }
   bool inTag = false;
-  for (size_t i = 0; i < text.size();) {
-    if (!lineBreakTag.empty() && SameText(text.substr(i, lineBreakTag.size()), lineBreakTag)) {
+  size_t i = 0;
+  while (i < text.size()) {
+    // Outside a tag everything up to the next "<" is kept; inside one
+    // everything up to the next "<" or ">" is dropped.
+    const size_t next = inTag ? text.find_first_of("<>", i) : text.find('<', i);
+    if (!inTag) out += text.substr(i, next - i);
+    if (next == std::string_view::npos) break;
+    i = next;
+    if (SameText(text.substr(i, lineBreakTag.size()), lineBreakTag)) {
       if (!inTag) out += kCrLf;
       i += lineBreakTag.size();
-      continue;
+    } else {
+      inTag = text[i++] == '<';
     }
-    const char c = text[i++];
-    if (!inTag && c == '<') inTag = true;
-    if (!inTag) out += c;
-    if (inTag && c == '>') inTag = false;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory_resource>
+#include <queue>
 #include <set>
 
 #include "formats/timeline_internal.h"
@@ -44,14 +46,23 @@ struct TSpan {
   int32_t Item;
 };
 
+// Spans in the order of one of their segment numbers, which are small:
+// counted into place rather than sorted.
+std::vector<TSpan> OrderedBy(const std::vector<TSpan>& spans, int32_t TSpan::*segment, int32_t segmentCount) {
+  std::vector<size_t> place(static_cast<size_t>(segmentCount) + 1, 0);
+  for (const TSpan& span : spans) ++place[static_cast<size_t>(span.*segment) + 1];
+  for (size_t j = 1; j < place.size(); ++j) place[j] += place[j - 1];
+  std::vector<TSpan> ordered(spans.size());
+  for (const TSpan& span : spans) ordered[place[static_cast<size_t>(span.*segment)]++] = span;
+  return ordered;
+}
+
 // The items whose spans hold the current segment, in list order, as the
 // sweep moves from segment to segment.
 class TSpanSweep {
  public:
-  explicit TSpanSweep(std::vector<TSpan> spans) : ByFirst_(std::move(spans)), ByLast_(ByFirst_) {
-    std::sort(ByFirst_.begin(), ByFirst_.end(), [](const TSpan& a, const TSpan& b) { return a.First < b.First; });
-    std::sort(ByLast_.begin(), ByLast_.end(), [](const TSpan& a, const TSpan& b) { return a.Last < b.Last; });
-  }
+  TSpanSweep(const std::vector<TSpan>& spans, int32_t segmentCount)
+      : ByFirst_(OrderedBy(spans, &TSpan::First, segmentCount)), ByLast_(OrderedBy(spans, &TSpan::Last, segmentCount)) {}
 
   // Segments are visited in ascending order. The spans of one item never
   // meet, so an item leaving before it comes back is never lost.
@@ -62,14 +73,39 @@ class TSpanSweep {
       if (ByFirst_[NextEnter_].Last >= segment) Items_.insert(ByFirst_[NextEnter_].Item);
   }
 
-  const std::set<int32_t>& Items() const { return Items_; }
+  const std::pmr::set<int32_t>& Items() const { return Items_; }
 
  private:
   std::vector<TSpan> ByFirst_;
   std::vector<TSpan> ByLast_;
   size_t NextEnter_ = 0;
   size_t NextLeave_ = 0;
-  std::set<int32_t> Items_;
+  // Set nodes come and go once per item: a pool spares the allocator.
+  std::pmr::unsynchronized_pool_resource Pool_;
+  std::pmr::set<int32_t> Items_{&Pool_};
+};
+
+// The lowest item whose spans hold the current segment, as the sweep moves
+// from segment to segment: where the walk of that segment begins. A heap
+// whose entries are dropped once they come to the top after their span.
+class TFirstCandidate {
+ public:
+  TFirstCandidate(const std::vector<TSpan>& spans, int32_t segmentCount)
+      : ByFirst_(OrderedBy(spans, &TSpan::First, segmentCount)) {}
+
+  // The item, or -1 when no item overlaps the segment by more than 5 ms.
+  int32_t At(int32_t segment) {
+    for (; Next_ < ByFirst_.size() && ByFirst_[Next_].First <= segment; ++Next_)
+      Heap_.push({ByFirst_[Next_].Item, ByFirst_[Next_].Last});
+    while (!Heap_.empty() && Heap_.top().second < segment) Heap_.pop();
+    return Heap_.empty() ? -1 : Heap_.top().first;
+  }
+
+ private:
+  using TEntry = std::pair<int32_t, int32_t>;  // item, last segment of its span
+  std::vector<TSpan> ByFirst_;
+  size_t Next_ = 0;
+  std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> Heap_;
 };
 
 // Answers "the first item at or after index from whose Time is later than t"
@@ -126,17 +162,20 @@ class TSegmentWalk {
       AppendSpans(k, all);
       if (Kept(Script_.Item(k))) kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
     }
-    TSpanSweep anyItem(std::move(all)), keptItem(std::move(kept));
+    TFirstCandidate firstCandidate(all, SegmentCount());
+    TSpanSweep keptItem(kept, SegmentCount());
+    std::vector<TSpan>().swap(all);
+    std::vector<TSpan>().swap(kept);
     const TLaterItemFinder later(times);
     std::vector<int32_t> chosen;
     for (int32_t j = 0; j + 1 < static_cast<int32_t>(Points_.size()); ++j) {
-      anyItem.MoveTo(j);
+      const int32_t first = firstCandidate.At(j);
       keptItem.MoveTo(j);
       const int32_t s = Start(j), e = End(j);
       if (int64_t{e} - s <= kMinOverlap) continue;
       chosen.clear();
-      if (!anyItem.Items().empty()) {
-        const int32_t stop = later.FirstLaterThan(*anyItem.Items().begin(), e);
+      if (first >= 0) {
+        const int32_t stop = later.FirstLaterThan(first, e);
         for (int32_t k : keptItem.Items()) {
           if (k >= stop) break;
           chosen.push_back(k);
