@@ -37,6 +37,13 @@ std::string HalveBlanks(const std::string& line) {
   return r;
 }
 
+// Whether HalveBlanks would change the line: most time lines have single blanks.
+bool NeedsHalving(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '\x02' || (line[i] == ' ' && i + 1 < line.size() && line[i + 1] == ' ')) return true;
+  return false;
+}
+
 // "hh:mm:ss,mmm" as nearly every file writes it, read without the general
 // time reader's work: it reads to what StrToTimeValue gives for it.
 bool ReadUsualTime(std::string_view s, int32_t& time) {
@@ -120,7 +127,7 @@ class TSRTReader {
   }
 
   void ReadTimeLine(const std::string& rawLine, int32_t index) {
-    const bool halve = rawLine.find("  ") != std::string::npos || rawLine.find('\x02') != std::string::npos;
+    const bool halve = NeedsHalving(rawLine);
     const std::string halved = halve ? HalveBlanks(rawLine) : std::string();
     const std::string& line = halve ? halved : rawLine;
     // The start ends at the first blank, or at the arrow when it comes
@@ -191,6 +198,14 @@ void AppendTimeOrMissing(std::string& out, int32_t time, const char* missing) {
   out.append(PrintTime(time, buf + sizeof buf), buf + sizeof buf);
 }
 
+// The first a or b at or after from. (find_first_of asks memchr about
+// every single character.)
+size_t FindEither(std::string_view text, char a, char b, size_t from = 0) {
+  for (size_t i = from; i < text.size(); ++i)
+    if (text[i] == a || text[i] == b) return i;
+  return std::string_view::npos;
+}
+
 // Each step below copies the text only when it has something to change;
 // most texts hold neither "<" nor "&". The scratch buffer keeps the result.
 void Replace(std::string_view& text, std::string& scratch, std::string_view what, std::string_view with) {
@@ -209,12 +224,15 @@ std::string_view CleanText(std::string_view text, std::string& scratch) {
 // mended, and no blank line inside, since a blank line would end the entry.
 void AppendEntryLines(std::string& out, std::string_view text) {
   std::string scratch;
-  if (text.find('<') != std::string_view::npos) {
-    scratch = StripTags(text);
-    text = scratch;
+  if (FindEither(text, '<', '&') != std::string_view::npos) {
+    if (text.find('<') != std::string_view::npos) {
+      scratch = StripTags(text);
+      text = scratch;
+    }
+    Replace(text, scratch, "&nbsp;", "");
+    Replace(text, scratch, "&quot;", "\"");
   }
-  text = CleanText(text, scratch);
-  Replace(text, scratch, "&quot;", "\"");
+  text = TrimView(text);
   while (text.find("\r\n\r\n") != std::string_view::npos) {
     scratch = ReplaceAll(text, "\r\n\r\n", kCrLf);
     text = scratch;
@@ -255,7 +273,7 @@ void AppendPlainText(std::string& out, std::string_view text, std::string_view l
   while (i < text.size()) {
     // Outside a tag everything up to the next "<" is kept; inside one
     // everything up to the next "<" or ">" is dropped.
-    const size_t next = inTag ? text.find_first_of("<>", i) : text.find('<', i);
+    const size_t next = inTag ? FindEither(text, '<', '>', i) : text.find('<', i);
     if (!inTag) out += text.substr(i, next - i);
     if (next == std::string_view::npos) break;
     i = next;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory_resource>
+#include <optional>
 #include <queue>
 #include <set>
 
@@ -139,6 +140,31 @@ class TLaterItemFinder {
   std::vector<int32_t> Max_;
 };
 
+// Where the walk of a segment stops: the first item at or after the first
+// candidate whose Time is later than the segment's end.
+class TWalkStop {
+ public:
+  explicit TWalkStop(std::vector<int32_t> times)
+      : Times_(std::move(times)), Sorted_(std::is_sorted(Times_.begin(), Times_.end())) {
+    if (!Sorted_) Finder_.emplace(Times_);
+  }
+
+  // Segment ends come in ascending order.
+  int32_t At(int32_t from, int32_t segEnd) {
+    if (!Sorted_) return Finder_->FirstLaterThan(from, segEnd);
+    // Sorted by time, as every reader leaves the list: the first item later
+    // than the end only moves forward as the segments do.
+    while (Next_ < Times_.size() && Times_[Next_] <= segEnd) ++Next_;
+    return std::max(from, static_cast<int32_t>(Next_));
+  }
+
+ private:
+  std::vector<int32_t> Times_;
+  bool Sorted_;
+  size_t Next_ = 0;
+  std::optional<TLaterItemFinder> Finder_;
+};
+
 // The segment walk over the current TimeLine. For each segment it finds the
 // first item overlapping it by more than 5 ms (any item at all), walks on in
 // list order up to the first item starting after the segment's end, and
@@ -156,17 +182,18 @@ class TSegmentWalk {
     if (Points_.size() < 2) return;
     std::vector<TSpan> all, kept;
     std::vector<int32_t> times(static_cast<size_t>(Script_.Count()));
+    int32_t hint = 0;
     for (int32_t k = 0; k < Script_.Count(); ++k) {
       times[static_cast<size_t>(k)] = Script_.Item(k).Time;
       const size_t before = all.size();
-      AppendSpans(k, all);
+      AppendSpans(k, all, hint);
       if (Kept(Script_.Item(k))) kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
     }
     TFirstCandidate firstCandidate(all, SegmentCount());
     TSpanSweep keptItem(kept, SegmentCount());
     std::vector<TSpan>().swap(all);
     std::vector<TSpan>().swap(kept);
-    const TLaterItemFinder later(times);
+    TWalkStop walkStop(std::move(times));
     std::vector<int32_t> chosen;
     for (int32_t j = 0; j + 1 < static_cast<int32_t>(Points_.size()); ++j) {
       const int32_t first = firstCandidate.At(j);
@@ -175,7 +202,7 @@ class TSegmentWalk {
       if (int64_t{e} - s <= kMinOverlap) continue;
       chosen.clear();
       if (first >= 0) {
-        const int32_t stop = later.FirstLaterThan(first, e);
+        const int32_t stop = walkStop.At(first, e);
         for (int32_t k : keptItem.Items()) {
           if (k >= stop) break;
           chosen.push_back(k);
@@ -198,29 +225,52 @@ class TSegmentWalk {
     return Overlap(Start(j), int64_t{End(j)} - Start(j), item.Time, item.Length) > kMinOverlap;
   }
 
-  // The number of points at or below t, and below t.
-  int32_t PointsUpTo(int64_t t) const {
-    return static_cast<int32_t>(std::upper_bound(Points_.begin(), Points_.end(), t) - Points_.begin());
-  }
-  int32_t PointsBelow(int64_t t) const {
-    return static_cast<int32_t>(std::lower_bound(Points_.begin(), Points_.end(), t) - Points_.begin());
+  // The number of points at or below t (points below t when orEqual is
+  // false), searched outwards from hint: the list is mostly in time order and
+  // its items short, so the answer mostly lies next to the previous one.
+  int32_t CountPoints(int64_t t, bool orEqual, int32_t hint) const {
+    const int32_t n = static_cast<int32_t>(Points_.size());
+    const auto after = [&](int32_t i) {
+      const int64_t p = Points_[static_cast<size_t>(i)];
+      return orEqual ? p > t : p >= t;
+    };
+    // The answer lies in (lo, hi]: lo is -1 or not after t, hi is n or after it.
+    int32_t lo = 0, hi = 0, step = 1;
+    hint = std::clamp(hint, 0, n);
+    if (hint == n || after(hint)) {
+      hi = hint;
+      for (lo = hi - 1; lo >= 0 && after(lo); lo -= step, step *= 2) hi = lo;
+      lo = std::max(lo, -1);
+    } else {
+      lo = hint;
+      for (hi = lo + 1; hi < n && !after(hi); hi += step, step *= 2) lo = hi;
+      hi = std::min(hi, n);
+    }
+    while (hi - lo > 1) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      (after(mid) ? hi : lo) = mid;
+    }
+    return hi;
   }
 
-  void AppendSpans(int32_t k, std::vector<TSpan>& spans) const {
+  // hint: where the previous item's start fell; updated for the next one.
+  void AppendSpans(int32_t k, std::vector<TSpan>& spans, int32_t& hint) const {
     const TScriptItem& item = Script_.Item(k);
     const int64_t t = item.Time, end = int64_t{item.Time} + item.Length;
+    const int32_t upToStart = CountPoints(t + (item.Length > kMinOverlap ? kMinOverlap : 0), true, hint);
+    hint = upToStart;
     if (item.Length > kMinOverlap) {
       // Segments ending after t + 5 and starting before end - 5. All but the
       // first start at or after t, and those overlap by more than 5 ms (the
       // ones not longer than 5 ms are never walked); only the first may not.
-      int32_t first = std::max(PointsUpTo(t + kMinOverlap) - 1, 0);
-      const int32_t last = std::min(PointsBelow(end - kMinOverlap) - 1, SegmentCount() - 1);
+      int32_t first = std::max(upToStart - 1, 0);
+      const int32_t last = std::min(CountPoints(end - kMinOverlap, false, upToStart) - 1, SegmentCount() - 1);
       if (first <= last && !Counts(first, item)) ++first;
       if (first <= last) spans.push_back({first, last, k});
     } else if (item.Length < 0) {
       // A reversed item overlaps only the segment holding its start (the
       // segment lying after its end) or the one holding its end.
-      for (int32_t j : {PointsBelow(end) - 1, PointsUpTo(t) - 1})
+      for (int32_t j : {CountPoints(end, false, upToStart) - 1, upToStart - 1})
         if (j >= 0 && j < SegmentCount() && Counts(j, item)) spans.push_back({j, j, k});
     }
   }
