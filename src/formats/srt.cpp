@@ -2,6 +2,8 @@
 // Real files double their blanks, leave out the blanks around the arrow,
 // the numbers or the final blank line; all of these are read.
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "formats/timeline_internal.h"
@@ -132,11 +134,12 @@ class TSRTReader {
     const std::string& line = halve ? halved : rawLine;
     // The start ends at the first blank, or at the arrow when it comes
     // first: "00:00:01,000-->00:00:02,000" keeps both times.
-    const size_t startEnd = std::min(line.find(' '), line.find("-->"));
+    const size_t arrow = line.find("-->");
+    const size_t startEnd = std::min(line.find(' '), arrow);
     const std::string_view startText =
         startEnd == std::string::npos ? std::string_view() : std::string_view(line).substr(0, startEnd);
     Item_->Time = ReadTime(startText, index);
-    Item_->Length = CheckedSub(ReadTime(EndText(line), index), Item_->Time);
+    Item_->Length = CheckedSub(ReadTime(EndText(line, arrow), index), Item_->Time);
     Script_.ReadSRTLineTags(*Item_, line);
   }
 
@@ -147,8 +150,7 @@ class TSRTReader {
 
   // What follows the arrow up to the next blank, not counting a blank right
   // after the arrow; tags may follow that blank.
-  static std::string_view EndText(std::string_view line) {
-    const size_t arrow = line.find("-->");
+  static std::string_view EndText(std::string_view line, size_t arrow) {
     if (arrow == std::string_view::npos) return {};
     const size_t from = arrow + 3;
     const size_t blank = line.find(' ', from + 1);
@@ -173,29 +175,47 @@ class TSRTReader {
 // Only times of 0 or more come here; the others print as missing. The
 // digits are written backwards from end; the result starts at the pointer.
 char* PrintTime(int32_t time, char* end) {
-  const auto put = [&end](int32_t value, int count) {
-    for (int i = 0; i < count || value > 0; ++i) {
-      *--end = static_cast<char>('0' + value % 10);
-      value /= 10;
-    }
+  const auto two = [&end](int32_t value) {
+    *--end = static_cast<char>('0' + value % 10);
+    *--end = static_cast<char>('0' + value / 10);
   };
-  put(time % 1000, 3);
+  const int32_t ms = time % 1000;
+  *--end = static_cast<char>('0' + ms % 10);
+  two(ms / 10);
   *--end = ',';
-  put(time / 1000 % 60, 2);
+  two(time / 1000 % 60);
   *--end = ':';
-  put(time / 60000 % 60, 2);
+  two(time / 60000 % 60);
   *--end = ':';
-  put(time / 3600000, 2);
+  int32_t hours = time / 3600000;
+  do {
+    *--end = static_cast<char>('0' + hours % 10);
+    hours /= 10;
+  } while (hours > 0);
+  if (time < 36000000) *--end = '0';
   return end;
 }
 
-void AppendTimeOrMissing(std::string& out, int32_t time, const char* missing) {
-  if (time < 0) {
-    out += missing;
-    return;
+// The time line and its line end, written backwards to end like PrintTime;
+// a negative time prints as missing.
+char* PrintTimeLine(int32_t startTime, int32_t endTime, char* end) {
+  const auto put = [&end](std::string_view text) {
+    end -= text.size();
+    std::memcpy(end, text.data(), text.size());
+  };
+  put(kCrLf);
+  if (endTime < 0) {
+    put(kNoEndTime);
+  } else {
+    end = PrintTime(endTime, end);
   }
-  char buf[24];
-  out.append(PrintTime(time, buf + sizeof buf), buf + sizeof buf);
+  put(" --> ");
+  if (startTime < 0) {
+    put(kNoStartTime);
+  } else {
+    end = PrintTime(startTime, end);
+  }
+  return end;
 }
 
 // The first a or b at or after from. (find_first_of asks memchr about
@@ -243,18 +263,17 @@ void AppendEntryLines(std::string& out, std::string_view text) {
 
 // The time line, the text lines, a blank line.
 void AppendSRTBody(std::string& out, int32_t startTime, int32_t endTime, std::string_view entryText) {
-  AppendTimeOrMissing(out, startTime, kNoStartTime);
-  out += " --> ";
-  AppendTimeOrMissing(out, endTime, kNoEndTime);
-  out += kCrLf;
+  char buf[64];
+  char* const end = buf + sizeof buf;
+  out.append(PrintTimeLine(startTime, endTime, end), end);
   AppendEntryLines(out, entryText);
-  out += kCrLf;
-  out += kCrLf;
+  out.append("\r\n\r\n", 4);
 }
 
 void AppendSRTEntry(std::string& out, int32_t number, int32_t startTime, int32_t endTime,
                     std::string_view entryText) {
-  out += std::to_string(number);
+  char buf[16];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, number).ptr);
   out += kCrLf;
   AppendSRTBody(out, startTime, endTime, entryText);
 }

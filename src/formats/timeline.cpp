@@ -49,8 +49,11 @@ struct TSpan {
 
 // Spans in the order of one of their segment numbers, which are small:
 // counted into place rather than sorted.
-std::vector<TSpan> OrderedBy(const std::vector<TSpan>& spans, int32_t TSpan::*segment, int32_t segmentCount) {
-  std::vector<size_t> place(static_cast<size_t>(segmentCount) + 1, 0);
+std::vector<TSpan> OrderedBy(std::vector<TSpan> spans, int32_t TSpan::*segment, int32_t segmentCount) {
+  const auto bySegment = [segment](const TSpan& a, const TSpan& b) { return a.*segment < b.*segment; };
+  // A list in time order mostly gives its spans in order already.
+  if (std::is_sorted(spans.begin(), spans.end(), bySegment)) return spans;
+  std::vector<uint32_t> place(static_cast<size_t>(segmentCount) + 1, 0);
   for (const TSpan& span : spans) ++place[static_cast<size_t>(span.*segment) + 1];
   for (size_t j = 1; j < place.size(); ++j) place[j] += place[j - 1];
   std::vector<TSpan> ordered(spans.size());
@@ -62,8 +65,9 @@ std::vector<TSpan> OrderedBy(const std::vector<TSpan>& spans, int32_t TSpan::*se
 // sweep moves from segment to segment.
 class TSpanSweep {
  public:
-  TSpanSweep(const std::vector<TSpan>& spans, int32_t segmentCount)
-      : ByFirst_(OrderedBy(spans, &TSpan::First, segmentCount)), ByLast_(OrderedBy(spans, &TSpan::Last, segmentCount)) {}
+  TSpanSweep(std::vector<TSpan> spans, int32_t segmentCount)
+      : ByFirst_(OrderedBy(spans, &TSpan::First, segmentCount)),
+        ByLast_(OrderedBy(std::move(spans), &TSpan::Last, segmentCount)) {}
 
   // Segments are visited in ascending order. The spans of one item never
   // meet, so an item leaving before it comes back is never lost.
@@ -91,8 +95,8 @@ class TSpanSweep {
 // whose entries are dropped once they come to the top after their span.
 class TFirstCandidate {
  public:
-  TFirstCandidate(const std::vector<TSpan>& spans, int32_t segmentCount)
-      : ByFirst_(OrderedBy(spans, &TSpan::First, segmentCount)) {}
+  TFirstCandidate(std::vector<TSpan> spans, int32_t segmentCount)
+      : ByFirst_(OrderedBy(std::move(spans), &TSpan::First, segmentCount)) {}
 
   // The item, or -1 when no item overlaps the segment by more than 5 ms.
   int32_t At(int32_t segment) {
@@ -189,10 +193,8 @@ class TSegmentWalk {
       AppendSpans(k, all, hint);
       if (Kept(Script_.Item(k))) kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
     }
-    TFirstCandidate firstCandidate(all, SegmentCount());
-    TSpanSweep keptItem(kept, SegmentCount());
-    std::vector<TSpan>().swap(all);
-    std::vector<TSpan>().swap(kept);
+    TFirstCandidate firstCandidate(std::move(all), SegmentCount());
+    TSpanSweep keptItem(std::move(kept), SegmentCount());
     TWalkStop walkStop(std::move(times));
     std::vector<int32_t> chosen;
     for (int32_t j = 0; j + 1 < static_cast<int32_t>(Points_.size()); ++j) {
@@ -329,15 +331,21 @@ void TScript::SaveScript(const std::string& fileName, uint8_t formatCode, int32_
 }
 
 void TScript::BuildTimeLine(TStatusSet statusSet, int32_t classNo) {
-  // 0 is always a point, whether or not an item starts there.
-  std::vector<int32_t> points{0};
-  points.reserve(Items.size() * 2 + 1);
+  // Starts and ends apart: in a list sorted by time the starts come sorted
+  // and the ends nearly so, and two sorted halves merge in one pass.
+  std::vector<int32_t> starts{0}, ends;
+  starts.reserve(Items.size() + 1);
+  ends.reserve(Items.size());
   for (int32_t k = 0; k < Count(); ++k) {
     if (!ChosenForTimeLine(Item(k), statusSet, classNo)) continue;
-    points.push_back(GetItemTime(k));
-    points.push_back(GetItemEndTime(k));
+    starts.push_back(GetItemTime(k));
+    ends.push_back(GetItemEndTime(k));
   }
-  std::sort(points.begin(), points.end());
+  for (auto* half : {&starts, &ends})
+    if (!std::is_sorted(half->begin(), half->end())) std::sort(half->begin(), half->end());
+  std::vector<int32_t> points(starts.size() + ends.size());
+  std::merge(starts.begin(), starts.end(), ends.begin(), ends.end(), points.begin());
+  // 0 is always a point, whether or not an item starts there.
   points.erase(std::unique(points.begin(), points.end()), points.end());
   TimeLine = std::move(points);
 }
