@@ -43,7 +43,7 @@ measure() {
     if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns best_kb=$kb; fi
     i=$((i + 1))
   done
-  best_time=$(echo "scale=3; $best_ns / 1000000000" | bc | sed 's/^\./0./')
+  best_time=$(awk -v ns="$best_ns" 'BEGIN { printf "%.3f", ns / 1e9 }')
 }
 
 status=0
@@ -58,20 +58,23 @@ for n in 1000 10000 100000; do
   if [ "$have_ffmpeg" = yes ]; then
     measure ffmpeg -v error -nostdin -y -i "$work/in$n.srt" "$work/ffmpeg.srt"
     ff=$best_time ff_kb=$best_kb
-    ratio=$(echo "scale=1; $ff / $ours" | bc | sed 's/^\./0./')
+    ratio=$(awk -v a="$ff" -v b="$ours" 'BEGIN { printf "%.1f", a / b }')
   fi
   growth="-"
   if [ -n "$previous" ]; then
-    growth=$(echo "scale=1; $ours / $previous" | bc | sed 's/^\./0./')
+    growth=$(awk -v a="$ours" -v b="$previous" 'BEGIN { printf "%.1f", a / b }')
     # Below 0.05 s the figures are the process start, not the conversion.
-    if [ "$(echo "$ours > 0.05 && $growth > 12" | bc)" = 1 ]; then status=1; fi
+    if awk -v t="$ours" -v g="$growth" 'BEGIN { exit !(t > 0.05 && g > 12) }'; then
+      echo "target missed: $n entries cost more than 12 times the time of a tenth of them"
+      status=1
+    fi
   fi
   printf '%9s %10s %9s %11s %9s %10s %8s\n' "$n" "$ours" "$ours_kb" "$ff" "$ff_kb" "$ratio" "$growth"
   previous=$ours
 done
 
 if [ "$have_ffmpeg" = yes ]; then
-  if [ "$(echo "$ratio < 5" | bc)" = 1 ]; then echo "target missed: less than 5x faster than ffmpeg"; status=1; fi
+  if awk -v r="$ratio" 'BEGIN { exit !(r < 5) }'; then echo "target missed: less than 5x faster than ffmpeg"; status=1; fi
   if [ "$ours_kb" != "-" ] && [ "$ours_kb" -ge "$ff_kb" ]; then echo "target missed: no less memory than ffmpeg"; status=1; fi
 fi
 exit $status
