@@ -1,5 +1,8 @@
 // lanternix [options] FILE...: the batch driver on the command line.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli_front_end.h"
 #include "cli_options.h"
@@ -29,9 +32,22 @@ int Report(const lanternix::TBatchDriver& driver, const lanternix::cli::TCliOpti
   return exitCode;
 }
 
+// A large script spends a third of its conversion in page faults on the
+// heap. glibc backs the heap with transparent huge pages when its tunable
+// asks for it, and reads tunables only when a process starts: so start once
+// more with it set. Any GLIBC_TUNABLES of the user's, even an empty one, is
+// left as it is, and a failed exec simply carries on.
+void RestartWithHugePages(char** argv) {
+  if (std::getenv("GLIBC_TUNABLES") != nullptr) return;
+  setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+  execv("/proc/self/exe", argv);
+  unsetenv("GLIBC_TUNABLES");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  RestartWithHugePages(argv);
   const lanternix::cli::TParseResult parsed = lanternix::cli::ParseCommandLine(argc, argv);
   if (parsed.Kind == lanternix::cli::TParseResult::Exit) return parsed.ExitCode;
   const lanternix::cli::TCliOptions& options = parsed.Options;
