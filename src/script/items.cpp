@@ -113,9 +113,7 @@ void TScript::NormalizeItems() {
     if (i->UID == -1) i->UID = NextUID();
     if (i->Text == "&nbsp;") i->Status = kStatusClear;
   }
-  std::stable_sort(Items.begin(), Items.end(), [](const auto& a, const auto& b) {
-    return a->Time != b->Time ? a->Time < b->Time : a->UID < b->UID;
-  });
+  SortItemsByTime();
   FillMissingLengths();
   TScriptItem& last = *Items.back();
   if (last.Length < 0) last.Length = ReadingLength(last.Text);
@@ -125,6 +123,28 @@ void TScript::NormalizeItems() {
 int32_t TScript::ReadingLength(const std::string& text) {
   const int64_t visible = static_cast<int64_t>(StripTags(text).size());
   return static_cast<int32_t>(std::clamp<int64_t>(50 * visible, 500, INT32_MAX));
+}
+
+// By Time, then UID, then list position. The keys are sorted apart from the
+// items: comparing through a pointer per item misses the cache on large scripts.
+void TScript::SortItemsByTime() {
+  struct Key {
+    int32_t Time, UID;
+    uint32_t Index;
+    bool operator<(const Key& o) const {
+      return Time != o.Time ? Time < o.Time : UID != o.UID ? UID < o.UID : Index < o.Index;
+    }
+  };
+  std::vector<Key> keys;
+  keys.reserve(Items.size());
+  for (size_t i = 0; i < Items.size(); ++i)
+    keys.push_back({Items[i]->Time, Items[i]->UID, static_cast<uint32_t>(i)});
+  if (std::is_sorted(keys.begin(), keys.end())) return;
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::unique_ptr<TScriptItem>> sorted;
+  sorted.reserve(Items.capacity());
+  for (const Key& k : keys) sorted.push_back(std::move(Items[k.Index]));
+  Items = std::move(sorted);
 }
 
 // An item without a duration lasts until the next later item of its class.

@@ -181,6 +181,7 @@ class TScript {
   int32_t FailureCount = 0;
 
  private:
+  void SortItemsByTime();
   void FillMissingLengths();
 
   std::vector<std::unique_ptr<TScriptItem>> Items;
