@@ -5,6 +5,7 @@
 // mount namespace.
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
