@@ -72,12 +72,17 @@ void RefuseReadOnlyTarget(const std::string& path) {
 
 }  // namespace
 
+// Only regular files are read: a pipe would block the batch forever and a
+// device such as /dev/zero never ends. O_NONBLOCK keeps open() itself from
+// waiting on a pipe with no writer.
 std::string ReadFileBytes(const std::string& path) {
-  TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.Get() < 0) Fail("Cannot read", path, errno);
   struct stat st{};
   if (::fstat(file.Get(), &st) != 0) Fail("Cannot read", path, errno);
   if (S_ISDIR(st.st_mode)) Fail("Cannot read", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) throw EFileError("Cannot read \"" + path + "\": not a regular file");
+  ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
   if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
   char buf[1 << 16];

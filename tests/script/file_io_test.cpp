@@ -33,6 +33,11 @@ TEST(FileIO, FailuresNameThePathAndKeepTheOldFile) {
   EXPECT_TRUE(test::Raises<EFileError>([&] { WriteFileAtomically(dir.Path().string(), "x"); }, "directory"));
   EXPECT_TRUE(test::Raises<EFileError>([&] { ReadFileBytes(dir / "missing.srt"); }, "missing.srt"));
   EXPECT_TRUE(test::Raises<EFileError>([&] { ReadFileBytes(dir.Path().string()); }, "Is a directory"));
+  // A pipe with no writer would block open() and read() forever.
+  const std::string fifo = dir / "pipe.srt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(test::Raises<EFileError>([&] { ReadFileBytes(fifo); }, "not a regular file"));
+  EXPECT_TRUE(test::Raises<EFileError>([&] { ReadFileBytes("/dev/zero"); }, "not a regular file"));
 }
 
 }  // namespace
