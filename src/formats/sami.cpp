@@ -69,11 +69,6 @@ void DropClosingTags(TScript& script) {
   ClearIfBlank(text, script.LineBreakTag);
 }
 
-std::string NamePart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string ClassRules(const TScript& script, int32_t classNo) {
   std::string rules;
   for (int i = 1; i <= script.ClassCount; ++i) {
@@ -86,7 +81,7 @@ std::string ClassRules(const TScript& script, int32_t classNo) {
 
 std::string HeadStart(const std::string& titleFile) {
   return std::string("<SAMI><HEAD>\r\n<!--\r\n") + kCreditLines + "-->\r\n<Title>" +
-         NamePart(titleFile) + "</Title>\r\n<STYLE TYPE=\"text/css\">\r\n<!--\r\n";
+         FileNamePart(titleFile) + "</Title>\r\n<STYLE TYPE=\"text/css\">\r\n<!--\r\n";
 }
 
 // Font size × 1.5, a half going to the even neighbour.

@@ -283,7 +283,9 @@ class TSegmentWalk {
   uint8_t StatusLimit_;
 };
 
-void WriteWith(TScript& script, const std::string& fileName, const std::function<void()>& writer) {
+// A file that cannot be written, or a writer that fails, is logged as a
+// failure of the conversion; the general writer itself returns normally.
+void WriteLogged(TScript& script, const std::string& fileName, const std::function<void()>& writer) {
   try {
     writer();
   } catch (const EFileError& e) {
@@ -300,30 +302,24 @@ bool ChosenForTimeLine(const TScriptItem& item, TStatusSet statusSet, int32_t cl
          (classNo <= 0 || item.Class == classNo) && !item.Invisible;
 }
 
-void WriteOutputFile(TScript& script, const std::string& path, const std::string& text) {
-  try {
-    WriteFileAtomically(path, text);
-  } catch (const EFileError& e) {
-    script.LogFailure(e.what());
-  }
-}
-
 void TScript::SaveScript(const std::string& fileName, uint8_t formatCode, int32_t classNo) {
   switch (formatCode) {
     case kFormatSAMI: {
       BuildTimeLine(StatusBit(kStatusText) | StatusBit(kStatusDText), classNo);
       const std::string text = BuildSAMIText(classNo);
-      if (TimeLine.size() >= 2) WriteOutputFile(*this, fileName, text);
+      if (TimeLine.size() >= 2) WriteLogged(*this, fileName, [&] { WriteFileAtomically(fileName, text); });
       break;
     }
-    case kFormatSRT:
-      WriteOutputFile(*this, fileName, BuildSRTText(*this, classNo));
+    case kFormatSRT: {
+      const std::string text = BuildSRTText(*this, classNo);
+      WriteLogged(*this, fileName, [&] { WriteFileAtomically(fileName, text); });
       break;
+    }
     case kFormatSSA:
-      WriteWith(*this, fileName, [&] { SaveSSA(fileName, classNo); });
+      WriteLogged(*this, fileName, [&] { SaveSSA(fileName, classNo); });
       break;
     case kFormatS2K:
-      WriteWith(*this, fileName, [&] { SaveS2K(fileName, classNo); });
+      WriteLogged(*this, fileName, [&] { SaveS2K(fileName, classNo); });
       break;
     default:
       break;

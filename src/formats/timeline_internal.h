@@ -15,8 +15,4 @@ bool ChosenForTimeLine(const TScriptItem& item, TStatusSet statusSet, int32_t cl
 // item as MergeSRTOverlaps says. Rebuilds TimeLine.
 std::string BuildSRTText(TScript& script, int32_t classNo);
 
-// Writes a finished output; a file that cannot be written is logged as a
-// failure of the conversion rather than raised.
-void WriteOutputFile(TScript& script, const std::string& path, const std::string& text);
-
 }  // namespace lanternix

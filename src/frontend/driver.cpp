@@ -52,11 +52,6 @@ const TReaderEntry* FindReader(const std::string& upperExtension) {
   return nullptr;
 }
 
-std::string FileNamePart(const std::string& path) {
-  const size_t slash = path.rfind(kSeparator);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // From the last "." of the file name on, the dot included; empty without one.
 std::string ExtensionOf(const std::string& path) {
   const std::string name = FileNamePart(path);

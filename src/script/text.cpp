@@ -145,6 +145,11 @@ int32_t StrToIntDef(std::string_view s, int32_t fallback) {
   return TryStrToInt(s, v) ? v : fallback;
 }
 
+std::string FileNamePart(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 TStringList SplitLines(std::string_view text) {
   TStringList lines;
   size_t start = 0;

@@ -35,6 +35,9 @@ int32_t StrToInt(std::string_view s);
 // The integer a text holds, or fallback.
 int32_t StrToIntDef(std::string_view s, int32_t fallback);
 
+// What follows the last "/" of a path: the file's name.
+std::string FileNamePart(std::string_view path);
+
 // Splits at CR LF, CR or LF. A final line end adds no empty line.
 TStringList SplitLines(std::string_view text);
 
