@@ -50,13 +50,6 @@ QString StartDirectory() {
 
 std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
-bool ReadsExtension(const QString& path) {
-  static const QStringList kRead = {".SSA", ".SRT", ".RT", ".LNX", ".SMI", ".ZEG", ".JS"};
-  const QString name = QFileInfo(path).fileName();
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  return dot >= 0 && kRead.contains(name.mid(dot).toUpper());
-}
-
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
@@ -112,7 +105,7 @@ void TMainForm::ShowEmptyListEntry() {
 }
 
 void TMainForm::AddDroppedFile(const QString& path) {
-  if (ReadsExtension(path)) AddFileToList(path);
+  if (HasReaderFor(ToBytes(path))) AddFileToList(path);
 }
 
 void TMainForm::btAddFileClick() {

@@ -91,6 +91,8 @@ class TConvertEnabler {
 
 }  // namespace
 
+bool HasReaderFor(const std::string& path) { return FindReader(UpperCase(ExtensionOf(path))) != nullptr; }
+
 TBatchDriver::TBatchDriver(TScript& script, IFrontEnd& ui) : Script_(script), Ui_(ui) {}
 
 TConvertResult TBatchDriver::Convert() {

@@ -70,6 +70,9 @@ class IFrontEnd {
 
 enum class TConvertResult { Completed, NothingToConvert, OutputDirFailed };
 
+// Whether the path's extension (any letter case) selects one of the readers.
+bool HasReaderFor(const std::string& path);
+
 class TBatchDriver {
  public:
   TBatchDriver(TScript& script, IFrontEnd& ui);
