@@ -17,15 +17,6 @@ const char kNoStartTime[] = "\xCD\xE5\xF2 \xE2\xF0\xE5\xEC\xE5\xED\xE8 \xED\xE0\
 const char kNoEndTime[] = "\xCD\xE5\xF2 \xE2\xF0\xE5\xEC\xE5\xED\xE8 \xEA\xEE\xED\xF6\xE0";
 const char kCrLf[] = "\r\n";
 
-bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-// Trim without a copy.
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && IsBlankChar(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlankChar(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Every pair of neighbouring blanks becomes one, so a run of n blanks keeps
 // half of them, rounded up; a code 2 character counts as a blank.
 std::string HalveBlanks(const std::string& line) {

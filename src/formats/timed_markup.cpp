@@ -12,7 +12,6 @@ namespace lanternix {
 namespace {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // "<br>", "<br/>", "<br />" in any letter case.
 bool IsBreakTag(std::string_view tag) {
@@ -85,7 +84,7 @@ std::string UnwrapLines(std::string_view text) {
       afterLineEnd = true;
       continue;
     }
-    if (afterLineEnd && !out.empty() && !IsBlank(out.back()) && !IsBlank(c) &&
+    if (afterLineEnd && !out.empty() && !IsTrimmedChar(out.back()) && !IsTrimmedChar(c) &&
         !EndsWithBreakTag(out) && !StartsWithBreakTag(text.substr(pos)))
       out += ' ';
     afterLineEnd = false;

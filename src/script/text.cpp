@@ -11,7 +11,6 @@ namespace {
 
 char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Case-insensitive find that never copies the text: readers walk whole files with it.
 size_t FindCI(std::string_view text, std::string_view pattern, size_t from) {
@@ -38,22 +37,23 @@ size_t FromPos(int32_t start) { return start < 1 ? 0 : static_cast<size_t>(start
 
 std::string TrimLeft(std::string_view s) {
   size_t b = 0;
-  while (b < s.size() && IsTrimmed(s[b])) ++b;
+  while (b < s.size() && IsTrimmedChar(s[b])) ++b;
   return std::string(s.substr(b));
 }
 
 std::string TrimRight(std::string_view s) {
   size_t e = s.size();
-  while (e > 0 && IsTrimmed(s[e - 1])) --e;
+  while (e > 0 && IsTrimmedChar(s[e - 1])) --e;
   return std::string(s.substr(0, e));
 }
 
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsTrimmed(s[b])) ++b;
-  while (e > b && IsTrimmed(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && IsTrimmedChar(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsTrimmedChar(s.back())) s.remove_suffix(1);
+  return s;
 }
+
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 std::string UpperCase(std::string_view s) {
   std::string r(s);

@@ -10,8 +10,12 @@
 
 namespace lanternix {
 
+// Blanks and control characters: what trimming removes.
+inline bool IsTrimmedChar(char c) { return static_cast<unsigned char>(c) <= 32; }
 // Removes characters of code 32 or less from both ends.
 std::string Trim(std::string_view s);
+// The same without a copy.
+std::string_view TrimView(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 std::string UpperCase(std::string_view s);
