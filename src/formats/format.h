@@ -1,0 +1,38 @@
+// What every reader and writer is given besides the document. A reader
+// fills a document from a file's lines; a writer builds the whole output
+// text from a const document. Neither touches the file system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "script/records.h"
+
+namespace lanternix {
+
+class TScript;
+
+struct TReadContext {
+  // The class a one-class reader puts its items into ("SRT0"); readers whose
+  // files name their own classes (SAMI, Lanternix) ignore it.
+  std::string ClassName = "CC0";
+  // The file's last-write time: the items' LastChanged.
+  TDateTime FileDate = 0;
+};
+
+// The settings a writer needs, as the user gave them for this run.
+struct TWriteOptions {
+  bool DirectMergeOrder = true;  // overlapping texts join in list order
+  bool MergeSRTOverlaps = true;  // timeline formats merge overlaps into segments
+  int32_t VideoWidth = 320;
+  int32_t VideoHeight = 240;
+  int32_t RTWindowWidth = 320;
+  int32_t RTSubtitleHeight = 40;
+  std::string SAMITitle;  // the SAMI <TITLE>
+};
+
+using TReadFunction = void (*)(TScript& script, const TStringList& lines, const TReadContext& context);
+// The output text; empty when there is nothing to write (no file is made).
+using TBuildFunction = std::string (*)(const TScript& script, const TWriteOptions& options, int32_t classNo);
+
+}  // namespace lanternix
