@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "script/script.h"
 
@@ -159,24 +160,68 @@ bool ReadNumericData(const std::string& text, std::array<int32_t, 10>& data) {
 
 int32_t TableIndex(int32_t n) { return n >= 0 && n <= kMaxTableEntry ? n : 0; }
 
-// Puts the item back as it was unless the change is kept, also when an
-// error (a full table, a time overflow) leaves SetFieldText early.
-class TItemRestore {
- public:
-  explicit TItemRestore(TScriptItem& item) : Item_(item), Saved_(item) {}
-  ~TItemRestore() {
-    if (!Keep_) Item_ = Saved_;
-  }
-  TItemRestore(const TItemRestore&) = delete;
-  TItemRestore& operator=(const TItemRestore&) = delete;
-  void Keep() { Keep_ = true; }
-  const TScriptItem& Saved() const { return Saved_; }
+// What setting a field by name came to.
+enum class TStoreResult { Stored, NotConverted, Refused };
 
- private:
-  TScriptItem& Item_;
-  TScriptItem Saved_;
-  bool Keep_ = false;
-};
+// A conversion that can fail part way (a list of numbers) works on a copy of
+// the one field, stored only when it succeeds: a failure or an error that
+// escapes leaves the item as it was, and no other field (a long Text) is
+// copied for every key line.
+template <class T, class Convert>
+TStoreResult StoreConverted(T& field, Convert convert) {
+  T value = field;
+  if (!convert(value)) return TStoreResult::NotConverted;
+  field = std::move(value);
+  return TStoreResult::Stored;
+}
+
+// Every other field is assigned only once its value is known, so a raise
+// (a full table, a time overflow) happens before anything changes.
+TStoreResult StoreField(TScript& script, uint8_t fieldNo, const std::string& text, TScriptItem& item) {
+  auto integer = [&text](int32_t& v) { return TryStrToInt(text, v); };
+  switch (fieldNo) {
+    case kFieldUID: return StoreConverted(item.UID, integer);
+    case kFieldTime: item.Time = script.StrToTimeValue(text, -1, -1); break;
+    case kFieldLength: item.Length = script.StrToTimeValue(text, -1, -1); break;
+    case kFieldText: item.Text = text; break;
+    case kFieldClass: {
+      const int32_t c = script.ClassIndexOf(text);
+      item.Class = c >= 0 ? c : script.AddClass(text);
+      break;
+    }
+    case kFieldActor: item.Actor = script.AddActor(text); break;
+    case kFieldFlag:
+      if (text.find("#variant") != std::string::npos) item.Flag |= kFlagVariant;
+      if (text.find("#wrong") != std::string::npos) item.Flag |= kFlagWrong;
+      break;
+    case kFieldComment: item.Comment = text; break;
+    case kFieldStatus: {
+      size_t s = 0;
+      while (s < script.StatusNames.size() && !SameText(script.StatusNames[s], text)) ++s;
+      if (s == script.StatusNames.size()) return TStoreResult::Refused;
+      item.Status = static_cast<uint8_t>(s);
+      break;
+    }
+    case kFieldGroup: item.Group = script.GroupIndexOf(text); break;
+    case kFieldRevision: return StoreConverted(item.Revision, integer);
+    case kFieldLastChanged: {
+      const auto value = ReadDateTime(text);
+      if (!value) return TStoreResult::NotConverted;
+      item.LastChanged = *value;
+      break;
+    }
+    case kFieldElementNumber: return StoreConverted(item.ElementNumber, integer);
+    case kFieldNumericData:
+      return StoreConverted(item.NumericData, [&text](auto& data) { return ReadNumericData(text, data); });
+    case kFieldGenerated: item.Generated = text == "Y"; break;
+    case kFieldSelected: item.Selected = text == "Y"; break;
+    case kFieldLocked: item.Locked = text == "Y"; break;
+    case kFieldInvisible: item.Invisible = text == "Y"; break;
+    case kFieldOverlapping: item.Overlapping = text == "Y"; break;
+    default: break;  // Format (items inherit their style) and numbers naming no field
+  }
+  return TStoreResult::Stored;
+}
 
 }  // namespace
 
@@ -239,56 +284,11 @@ std::string TScript::FieldText(uint8_t fieldNo, const TScriptItem& item) const {
 
 bool TScript::SetFieldText(uint8_t fieldNo, const std::string& text, TScriptItem& item) {
   if (fieldNo != kFieldLocked && item.Locked) return false;
-  TItemRestore restore(item);
-  bool converted = true;
-  switch (fieldNo) {
-    case kFieldUID: converted = TryStrToInt(text, item.UID); break;
-    case kFieldTime: item.Time = StrToTimeValue(text, -1, -1); break;
-    case kFieldLength: item.Length = StrToTimeValue(text, -1, -1); break;
-    case kFieldText: item.Text = text; break;
-    case kFieldClass: {
-      const int32_t c = ClassIndexOf(text);
-      item.Class = c >= 0 ? c : AddClass(text);
-      break;
-    }
-    case kFieldActor: item.Actor = AddActor(text); break;
-    case kFieldFlag:
-      if (text.find("#variant") != std::string::npos) item.Flag |= kFlagVariant;
-      if (text.find("#wrong") != std::string::npos) item.Flag |= kFlagWrong;
-      break;
-    case kFieldComment: item.Comment = text; break;
-    case kFieldStatus: {
-      size_t s = 0;
-      while (s < StatusNames.size() && !SameText(StatusNames[s], text)) ++s;
-      if (s == StatusNames.size()) return false;  // no message: not a conversion failure
-      item.Status = static_cast<uint8_t>(s);
-      break;
-    }
-    case kFieldGroup: item.Group = GroupIndexOf(text); break;
-    case kFieldRevision: converted = TryStrToInt(text, item.Revision); break;
-    case kFieldLastChanged: {
-      const auto value = ReadDateTime(text);
-      if (value) item.LastChanged = *value;
-      converted = value.has_value();
-      break;
-    }
-    case kFieldElementNumber: converted = TryStrToInt(text, item.ElementNumber); break;
-    case kFieldNumericData: converted = ReadNumericData(text, item.NumericData); break;
-    case kFieldGenerated: item.Generated = text == "Y"; break;
-    case kFieldSelected: item.Selected = text == "Y"; break;
-    case kFieldLocked: item.Locked = text == "Y"; break;
-    case kFieldInvisible: item.Invisible = text == "Y"; break;
-    case kFieldOverlapping: item.Overlapping = text == "Y"; break;
-    default: break;  // Format (items inherit their style) and numbers naming no field
-  }
-  if (!converted) {
-    const TScriptItem& was = restore.Saved();
+  const TStoreResult result = StoreField(*this, fieldNo, text, item);
+  if (result == TStoreResult::NotConverted)  // an unknown Status is refused without a message
     LogError("Failed to Set Value (" + FieldName(fieldNo) + ")=\"" + text + "\" for ScriptItem (UID:" +
-             std::to_string(was.UID) + ", Class:" + ClassNameOf(TableIndex(was.Class)) + ");");
-    return false;
-  }
-  restore.Keep();
-  return true;
+             std::to_string(item.UID) + ", Class:" + ClassNameOf(TableIndex(item.Class)) + ");");
+  return result == TStoreResult::Stored;
 }
 
 }  // namespace lanternix

@@ -28,6 +28,7 @@ void TScript::AddItem(std::unique_ptr<TScriptItem> item) {
   if (item->Class == 0) item->Class = ClassCount > 0 ? ClassCount : AddClass(DefaultClassName());
   if (item->UID == -1) item->UID = NextUID();
   std::erase(item->Text, '\t');
+  ListedUIDs.insert(ListedUIDs.end(), item->UID);  // numbers mostly ascend: the hint makes that constant time
   Items.push_back(std::move(item));
 }
 
@@ -38,7 +39,7 @@ bool TScript::UIDInUse(int32_t uid) {
     LastUID = uid;
     return false;
   }
-  return std::any_of(Items.begin(), Items.end(), [uid](const auto& i) { return i->UID == uid; });
+  return ListedUIDs.contains(uid);
 }
 
 std::string TScript::DefaultClassName() const {
@@ -110,7 +111,7 @@ void TScript::NormalizeItems() {
   Items.reserve(Items.size() * 2);
   for (const auto& i : Items) LastUID = std::max(LastUID, i->UID);
   for (auto& i : Items) {
-    if (i->UID == -1) i->UID = NextUID();
+    if (i->UID == -1) ListedUIDs.insert(i->UID = NextUID());
     if (i->Text == "&nbsp;") i->Status = kStatusClear;
   }
   SortItemsByTime();

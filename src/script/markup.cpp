@@ -60,29 +60,40 @@ std::string TScript::SSAOverridesToTags(const std::string& codes) {
   return r;
 }
 
-// Each pass turns the first brace block into tags. Text before the first "{"
-// never changes again, so it is moved to the result once instead of being
-// rescanned, which keeps long lines linear.
+// Each pass turns the first brace block into tags. Text before the block
+// never changes again and is moved to the result once. Tags holding a "{" (a
+// face name with a brace) open the next block themselves: their tail from that
+// "{" is kept apart and read before the text resumes after the replaced block,
+// so the rest of the line is never copied again and hostile lines stay linear.
+// Tags never hold a "}", so the block the tail opens always closes in the text.
 std::string TScript::SSATextToTags(const std::string& text) const {
-  std::string rest = BreaksToTag(text, LineBreakTag);
+  const std::string source = BreaksToTag(text, LineBreakTag);
   std::string done;
+  std::string reopened;  // empty, or the last tags from their first "{" on
   size_t from = 0;
   for (;;) {
-    const size_t open = rest.find('{', from);
-    if (open == std::string::npos) break;
-    const size_t close = rest.find('}', open + 1);
-    if (close == std::string::npos || close == open + 1) break;
-    const std::string tags = SSAOverridesToTags(rest.substr(open + 1, close - open - 1));
-    done.append(rest, from, open - from);
-    if (tags.find('{') == std::string::npos) {
-      done += tags;
-      from = close + 1;
-    } else {  // a face name holding "{": the next pass must see it
-      rest = tags + rest.substr(close + 1);
-      from = 0;
+    std::string codes;
+    size_t close = 0;
+    if (reopened.empty()) {
+      const size_t open = source.find('{', from);
+      if (open == std::string::npos) break;
+      close = source.find('}', open + 1);
+      if (close == std::string::npos || close == open + 1) break;
+      done.append(source, from, open - from);
+      codes = source.substr(open + 1, close - open - 1);
+    } else {
+      close = source.find('}', from);
+      if (close == std::string::npos || (reopened.size() == 1 && close == from)) break;
+      codes = reopened.substr(1) + source.substr(from, close - from);
     }
+    const std::string tags = SSAOverridesToTags(codes);
+    from = close + 1;
+    const size_t brace = tags.find('{');
+    done.append(tags, 0, brace);
+    reopened = brace == std::string::npos ? std::string() : tags.substr(brace);
   }
-  done.append(rest, from, std::string::npos);
+  done += reopened;
+  done.append(source, from, std::string::npos);
   return done;
 }
 

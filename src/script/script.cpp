@@ -32,6 +32,7 @@ TScript::~TScript() = default;
 void TScript::ClearScript() {
   Items.clear();
   Items.shrink_to_fit();
+  ListedUIDs.clear();
   for (int c = 1; c <= ClassCount; ++c) Classes[c].Formatting.reset();
   for (int g = 0; g <= GroupCount; ++g) Groups[g].Formatting.reset();
   ActorCount = ClassCount = GroupCount = 0;
@@ -42,6 +43,7 @@ void TScript::ClearScript() {
 
 void TScript::DeleteItem(int32_t index) {
   if (index < 0 || index >= Count()) return;
+  if (const auto listed = ListedUIDs.find(Item(index).UID); listed != ListedUIDs.end()) ListedUIDs.erase(listed);
   Items.erase(Items.begin() + index);
 }
 

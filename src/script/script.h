@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ class TScript {
   void ClearScript();
   void DeleteItem(int32_t index);
   int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+  // An item's UID is not changed through this: the document indexes the UIDs it holds.
   TScriptItem& Item(int32_t index) { return *Items.at(static_cast<size_t>(index)); }
   const TScriptItem& Item(int32_t index) const { return *Items.at(static_cast<size_t>(index)); }
 
@@ -185,6 +187,9 @@ class TScript {
   void FillMissingLengths();
 
   std::vector<std::unique_ptr<TScriptItem>> Items;
+  // The UIDs of Items, kept with the list so that UIDInUse need not walk it.
+  // Ordered rather than hashed: chosen UIDs cannot crowd one bucket.
+  std::multiset<int32_t> ListedUIDs;
 };
 
 }  // namespace lanternix

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
+
 #include "script/script.h"
 
 namespace lanternix {
@@ -38,6 +42,35 @@ TEST(SSATextToTags, ConvertsBreaksAndBlocks) {
       {"{\\fn{\\i1}}x", "<FONT FACE=\"x"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.SSATextToTags(c.in), c.want) << c.in;
+}
+
+// The block loop as first written: replace the first brace block and look
+// again from the start of the text. Slow, but plainly right.
+std::string BlocksRescanned(std::string text) {
+  for (;;) {
+    const size_t open = text.find('{');
+    const size_t close = open == std::string::npos ? open : text.find('}', open + 1);
+    if (close == std::string::npos || close == open + 1) return text;
+    text.replace(open, close - open + 1, TScript::SSAOverridesToTags(text.substr(open + 1, close - open - 1)));
+  }
+}
+
+// Face names holding "{" make the tags open the next block; colour values
+// built from a block without "&" can carry backslashes, and with them codes,
+// into it. Every such chain gives what rescanning from the start gives.
+TEST(SSATextToTags, BlocksOpenedByTagsReadAsWhenRescanned) {
+  // Nothing here makes a backslash-n: line breaks are not what is tested.
+  const char* const pieces[] = {"{", "}", "\\fn", "\\fs", "\\c&H", "\\i1", "\\b0", "&", "a", "\\", "{}"};
+  std::mt19937 random(7);
+  TScript s;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 24);
+    for (int k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+    ASSERT_EQ(s.SSATextToTags(text), BlocksRescanned(text)) << text;
+  }
+  for (const char* text : {"{\\fn{}{\\fn{}{\\fn{}x", "{\\c&Hab\\fnX}{\\fn{\\c&H12\\i1}}y{\\i0}"})
+    EXPECT_EQ(s.SSATextToTags(text), BlocksRescanned(text)) << text;
 }
 
 TEST(TagsToSSAText, WritesOverridesAndDropsOtherTags) {

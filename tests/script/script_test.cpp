@@ -136,6 +136,26 @@ TEST(Tables, UIDInUseRaisesLastUID) {
   EXPECT_FALSE(s.UIDInUse(5));
 }
 
+// The UIDs in use follow the list through deleting, clearing and repeats.
+TEST(Tables, UIDInUseFollowsTheList) {
+  TScript s;
+  for (int32_t uid : {3, 3, 7}) {
+    auto item = MakeItem(s, 0, 1, "a");
+    item->UID = uid;
+    s.AddItem(std::move(item));
+  }
+  s.LastUID = 10;
+  s.DeleteItem(0);
+  EXPECT_TRUE(s.UIDInUse(3));  // the other item numbered 3 is still listed
+  s.DeleteItem(0);
+  EXPECT_FALSE(s.UIDInUse(3));
+  EXPECT_TRUE(s.UIDInUse(7));
+  s.ClearScript();
+  EXPECT_FALSE(s.UIDInUse(7));
+  s.AddItem(MakeItem(s, 0, 1, "numbered on adding"));
+  EXPECT_TRUE(s.UIDInUse(s.Item(0).UID));
+}
+
 TEST(Tables, InRangeIncludesBothEnds) {
   EXPECT_TRUE(TScript::InRange(5, 5, 0));
   EXPECT_FALSE(TScript::InRange(11, 5, 5));
