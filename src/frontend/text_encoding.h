@@ -1,0 +1,65 @@
+// Bytes in, UTF-8 out, and back: the document is UTF-8 throughout, so files
+// are decoded once on the way in and encoded once on the way out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "script/errors.h"
+
+namespace lanternix {
+
+// A name iconv does not know.
+struct EEncodingError : EScriptError {
+  using EScriptError::EScriptError;
+};
+
+// How the encoding of a file was settled, in the order the steps are tried.
+enum class TEncodingDecision {
+  Chosen,         // the user named it
+  ByteOrderMark,  // a UTF byte-order mark, removed from the text
+  Pattern,        // UTF-16 or UTF-32 without a mark, from its zero bytes
+  Utf8,           // the whole file is valid UTF-8 (plain ASCII included)
+  Detected,       // a legacy code page guessed from the letters
+};
+
+// "chosen", "byte-order mark", "pattern", "UTF-8", "detected".
+const char* DecisionName(TEncodingDecision decision);
+
+struct TDecodedText {
+  std::string Text;  // UTF-8, without a byte-order mark
+  std::string Encoding;  // "UTF-8", "UTF-16LE", "windows-1251", ...
+  TEncodingDecision Decision = TEncodingDecision::Utf8;
+  // Byte sequences the encoding does not allow, each become U+FFFD.
+  int64_t InvalidCount = 0;
+  int64_t FirstInvalidLine = 0;  // 1-based; 0 without any
+};
+
+// An empty chosenEncoding lets the bytes decide. Raises EEncodingError for
+// a chosen name iconv does not know.
+TDecodedText DecodeText(std::string bytes, std::string_view chosenEncoding = {});
+
+struct TEncodedText {
+  std::string Bytes;
+  // Characters the encoding cannot hold, each written as "?".
+  int64_t UnmappableCount = 0;
+  int64_t FirstUnmappableLine = 0;  // 1-based; 0 without any
+};
+
+// byteOrderMark applies to the UTF encodings only; "UTF-16" and "UTF-32"
+// without an order are written little-endian with a mark, which is what
+// readers of those names expect. Raises EEncodingError for an unknown name.
+TEncodedText EncodeText(std::string text, std::string_view encoding, bool byteOrderMark = false);
+
+// The spelling used in logs and lists ("cp1251" -> "windows-1251",
+// "utf8" -> "UTF-8"); names it does not know come back upper-cased.
+std::string CanonicalEncodingName(std::string_view name);
+
+// Whether iconv can convert between name and UTF-8 both ways.
+bool IsKnownEncoding(std::string_view name);
+
+// The line (1-based) holding text[offset]; CR LF, LF and a lone CR each end a line.
+int64_t LineNumberAt(std::string_view text, size_t offset);
+
+}  // namespace lanternix

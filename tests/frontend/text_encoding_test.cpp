@@ -1,0 +1,281 @@
+#include "frontend/text_encoding.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <utility>
+
+#include "support/test_util.h"
+
+namespace lanternix {
+namespace {
+
+// The bytes of text in encoding, made by iconv directly so that the decoder
+// is checked against the C library's tables, not against itself.
+std::string IconvBytes(const std::string& text, const char* encoding) {
+  iconv_t cd = iconv_open(encoding, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "iconv cannot open " + std::string(encoding);
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  if (result != static_cast<size_t>(-1)) result = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (result == static_cast<size_t>(-1)) return "iconv cannot write the text in " + std::string(encoding);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+struct TEncodingCase {
+  const char* Name;   // as a user may spell it
+  const char* Iconv;  // iconv's name for making the bytes
+  const char* Canonical;
+  const char* Text;   // the encoding's own letters
+};
+
+const TEncodingCase kEncodings[] = {
+    {"cp1250", "CP1250", "windows-1250", "Příliš žluťoučký kůň úpěl ďábelské ódy"},
+    {"windows-1251", "CP1251", "windows-1251", "Съешь же ещё этих мягких французских булок"},
+    {"WINDOWS-1252", "CP1252", "windows-1252", "Voilà l'été, où ça coûte 5 € — ¡Ñandú!"},
+    {"cp1253", "CP1253", "windows-1253", "Ξεσκεπάζω την ψυχοφθόρα βδελυγμία"},
+    {"cp1254", "CP1254", "windows-1254", "Pijamalı hasta yağız şoföre çabucak güvendi"},
+    {"cp1255", "CP1255", "windows-1255", "דג סקרן שט בים מאוכזב"},
+    {"cp1256", "CP1256", "windows-1256", "نص حكيم له سر قاطع وذو شأن عظيم"},
+    {"cp1257", "CP1257", "windows-1257", "Įlinkdama fechtuotojo špaga sublykčiojusi"},
+    {"koi8-r", "KOI8-R", "KOI8-R", "Широкая электрификация южных губерний"},
+    {"iso-8859-2", "ISO-8859-2", "ISO-8859-2", "Zażółć gęślą jaźń"},
+    {"ISO8859-5", "ISO-8859-5", "ISO-8859-5", "Любя, съешь щипцы, вздохнёт мэр"},
+    {"iso-8859-7", "ISO-8859-7", "ISO-8859-7", "Γαζέες και μυρτιές δεν θα βρω"},
+    {"cp949", "CP949", "CP949", "다람쥐 헌 쳇바퀴에 타고파 똠방각하"},
+    {"euc-kr", "EUC-KR", "EUC-KR", "한국어 자막입니다"},
+    // CP932's bytes: the backslash of "\N" must stay one, not become a yen sign.
+    {"shift_jis", "CP932", "Shift_JIS", "いろはにほへと 日本語の字幕\\N二行目"},
+    {"gbk", "GBK", "GBK", "中文字幕，简体字"},
+    {"gb18030", "GB18030", "GB18030", "中文字幕 𠀀 ü"},
+    {"big5", "BIG5", "Big5", "繁體中文字幕"},
+    // Stateful: the text must end by shifting back to ASCII.
+    {"iso-2022-jp", "ISO-2022-JP", "ISO-2022-JP", "日本語の字幕"},
+    {"utf-16le", "UTF-16LE", "UTF-16LE", "Привет, 世界 🎬"},
+    {"UTF-16BE", "UTF-16BE", "UTF-16BE", "Привет, 世界 🎬"},
+    {"utf-32le", "UTF-32LE", "UTF-32LE", "Привет, 世界 🎬"},
+    {"utf32be", "UTF-32BE", "UTF-32BE", "Привет, 世界 🎬"},
+};
+
+TEST(DecodeText, ReadsTheChosenEncodingOfEveryTable) {
+  for (const auto& c : kEncodings) {
+    const std::string text = std::string("1\r\n00:00:01,000 --> 00:00:02,000\r\n") + c.Text + "\r\n";
+    const TDecodedText decoded = DecodeText(IconvBytes(text, c.Iconv), c.Name);
+    EXPECT_EQ(decoded.Text, text) << c.Name;
+    EXPECT_EQ(decoded.Encoding, c.Canonical) << c.Name;
+    EXPECT_EQ(decoded.Decision, TEncodingDecision::Chosen) << c.Name;
+    EXPECT_EQ(decoded.InvalidCount, 0) << c.Name;
+  }
+}
+
+TEST(EncodeText, WritesWhatIconvWrites) {
+  for (const auto& c : kEncodings) {
+    const TEncodedText encoded = EncodeText(c.Text, c.Name);
+    EXPECT_EQ(encoded.Bytes, IconvBytes(c.Text, c.Iconv)) << c.Name;
+    EXPECT_EQ(encoded.UnmappableCount, 0) << c.Name;
+  }
+}
+
+const char kSubtitle[] = "1\r\n00:00:01,000 --> 00:00:02,000\r\nПривет, <i>мир</i>!\r\n\r\n";
+
+struct TMarkCase {
+  const char* Iconv;
+  std::string Mark;
+};
+
+const TMarkCase kMarks[] = {
+    {"UTF-8", "\xEF\xBB\xBF"},
+    {"UTF-16LE", "\xFF\xFE"},
+    {"UTF-16BE", "\xFE\xFF"},
+    {"UTF-32LE", std::string("\xFF\xFE\0\0", 4)},
+    {"UTF-32BE", std::string("\0\0\xFE\xFF", 4)},
+};
+
+TEST(DecodeText, RemovesAByteOrderMarkAndFollowsIt) {
+  for (const auto& c : kMarks) {
+    const TDecodedText decoded = DecodeText(c.Mark + IconvBytes(kSubtitle, c.Iconv));
+    EXPECT_EQ(decoded.Text, kSubtitle) << c.Iconv;
+    EXPECT_EQ(decoded.Encoding, c.Iconv);
+    EXPECT_EQ(decoded.Decision, TEncodingDecision::ByteOrderMark) << c.Iconv;
+  }
+}
+
+TEST(DecodeText, RecognisesUtfWithoutAMarkByItsZeroBytes) {
+  for (const char* encoding : {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
+    const TDecodedText decoded = DecodeText(IconvBytes(kSubtitle, encoding));
+    EXPECT_EQ(decoded.Text, kSubtitle) << encoding;
+    EXPECT_EQ(decoded.Encoding, encoding);
+    EXPECT_EQ(decoded.Decision, TEncodingDecision::Pattern) << encoding;
+  }
+}
+
+TEST(DecodeText, OrderlessUtfNamesTakeTheOrderOfTheFile) {
+  const TDecodedText marked = DecodeText("\xFE\xFF" + IconvBytes(kSubtitle, "UTF-16BE"), "utf-16");
+  EXPECT_EQ(marked.Text, kSubtitle);
+  EXPECT_EQ(marked.Encoding, "UTF-16BE");
+  const TDecodedText unmarked = DecodeText(IconvBytes(kSubtitle, "UTF-16LE"), "UTF-16");
+  EXPECT_EQ(unmarked.Text, kSubtitle);
+  EXPECT_EQ(unmarked.Encoding, "UTF-16LE");
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBF" "abc", "UTF-8").Text, "abc");
+}
+
+TEST(DecodeText, GrowsItsOutputForLongLetters) {
+  std::string want;
+  for (int i = 0; i < 5000; ++i) want += "€";
+  EXPECT_EQ(DecodeText(std::string(5000, '\x80'), "windows-1252").Text, want);
+}
+
+TEST(DecodeText, PassesValidUtf8Through) {
+  for (const std::string& text : {std::string(kSubtitle), std::string("plain ASCII\n"), std::string()}) {
+    const TDecodedText decoded = DecodeText(text);
+    EXPECT_EQ(decoded.Text, text);
+    EXPECT_EQ(decoded.Encoding, "UTF-8");
+    EXPECT_EQ(decoded.Decision, TEncodingDecision::Utf8);
+    EXPECT_EQ(decoded.InvalidCount, 0);
+  }
+}
+
+struct TInvalidCase {
+  const char* Why;
+  std::string Bytes;
+  const char* Encoding;
+  std::string Want;
+  int64_t Count;
+  int64_t Line;
+};
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+const TInvalidCase kInvalid[] = {
+    {"stray byte", "ab\xFF" "cd", "UTF-8", "ab" + kFffd + "cd", 1, 1},
+    {"truncated at the end", "a\n\xE2\x82", "UTF-8", "a\n" + kFffd, 1, 2},
+    {"truncated before ASCII", "\xE2\x82x", "UTF-8", kFffd + "x", 1, 1},
+    {"overlong", "\xC0\xAF", "UTF-8", kFffd + kFffd, 2, 1},
+    {"surrogate", "\xED\xA0\x80", "UTF-8", kFffd + kFffd + kFffd, 3, 1},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", "UTF-8", kFffd + kFffd + kFffd + kFffd, 4, 1},
+    {"every line end counts", "a\nb\r\nc\rd\xFF", "UTF-8", "a\nb\r\nc\rd" + kFffd, 1, 4},
+    {"hole in the code page", "x\r\n\x81y\x81", "windows-1252", "x\r\n" + kFffd + "y" + kFffd, 2, 2},
+    {"odd UTF-16 length", std::string("a\0b", 3), "UTF-16LE", "a" + kFffd, 1, 1},
+    {"lone surrogate", std::string("\x00\xD8" "a\0", 4), "UTF-16LE", kFffd + "a", 1, 1},
+    {"cut double-byte letter", "\x82\xA0\n\x82", "Shift_JIS", "あ\n" + kFffd, 1, 2},
+};
+
+TEST(DecodeText, ReplacesInvalidBytesAndCountsThem) {
+  for (const auto& c : kInvalid) {
+    const TDecodedText decoded = DecodeText(c.Bytes, c.Encoding);
+    EXPECT_EQ(decoded.Text, c.Want) << c.Why;
+    EXPECT_EQ(decoded.InvalidCount, c.Count) << c.Why;
+    EXPECT_EQ(decoded.FirstInvalidLine, c.Line) << c.Why;
+  }
+}
+
+TEST(EncodeText, WritesUnmappableCharactersAsQuestionMarks) {
+  const TEncodedText cyrillic = EncodeText("Привет €\r\nмир 日本\r\n", "windows-1251");
+  EXPECT_EQ(cyrillic.Bytes, IconvBytes("Привет €\r\nмир ??\r\n", "CP1251"));
+  EXPECT_EQ(cyrillic.UnmappableCount, 2);
+  EXPECT_EQ(cyrillic.FirstUnmappableLine, 2);
+  const TEncodedText latin = EncodeText("Grüße — 🎬", "latin1");
+  EXPECT_EQ(latin.Bytes, "Gr\xFC\xDF" "e ? ?");
+  EXPECT_EQ(latin.UnmappableCount, 2);
+  // Text that is not UTF-8 cannot reach the document, but is still no crash.
+  const TEncodedText broken = EncodeText("a\xFF" "b", "UTF-16LE");
+  EXPECT_EQ(broken.Bytes, std::string("a\0?\0b\0", 6));
+  EXPECT_EQ(broken.UnmappableCount, 1);
+}
+
+TEST(EncodeText, AddsAByteOrderMarkToUtfOnly) {
+  EXPECT_EQ(EncodeText("a", "UTF-8", true).Bytes, "\xEF\xBB\xBF" "a");
+  EXPECT_EQ(EncodeText("a", "UTF-8").Bytes, "a");
+  EXPECT_EQ(EncodeText("a", "utf-16le", true).Bytes, std::string("\xFF\xFE" "a\0", 4));
+  EXPECT_EQ(EncodeText("a", "UTF-16BE").Bytes, std::string("\0a", 2));
+  EXPECT_EQ(EncodeText("a", "UTF-32BE", true).Bytes, std::string("\0\0\xFE\xFF\0\0\0a", 8));
+  // A reader of "UTF-16" cannot know the order without the mark.
+  EXPECT_EQ(EncodeText("a", "UTF-16").Bytes, std::string("\xFF\xFE" "a\0", 4));
+  EXPECT_EQ(EncodeText("a", "windows-1251", true).Bytes, "a");
+}
+
+TEST(TextEncoding, RejectsUnknownNames) {
+  EXPECT_TRUE(test::Raises<EEncodingError>([] { DecodeText("x", "no-such-code"); }, "\"no-such-code\""));
+  EXPECT_TRUE(test::Raises<EEncodingError>([] { EncodeText("x", "klingon"); }, "Unknown text encoding"));
+  EXPECT_FALSE(IsKnownEncoding(""));
+  EXPECT_TRUE(IsKnownEncoding("windows-1251"));
+}
+
+TEST(CanonicalEncodingName, SpellsNamesOneWay) {
+  const std::pair<const char*, const char*> kNames[] = {
+      {"cp1251", "windows-1251"}, {"Windows-1250", "windows-1250"}, {"utf8", "UTF-8"},
+      {"utf-16le", "UTF-16LE"},   {"sjis", "Shift_JIS"},           {"latin1", "ISO-8859-1"},
+      {"iso8859-5", "ISO-8859-5"}, {"koi8_r", "KOI8-R"},           {"gb18030", "GB18030"},
+      {"cp874", "windows-874"},   {"cp12510", "CP12510"},
+  };
+  for (const auto& [name, want] : kNames) EXPECT_EQ(CanonicalEncodingName(name), want) << name;
+}
+
+TEST(LineNumberAt, CountsEveryKindOfLineEnd) {
+  EXPECT_EQ(LineNumberAt("abc", 1), 1);
+  EXPECT_EQ(LineNumberAt("a\r\nb", 3), 2);
+  EXPECT_EQ(LineNumberAt("a\r\nb", 2), 1);  // between CR and LF: still the first line
+  EXPECT_EQ(LineNumberAt("a\rb\nc", 4), 3);
+}
+
+// ---- detection: only on film-length texts, where guessing is meaningful ----
+
+struct TCorpusCase {
+  const char* File;
+  const char* Encoding;
+  TEncodingDecision Decision;
+  const char* Snippet;  // a line of the file in UTF-8
+};
+
+const TCorpusCase kCorpus[] = {
+    {"srt/subtitleedit__auto_detect_windows-1251.srt", "windows-1251", TEncodingDecision::Detected,
+     "<i>крећући се тихо међу вама</i>"},
+    {"srt/subtitleedit__auto_detect_windows-1250.srt", "windows-1250", TEncodingDecision::Detected,
+     "Đino, prolivu!"},
+    {"srt/pysrt__windows-1252.srt", "windows-1252", TEncodingDecision::Detected, "ONT ÉTÉ MODIFlÉS."},
+    {"ssa/subtitlesparser__HP2.ssa", "windows-1252", TEncodingDecision::Detected, "¡Cerebro de arveja!"},
+    {"ssa/subtitlesparser__Lost_and_Delirious_fr.ssa", "windows-1252", TEncodingDecision::Detected, "é"},
+    {"sub/subtitlesparser__Freaks - Freaks, la monstrueuse parade (Tod Browning - 1932).sub",
+     "windows-1252", TEncodingDecision::Detected, "s'éloignait des normes"},
+    {"srt/subtitlesparser__Salvage.SRT", "windows-1256", TEncodingDecision::Detected, "يا له من رقم"},
+    {"smi/cpm0722__cp949-13.smi", "CP949", TEncodingDecision::Detected, "전쟁이라구?"},
+    {"smi/cpm0722__utf16-12.smi", "UTF-16LE", TEncodingDecision::ByteOrderMark, "<SAMI>"},
+    {"srt/pysrt__bom-utf-16-le.srt", "UTF-16LE", TEncodingDecision::ByteOrderMark, "-->"},
+    {"srt/pysrt__bom-utf-16-be.srt", "UTF-16BE", TEncodingDecision::ByteOrderMark, "-->"},
+    {"srt/astisub__example-in-non-utf8.srt", "UTF-16LE", TEncodingDecision::ByteOrderMark, "-->"},
+    {"srt/pysrt__capability_tester.srt", "UTF-8", TEncodingDecision::ByteOrderMark, "-->"},
+    {"ssa/astisub__example-in-carriage-return.ssa", "UTF-8", TEncodingDecision::Utf8, "You don’t often"},
+};
+
+TEST(DecodeText, ReadsCorpusFilesInTheirKnownEncodings) {
+  if (test::CorpusDir("").empty()) GTEST_SKIP() << "no corpus at " << LANTERNIX_CORPUS;
+  for (const auto& c : kCorpus) {
+    const TDecodedText decoded = DecodeText(test::ReadFile(test::CorpusDir(c.File)));
+    EXPECT_EQ(decoded.Encoding, c.Encoding) << c.File;
+    EXPECT_EQ(decoded.Decision, c.Decision) << c.File;
+    EXPECT_EQ(decoded.InvalidCount, 0) << c.File;
+    EXPECT_NE(decoded.Text.find(c.Snippet), std::string::npos) << c.File;
+  }
+}
+
+// A long opening in ASCII leaves the leading sample nothing to go on.
+TEST(DecodeText, DetectsACodePageFirstSeenDeepInTheFile) {
+  std::string text;
+  for (int i = 1; i <= 2000; ++i) text += std::to_string(i) + "\n00:00:01,000 --> 00:00:02,000\nHello there\n\n";
+  for (int i = 0; i < 30; ++i)
+    text += "2001\n00:01:01,000 --> 00:01:02,000\nСъешь же ещё этих мягких французских булок, да выпей чаю.\n\n";
+  const TDecodedText decoded = DecodeText(IconvBytes(text, "CP1251"));
+  EXPECT_EQ(decoded.Encoding, "windows-1251");
+  EXPECT_EQ(decoded.Decision, TEncodingDecision::Detected);
+  EXPECT_EQ(decoded.Text, text);
+}
+
+}  // namespace
+}  // namespace lanternix
