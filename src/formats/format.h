@@ -18,6 +18,9 @@ struct TReadContext {
   std::string ClassName = "CC0";
   // The file's last-write time: the items' LastChanged.
   TDateTime FileDate = 0;
+  // Frames per second for readers that count video frames (MicroDVD) when
+  // the file does not state its own rate. 23.976 is what film on NTSC video runs at.
+  double Fps = 23.976;
 };
 
 // The settings a writer needs, as the user gave them for this run.

@@ -1,0 +1,67 @@
+// What the readers of one-line-per-subtitle formats (MicroDVD, MPL2,
+// SubViewer) share: where their subtitles and their complaints go.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "formats/format.h"
+#include "script/script.h"
+
+namespace lanternix {
+
+// "Line N: why, skipped: "the line"". The line is cut short: a file that is
+// not subtitles at all can hold "lines" of megabytes.
+inline std::string SkippedLine(size_t index, std::string_view line, std::string_view why) {
+  constexpr size_t kShown = 60;
+  std::string shown(line.substr(0, kShown));
+  if (line.size() > kShown) {
+    // Never cut a UTF-8 sequence in two.
+    while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+    if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) shown.pop_back();
+    shown += "...";
+  }
+  return "Line " + std::to_string(index) + ": " + std::string(why) + ", skipped: \"" + shown + "\"";
+}
+
+// Takes a reader's subtitles into the document's one class for the file.
+class TSubtitleSink {
+ public:
+  TSubtitleSink(TScript& script, const TReadContext& context)
+      : Script_(script), Context_(context), Class_(script.AddClass(context.ClassName)) {}
+
+  // A line the reader could not read.
+  void Skip(size_t index, std::string_view line, std::string_view why) {
+    Script_.LogError(SkippedLine(index, line, why));
+  }
+
+  // A subtitle from line index, shown from start for length ms (NoTimeValue:
+  // until the next one). One with nothing to show is left out.
+  void Add(size_t index, std::string_view line, int32_t start, int32_t length, std::string text) {
+    if (StripTags(text).empty()) {
+      Script_.LogWarning(SkippedLine(index, line, "empty subtitle"));
+      return;
+    }
+    auto item = Script_.NewItem();
+    item->Status = kStatusText;
+    item->Class = Class_;
+    item->ElementNumber = ++Count_;
+    item->LastChanged = Context_.FileDate;
+    item->Time = start;
+    item->Length = length;
+    item->Text = std::move(text);
+    Script_.AddItem(std::move(item));
+  }
+
+  const std::string& LineBreakTag() const { return Script_.LineBreakTag; }
+
+ private:
+  TScript& Script_;
+  const TReadContext& Context_;
+  int32_t Class_;
+  int32_t Count_ = 0;
+};
+
+}  // namespace lanternix
