@@ -30,7 +30,6 @@ void TCliFrontEnd::SetFileChecked(int index, bool checked) {
 
 void TCliFrontEnd::SetStatusText(const std::string& text) {
   if (Quiet_) return;
-  if (text.rfind("Loading...", 0) == 0) ++FilesStarted_;
   if (Terminal_) {
     ShowProgress(text);
   } else {

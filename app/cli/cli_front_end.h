@@ -17,13 +17,9 @@ class TCliFrontEnd : public IFrontEnd {
   int FileCount() const override { return static_cast<int>(Entries_.size()); }
   TFileEntry FileEntry(int index) const override { return Entries_.at(static_cast<size_t>(index)); }
   void SetFileChecked(int index, bool checked) override;
-  void SelectFile(int) override {}
   void SetStatusText(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
-  std::optional<std::string> AskSaveFileName(const TSaveDialogRequest&) override { return std::nullopt; }
-  void ProcessMessages() override {}
-  void SetConvertEnabled(bool) override {}
-  void SetErrorLogEnabled(bool) override {}
+  void FileStarted(int, const std::string&) override { ++FilesStarted_; }
 
   // Ends a progress line left on the terminal.
   void FinishStatus();

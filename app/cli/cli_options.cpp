@@ -20,25 +20,34 @@ struct TUsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-const std::pair<const char*, TOutFormat> kFormatNames[] = {
-    {"lnx", kOutLNX}, {"smi", kOutSAMI}, {"rt", kOutRealText},
-    {"srt", kOutSRT}, {"s2k", kOutS2K},  {"ssa", kOutSSA},
-};
+// The names --to takes, in the registry's order, joined by separator.
+std::string OutputNames(const char* separator) {
+  std::string names;
+  for (const TFormat& format : Formats()) {
+    if (!format.Build) continue;
+    if (!names.empty()) names += separator;
+    names += format.Id;
+  }
+  return names;
+}
+
+// Every extension a reader takes, each with its dot.
+std::string InputExtensions() {
+  std::string extensions;
+  for (const TFormat& format : Formats())
+    for (const char* extension : format.ReadExtensions) extensions += std::string(" .") + extension;
+  return extensions;
+}
 
 void TickFormats(const std::string& list, TConvertSettings& settings) {
   size_t start = 0;
   for (;;) {
     const size_t comma = list.find(',', start);
     const std::string name = LowerCase(list.substr(start, comma - start));
-    bool known = false;
-    for (const auto& [formatName, format] : kFormatNames) {
-      if (name != formatName) continue;
-      settings.OutFormats[format] = true;
-      known = true;
-    }
-    if (!known)
-      throw TUsageError("unknown output format \"" + name +
-                        "\" in --to; choose from lnx, smi, rt, srt, s2k, ssa");
+    const TFormat* format = FindFormat(name);
+    if (!format || !format->Build)
+      throw TUsageError("unknown output format \"" + name + "\" in --to; choose from " + OutputNames(", "));
+    settings.OutFormats.push_back(format->Id);
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -76,7 +85,7 @@ struct TRawOptions {
 };
 
 void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
-  app.add_option("-t,--to", raw.To, "output formats, comma-separated: lnx,smi,rt,srt,s2k,ssa (default srt)")
+  app.add_option("-t,--to", raw.To, "output formats, comma-separated: " + OutputNames(",") + " (default srt)")
       ->type_name("LIST");
   app.add_option("-o,--output-dir", raw.OutputDir,
                  "output directory, created when its parent exists (default: the current one)")
@@ -121,7 +130,7 @@ TParseResult UsageError(const std::string& message) {
 TParseResult ParseCommandLine(int argc, char** argv) {
   CLI::App app{"Converts subtitle scripts between text formats.", "lanternix"};
   app.footer(
-      "Input formats by extension: .srt .ssa .smi .rt .lnx .js .zeg\n"
+      "Input formats by extension:" + InputExtensions() + "\n"
       "Exit status: 0 every file converted, 1 some file failed (see the log),\n"
       "2 bad usage or an output directory that cannot be created.");
   TRawOptions raw;

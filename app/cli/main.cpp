@@ -7,7 +7,7 @@
 #include "cli_front_end.h"
 #include "cli_options.h"
 #include "script/errors.h"
-#include "script/file_io.h"
+#include "frontend/file_io.h"
 
 namespace {
 

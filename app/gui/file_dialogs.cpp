@@ -7,11 +7,21 @@ namespace lanternix::gui {
 
 namespace {
 
-const char* const kOpenFilter =
-    "All Script Files|*.ssa;*.smi;*.sami;*.lnx;*.srt;*.js;*.rt;*.zeg|"
-    "SubStation Alpha (*.ssa)|*.ssa|JacoSub (*.js)|*.js|Lanternix v2 (*.lnx)|*.lnx|"
-    "RealPlayer (*.rt)|*.rt|ZeroG (*.zeg)|*.zeg|SRT (*.srt)|*.srt|"
-    "SAMI (Microsoft) (*.smi)|*.smi;*.sami|All Files (*.*)|*.*";
+// "All Script Files", one entry per readable format, "All Files", in the
+// pipe-separated form the save dialog's filter also takes.
+std::string OpenFilter() {
+  std::string all, each;
+  for (const TFormat& format : Formats()) {
+    if (format.ReadExtensions.empty()) continue;
+    std::string patterns;
+    for (const char* extension : format.ReadExtensions) patterns += std::string("*.") + extension + ";";
+    patterns.pop_back();
+    all += patterns + ";";
+    each += std::string(format.DialogName) + " (*." + format.ReadExtensions.front() + ")|" + patterns + "|";
+  }
+  all.pop_back();
+  return "All Script Files|" + all + "|" + each + "All Files (*.*)|*.*";
+}
 
 QString FromBytes(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 
@@ -33,7 +43,7 @@ QStringList AskOpenFileNames(QWidget* parent) {
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
-  dialog.setNameFilters(NameFilters(QString::fromLatin1(kOpenFilter)));
+  dialog.setNameFilters(NameFilters(QString::fromStdString(OpenFilter())));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
 }

@@ -76,9 +76,11 @@ void TMainForm::FormCreate() {
   ShowEmptyListEntry();
   setAcceptDrops(true);
   SetClientHeight(CollapsedHeight());
-  cbOutFormat->SetEntryEnabled(kOutJacoSub, false);
-  cbOutFormat->SetEntryEnabled(kOutZeroG, false);
-  cbOutFormat->SetChecked(kOutSRT, true);
+  // Formats that are only read stay listed, greyed out.
+  for (size_t i = 0; i < Formats().size(); ++i) {
+    cbOutFormat->SetEntryEnabled(static_cast<int>(i), Formats()[i].Build != nullptr);
+    cbOutFormat->SetChecked(static_cast<int>(i), Formats()[i].Id == std::string_view("srt"));
+  }
   cbSettings->SetChecked(kOptStripSourceExt, true);
   cbSettings->SetChecked(kOptSplitMultiClass, true);
   PointTreeAt(StartDirectory());
@@ -105,7 +107,7 @@ void TMainForm::ShowEmptyListEntry() {
 }
 
 void TMainForm::AddDroppedFile(const QString& path) {
-  if (HasReaderFor(ToBytes(path))) AddFileToList(path);
+  if (ReaderForPath(ToBytes(path))) AddFileToList(path);
 }
 
 void TMainForm::btAddFileClick() {
@@ -296,7 +298,8 @@ void TMainForm::HideOtherDrives() {
 
 TConvertSettings TMainForm::Settings() const {
   TConvertSettings settings;
-  for (int i = 0; i < kOutFormatCount; ++i) settings.OutFormats[i] = cbOutFormat->IsChecked(i);
+  for (size_t i = 0; i < Formats().size(); ++i)
+    if (cbOutFormat->IsChecked(static_cast<int>(i))) settings.OutFormats.push_back(Formats()[i].Id);
   for (int i = 0; i < kOptionCount; ++i) settings.Options[i] = cbSettings->IsChecked(i);
   settings.XSize = edXSize->text().toStdString();
   settings.YSize = edYSize->text().toStdString();

@@ -29,7 +29,7 @@ namespace lanternix::gui {
 class TCheckList;
 class TDropButton;
 
-class TMainForm : public QWidget, public IFrontEnd {
+class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   Q_OBJECT
 
  public:
@@ -63,7 +63,7 @@ class TMainForm : public QWidget, public IFrontEnd {
   const TScript& Script() const { return Script_; }
   QMenu* ListPopup() const { return ListPopup_; }
 
-  // IFrontEnd: what the batch driver reads and changes.
+  // IFrontEnd and IWindowControls: what the batch driver reads and changes.
   TConvertSettings Settings() const override;
   int FileCount() const override;
   TFileEntry FileEntry(int index) const override;
@@ -146,7 +146,7 @@ class TMainForm : public QWidget, public IFrontEnd {
   QMenu* ListPopup_ = nullptr;
 
   TScript Script_;
-  TBatchDriver Driver_{Script_, *this};
+  TBatchDriver Driver_{Script_, *this, this};
   bool ListIsEmpty_ = false;
   bool Converting_ = false;
   bool Closing_ = false;

@@ -48,10 +48,7 @@ void TMainForm::CreateFormatBox() {
   GroupBox2 = Make<QGroupBox>(this, "GroupBox2", {3, 0, 161, 137}, "Преобразовать в формат");
   cbOutFormat = Make<TCheckList>(GroupBox2, "cbOutFormat", {8, 16, 145, 113});
   cbOutFormat->setWhatsThis("Выбор конечного формата субтитров");
-  for (const char* name : {"Lanternix (*.LNX)", "SAMI (*.SMI)", "RealText (*.RT)", "SubRipper (*.SRT)",
-                           "JacoSub (*.JS)", "SubStation Alpha (*.SSA)", "ZeroG (*.ZEG)",
-                           "Sasami 2000 (*.S2K)"})
-    cbOutFormat->AddEntry(QString::fromUtf8(name), false);
+  for (const TFormat& format : Formats()) cbOutFormat->AddEntry(QString::fromUtf8(format.DisplayName), false);
   connect(cbOutFormat, &TCheckList::CheckChanged, this, &TMainForm::cbOutFormatClickCheck);
 }
 

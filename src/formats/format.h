@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "script/errors.h"
 #include "script/records.h"
 
 namespace lanternix {
@@ -31,11 +32,26 @@ struct TWriteOptions {
   int32_t VideoHeight = 240;
   int32_t RTWindowWidth = 320;
   int32_t RTSubtitleHeight = 40;
-  std::string SAMITitle;  // the SAMI <TITLE>
+  // The single-class SAMI <TITLE>: the name of the Lanternix file last
+  // written in the batch, if any.
+  std::string SAMITitle;
+  // The name of the file being written (no directory).
+  std::string OutputName;
 };
 
 using TReadFunction = void (*)(TScript& script, const TStringList& lines, const TReadContext& context);
 // The output text; empty when there is nothing to write (no file is made).
 using TBuildFunction = std::string (*)(const TScript& script, const TWriteOptions& options, int32_t classNo);
+
+// Reads one line of a file: an error it raises names the line, so the log
+// says where reading stopped.
+template <class TRead>
+void AtLine(int32_t lineNo, TRead read) {
+  try {
+    read();
+  } catch (const EScriptError& e) {
+    throw EScriptError("Line " + std::to_string(lineNo) + ": " + e.what());
+  }
+}
 
 }  // namespace lanternix

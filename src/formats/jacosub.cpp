@@ -1,8 +1,9 @@
 // JacoSub: "start end directive {actor} text" event lines, "#" header and
 // comment lines. Real files break lines with "\n"; the empty lines between
 // events still count when lines are numbered.
+#include "formats/jacosub.h"
+
 #include "formats/blank_words.h"
-#include "script/script.h"
 
 namespace lanternix {
 
@@ -20,15 +21,26 @@ std::string JacoSubText(const std::string& line, const std::vector<TWordSpan>& w
   return Trim(std::string_view(line).substr(words[kEventWords - 1].End));
 }
 
+void ParseJacoSubLine(TScript& script, const std::string& line, TScriptItem& item) {
+  const auto words = BlankWords(line, 0, kEventWords);
+  item.Time = script.StrToTimeValue(WordAt(line, words, 1), -1, item.ElementNumber);
+  const int32_t end = script.StrToTimeValue(WordAt(line, words, 2), -1, item.ElementNumber);
+  item.Length = CheckedSub(end, item.Time);
+  const std::string actor = Trim(TScript::ExtractBetween("{", "}", line, 1));
+  if (!actor.empty()) item.Actor = script.AddActor(actor);
+  item.Text = ReplaceAllCI(JacoSubText(line, words), "\\n", script.LineBreakTag);
+  item.Comment = "[JS(" + WordAt(line, words, 3) + ")]";
+}
+
 }  // namespace
 
-void TScript::LoadJacoSub(const TStringList& lines, const std::string& className, TDateTime fileDate) {
+void LoadJacoSub(TScript& script, const TStringList& lines, const TReadContext& context) {
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.empty()) continue;  // a line of blanks is not empty: it makes an item
-    auto item = NewItem();
-    item->Class = AddClass(className);
-    item->LastChanged = fileDate;
+    auto item = script.NewItem();
+    item->Class = script.AddClass(context.ClassName);
+    item->LastChanged = context.FileDate;
     item->Status = kStatusText;
     item->ElementNumber = static_cast<int32_t>(i);
     if (line[0] == '#') {
@@ -36,22 +48,10 @@ void TScript::LoadJacoSub(const TStringList& lines, const std::string& className
       item->Text = line;
       item->Comment = "[JS: Comment]";
     } else {
-      ParseJacoSubLine(line, *item);
+      AtLine(static_cast<int32_t>(i), [&] { ParseJacoSubLine(script, line, *item); });
     }
-    AddItem(std::move(item));
+    script.AddItem(std::move(item));
   }
-  NormalizeItems();
-}
-
-void TScript::ParseJacoSubLine(const std::string& line, TScriptItem& item) {
-  const auto words = BlankWords(line, 0, kEventWords);
-  item.Time = StrToTimeValue(WordAt(line, words, 1), -1, item.ElementNumber);
-  const int32_t end = StrToTimeValue(WordAt(line, words, 2), -1, item.ElementNumber);
-  item.Length = CheckedSub(end, item.Time);
-  const std::string actor = Trim(ExtractBetween("{", "}", line, 1));
-  if (!actor.empty()) item.Actor = AddActor(actor);
-  item.Text = ReplaceAllCI(JacoSubText(line, words), "\\n", LineBreakTag);
-  item.Comment = "[JS(" + WordAt(line, words, 3) + ")]";
 }
 
 }  // namespace lanternix

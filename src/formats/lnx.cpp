@@ -1,14 +1,12 @@
 // Lanternix native script: a header, one "[#KIND]" block of Key=Value lines
 // per item, an end line. Values are neither quoted nor escaped, so a line is
 // a key line when an "=" comes before its first "[#", whatever the value holds.
-#include "script/file_io.h"
-#include "script/script.h"
+#include "formats/lnx.h"
 
 namespace lanternix {
 
 namespace {
 
-constexpr uint32_t kAllFields = (1u << kFieldCount) - 1;
 constexpr TStatusSet kAllStatuses = 0x1F;  // Status 0..4
 
 constexpr const char* kHeadWords[] = {"SUB", "DSUB", "CLEAR", "ACTION", "OTHER"};
@@ -82,9 +80,7 @@ void ReadKeyLine(TScript& script, const std::string& line, TScriptItem& item) {
   }
 }
 
-}  // namespace
-
-bool TScript::FieldIsSet(uint8_t fieldNo, const TScriptItem& item) const {
+bool FieldIsSet(const TScript& script, uint8_t fieldNo, const TScriptItem& item) {
   switch (fieldNo) {
     case kFieldUID: return item.UID != -1;
     case kFieldTime: return item.Time != NoTimeValue;
@@ -97,7 +93,7 @@ bool TScript::FieldIsSet(uint8_t fieldNo, const TScriptItem& item) const {
     case kFieldGroup: return item.Group != 0;
     case kFieldFormat: return false;  // items inherit their style
     case kFieldRevision: return item.Revision != 0;
-    case kFieldLastChanged: return item.LastChanged != TemplateItem.LastChanged;
+    case kFieldLastChanged: return item.LastChanged != script.TemplateItem.LastChanged;
     case kFieldElementNumber: return item.ElementNumber != 0;
     case kFieldNumericData:
       for (int32_t n : item.NumericData)
@@ -112,83 +108,77 @@ bool TScript::FieldIsSet(uint8_t fieldNo, const TScriptItem& item) const {
   }
 }
 
-void TScript::WriteLNXBlock(TStatusSet statusSet, uint32_t fieldMask, TStringList& list,
-                            const TScriptItem& item) const {
+void WriteLNXBlock(const TScript& script, const TScriptItem& item, TStringList& list) {
   // Only the five kinds have a head word; no other Status can be read back.
-  if (item.Status >= std::size(kHeadWords) || !(statusSet & StatusBit(item.Status))) return;
+  if (item.Status >= std::size(kHeadWords) || !(kAllStatuses & StatusBit(item.Status))) return;
   list.push_back(std::string("[#") + kHeadWords[item.Status] + "]");
   for (uint8_t f = 0; f < kFieldCount; ++f) {
     if (f == kFieldStatus || f == kFieldNone) continue;  // the head carries the Status
-    if ((fieldMask & (1u << f)) && FieldIsSet(f, item))
-      list.push_back(FieldName(f) + "=" + OneLine(FieldText(f, item), LineBreakTag));
+    if (FieldIsSet(script, f, item))
+      list.push_back(script.FieldName(f) + "=" + OneLine(script.FieldText(f, item), script.LineBreakTag));
   }
 }
 
-void TScript::SaveLNX(const std::string& fileName, int32_t classNo) {
-  TStringList out = {"[#STARTING Lanternix script]", "ScriptCount=" + std::to_string(Count() - 1),
+void ReadLNXBlockHead(const std::string& line, TScriptItem& item) {
+  const std::string upper = UpperCase(line);
+  for (const THeadMarker& m : kHeadMarkers) {
+    if (Contains(upper, m.Marker)) {
+      item.Status = m.Status;
+      return;
+    }
+  }
+  if (Contains(upper, "[#")) item.Status = kStatusText;  // a head that names no kind, such as [#SCRIPT
+}
+
+}  // namespace
+
+std::string BuildLNXText(const TScript& script, const TWriteOptions&, int32_t classNo) {
+  TStringList out = {"[#STARTING Lanternix script]", "ScriptCount=" + std::to_string(script.Count() - 1),
                      "Level=-1", "", ""};
-  OutputFileName = fileName;
-  for (const auto& item : Items) {
-    if ((classNo >= 0 && item->Class != classNo) || item->Generated) continue;
-    WriteLNXBlock(kAllStatuses, kAllFields, out, *item);
+  for (int32_t k = 0; k < script.Count(); ++k) {
+    const TScriptItem& item = script.Item(k);
+    if ((classNo >= 0 && item.Class != classNo) || item.Generated) continue;
+    WriteLNXBlock(script, item, out);
     out.emplace_back();
   }
   out.insert(out.end(), {"", "[#END OF LNX FILE]", ""});
   std::string text;
   for (const std::string& line : out) text += line + "\r\n";
-  WriteFileAtomically(fileName, text);
+  return text;
 }
 
-bool TScript::ReadLNXBlockHead(const std::string& line, TScriptItem& item) const {
-  const std::string upper = UpperCase(line);
-  for (const THeadMarker& m : kHeadMarkers) {
-    if (Contains(upper, m.Marker)) {
-      item.Status = m.Status;
-      return true;
-    }
-  }
-  if (!Contains(upper, "[#")) return false;
-  item.Status = kStatusText;  // a head that names no kind, such as [#SCRIPT
-  return true;
-}
-
-void TScript::LoadLNX(const TStringList& lines) {
+void LoadLNX(TScript& script, const TStringList& lines, const TReadContext&) {
   std::string scriptClass = FindScriptClass(lines);
-  if (scriptClass.empty()) scriptClass = DefaultClassName();
+  if (scriptClass.empty()) scriptClass = script.DefaultClassName();
 
   // Lines 1 and 2 are the header; reading begins at the first head after them.
   size_t first = 2;
   while (first < lines.size() && !IsFirstHead(lines[first])) ++first;
 
   auto finish = [&](std::unique_ptr<TScriptItem> item) {
-    if (UIDInUse(item->UID)) item->UID = NextUID();
-    if (item->Class == TemplateItem.Class) item->Class = AddClass(scriptClass);
-    AddItem(std::move(item));
+    if (script.UIDInUse(item->UID)) item->UID = script.NextUID();
+    if (item->Class == script.TemplateItem.Class) item->Class = script.AddClass(scriptClass);
+    script.AddItem(std::move(item));
   };
 
-  try {
-    TScriptItem working = TemplateItem;
-    std::unique_ptr<TScriptItem> pending;
-    for (size_t i = first; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
-      const TLineKind kind = KindOfLine(line);
-      if (kind == TLineKind::End) break;
+  TScriptItem working = script.TemplateItem;
+  std::unique_ptr<TScriptItem> pending;
+  for (size_t i = first; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const TLineKind kind = KindOfLine(line);
+    if (kind == TLineKind::End) break;
+    AtLine(static_cast<int32_t>(i), [&] {
       if (kind == TLineKind::Head) {
         ReadLNXBlockHead(line, working);
         if (pending) finish(std::move(pending));
         pending = std::make_unique<TScriptItem>(working);
-        working = TemplateItem;
+        working = script.TemplateItem;
       } else if (kind == TLineKind::Key && pending) {
-        ReadKeyLine(*this, line, *pending);
+        ReadKeyLine(script, line, *pending);
       }
-    }
-    if (pending) finish(std::move(pending));
-  } catch (...) {
-    // Keep what was read in order, numbered and timed, for whoever reports the error.
-    NormalizeItems();
-    throw;
+    });
   }
-  NormalizeItems();
+  if (pending) finish(std::move(pending));
 }
 
 }  // namespace lanternix

@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "formats/realtext.h"
 #include "formats/timed_markup.h"
-#include "script/file_io.h"
-#include "script/script.h"
 
 namespace lanternix {
 
@@ -48,44 +47,44 @@ void DropFrameClosers(TScript& script) {
   ClearIfBlank(text, script.LineBreakTag);
 }
 
+std::string MakeRealTextLine(int32_t startTime, int32_t endTime, const std::string& text) {
+  return "<time begin=\"" + TimeValueToStr(startTime, 3, '.') + "\" end=\"" +
+         TimeValueToStr(endTime, 3, '.') + "\"><clear/>" + ReplaceAllCI(text, "<BR>", "<BR>");
+}
+
 }  // namespace
 
-void TScript::LoadRealText(const TStringList& lines, const std::string& className,
-                           TDateTime fileDate) {
+void LoadRealText(TScript& script, const TStringList& lines, const TReadContext& context) {
   const std::string text = JoinWithLineEnds(lines);
   int32_t elementNo = 0;
   ForEachTag(text, "time", [&](const TFoundTag& tag) {
-    AddTimedText(*this, tag, className, fileDate, elementNo++);
+    AddTimedText(script, tag, context.ClassName, context.FileDate, elementNo++);
   });
-  if (elementNo > 0) DropFrameClosers(*this);
-  NormalizeItems();
+  if (elementNo > 0) DropFrameClosers(script);
 }
 
-void TScript::SaveRealText(const std::string& fileName, int32_t classNo) {
+std::string BuildRealTextText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   // The window lasts until the last text has been shown, not until it starts.
   int32_t duration = 0;
-  for (const auto& item : Items)
-    if (item->Time >= 0) duration = std::max(duration, ShownEndTime(*item));
-  const uint32_t color = ProjectDefaults().Colors.empty() ? 0 : ProjectDefaults().Colors[0];
+  for (int32_t k = 0; k < script.Count(); ++k)
+    if (script.Item(k).Time >= 0) duration = std::max(duration, ShownEndTime(script.Item(k)));
+  const TSubTextFormatting& defaults = script.ProjectDefaults();
+  const uint32_t color = defaults.Colors.empty() ? 0 : defaults.Colors[0];
   std::string out = "<window type=\"generic\" duration=\"" + TimeValueToStr(duration, 3, '.') +
-                    "\" width=\"" + std::to_string(RTWindowWidth) + "\" height=\"" +
-                    std::to_string(RTSubtitleHeight) +
+                    "\" width=\"" + std::to_string(options.RTWindowWidth) + "\" height=\"" +
+                    std::to_string(options.RTSubtitleHeight) +
                     "\" bgcolor=\"#000000\" wordwrap=\"true\" />\r\n" +
                     "<font face=\"Arial Cyr\" color=\"#" + ColorToHex(color) + "\" size=\"3\">\r\n" +
                     "<center>\r\n";
-  for (const auto& item : Items) {
-    if (classNo >= 0 && item->Class != classNo) continue;
-    if (item->Status != kStatusText && item->Status != kStatusClear) continue;
+  for (int32_t k = 0; k < script.Count(); ++k) {
+    const TScriptItem& item = script.Item(k);
+    if (classNo >= 0 && item.Class != classNo) continue;
+    if (item.Status != kStatusText && item.Status != kStatusClear) continue;
     // A text at the very start of the film (0 ms) is written like any other.
-    if (item->Time < 0) continue;
-    out += MakeRealTextLine(item->Time, ShownEndTime(*item), item->Text) + "\r\n";
+    if (item.Time < 0) continue;
+    out += MakeRealTextLine(item.Time, ShownEndTime(item), item.Text) + "\r\n";
   }
-  WriteFileAtomically(fileName, out + "</center>\r\n</window>\r\n");
-}
-
-std::string TScript::MakeRealTextLine(int32_t startTime, int32_t endTime, const std::string& text) {
-  return "<time begin=\"" + TimeValueToStr(startTime, 3, '.') + "\" end=\"" +
-         TimeValueToStr(endTime, 3, '.') + "\"><clear/>" + ReplaceAllCI(text, "<BR>", "<BR>");
+  return out + "</center>\r\n</window>\r\n";
 }
 
 }  // namespace lanternix

@@ -1,8 +1,7 @@
 // Sasami 2000: a list of player commands (";Key=value") and text lines. A
 // header of settings ends with ";Buffer.Push=1"; each subtitle starts with
 // ";Buffer.Pop=1" and lists its text lines bottom line first.
-#include "script/file_io.h"
-#include "script/script.h"
+#include "formats/s2k.h"
 
 namespace lanternix {
 
@@ -59,13 +58,13 @@ void LineY(const TSubTextFormatting& f, int32_t height, int32_t n, int32_t k, in
 
 }  // namespace
 
-void TScript::SaveS2K(const std::string& fileName, int32_t classNo) {
-  const TSubTextFormatting& p = ProjectDefaults();
+std::string BuildS2KText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
+  const TSubTextFormatting& p = script.ProjectDefaults();
   TStringList out;
-  AddHeader(out, VideoWidth, VideoHeight, p);
+  AddHeader(out, options.VideoWidth, options.VideoHeight, p);
   int32_t y = 0;
-  for (int32_t i = 0; i < Count(); ++i) {
-    const TScriptItem& item = Item(i);
+  for (int32_t i = 0; i < script.Count(); ++i) {
+    const TScriptItem& item = script.Item(i);
     if (item.Invisible || item.Status != kStatusText) continue;
     if (classNo >= 0 && item.Class != classNo) continue;
     // An item without a time has nothing to show on the player's clock.
@@ -74,21 +73,21 @@ void TScript::SaveS2K(const std::string& fileName, int32_t classNo) {
     out.push_back(";Set.Time.Start=" + std::to_string(item.Time));
     out.push_back(";Set.Time.Delay=" + std::to_string(CheckedSub(item.Length, 5)));
     TSubTextFormatting f;
-    ResolveFormatting(item, f);
+    script.ResolveFormatting(item, f);
     if (PrimaryColor(f) != PrimaryColor(p)) out.push_back(";Set.Font.Color=#" + ColorToHex(PrimaryColor(f)));
     if (f.FontName != p.FontName) out.push_back(";Set.Font.Face=" + f.FontName);
-    AddPosition(out, "x", VideoWidth / 2);
-    const TStringList textLines = SplitLines(MakePlainText(item.Text, LineBreakTag));
+    AddPosition(out, "x", options.VideoWidth / 2);
+    const TStringList textLines = SplitLines(MakePlainText(item.Text, script.LineBreakTag));
     const auto n = static_cast<int32_t>(textLines.size());
     for (int32_t k = n - 1; k >= 0; --k) {
-      LineY(f, VideoHeight, n, k, y);
+      LineY(f, options.VideoHeight, n, k, y);
       AddPosition(out, "y", y);
       out.push_back(textLines[static_cast<size_t>(k)]);
     }
   }
   std::string text;
   for (const std::string& line : out) text += line + "\r\n";
-  WriteFileAtomically(fileName, text);
+  return text;
 }
 
 }  // namespace lanternix

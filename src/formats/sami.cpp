@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/sami.h"
 #include "formats/timed_markup.h"
-#include "script/file_io.h"
-#include "script/script.h"
+#include "formats/timeline.h"
 #include "version.h"
 
 namespace lanternix {
@@ -106,93 +106,93 @@ std::string ParagraphRule(const TSubTextFormatting& d) {
          ColorToHex(color) + "; }\r\n";
 }
 
-}  // namespace
-
-void TScript::LoadSAMI(const TStringList& lines, TDateTime fileDate) {
-  const std::string freshClass = DefaultClassName();
-  const std::string text = JoinWithLineEnds(lines);
-  int32_t elementNo = 0;
-  ForEachTag(text, "SYNC", [&](const TFoundTag& sync) {
-    const int32_t time = SyncTime(*this, sync.Own);
-    for (const TParagraph& paragraph : ParagraphsOf(sync.Content))
-      AddParagraph(*this, paragraph, time, freshClass, fileDate, elementNo++);
-  });
-  if (elementNo == 0) return;
-  DropClosingTags(*this);
-  NormalizeItems();
-}
-
-std::string TScript::BuildSAMIText(int32_t classNo) {
-  const TStatusSet textSet = StatusBit(kStatusText) | StatusBit(kStatusDText);
-  if (TimeLine.size() < 2) BuildTimeLine(textSet, -1);
-  if (TimeLine.size() < 2) return {};
-  std::string out = BuildSAMIHeader(classNo, OutputFileName);
-  bool shown = false;
-  int32_t lastEnd = 0;
-  WalkSegments(classNo, 3, [&](int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
-    std::string segText;
-    for (int32_t index : chosen) {
-      const std::string& itemText = Item(index).Text;
-      if (segText.empty()) segText = itemText;
-      else segText = DirectMergeOrder ? segText + "<BR>" + itemText : itemText + "<BR>" + segText;
-    }
-    segText = Trim(segText);
-    if (!segText.empty()) {
-      out += SAMISyncLine(classNo, segStart, segText) + "\r\n";
-      shown = true;
-      lastEnd = segEnd;
-    } else if (segStart > 0) {
-      out += SAMISyncLine(classNo, segStart, kClear) + "\r\n";
-    }
-  });
-  // Nothing was shown, so there is nothing to clear at the end.
-  if (shown) out += SAMISyncLine(classNo, lastEnd, kClear) + "\r\n";
-  out.erase(std::remove(out.begin(), out.end(), '\t'), out.end());
-  return ReplaceAllCI(out, " <BR>", "<BR>") + "</BODY></SAMI>";
-}
-
-std::string TScript::BuildSAMIHeader(int32_t classNo, const std::string& titleFile) const {
-  if (ClassCount == 0) return {};
-  const TSubTextFormatting& d = ProjectDefaults();
-  return HeadStart(titleFile) + ParagraphRule(d) + ClassRules(*this, classNo) +
+std::string BuildSAMIHeader(const TScript& script, int32_t classNo, const std::string& titleFile) {
+  if (script.ClassCount == 0) return {};
+  const TSubTextFormatting& d = script.ProjectDefaults();
+  return HeadStart(titleFile) + ParagraphRule(d) + ClassRules(script, classNo) +
          "#STDPrn {Name:Standard Print;}\r\n" +
          "#LargePrn {Name:Large Print; font-size:" + std::to_string(LargePrintSize(d.FontSize)) +
          "pt;}\r\n" + "#SmallPrn {Name:Small Print; font-size:" +
          std::to_string(SmallPrintSize(d.FontSize)) + "pt;}\r\n" + "--></Style></HEAD><BODY>\r\n";
 }
 
-std::string TScript::SAMISyncLine(int32_t classNo, int32_t time, const std::string& text) const {
+std::string SAMISyncLine(const TScript& script, int32_t classNo, int32_t time, const std::string& text) {
   const int32_t c = classNo < 0 ? 1 : std::min<int32_t>(classNo, kMaxTableEntry);
-  std::string shown = ReplaceAllCI(text, LineBreakTag, "<BR>");
+  std::string shown = ReplaceAllCI(text, script.LineBreakTag, "<BR>");
   if (shown.empty()) shown = kClear;
   const std::string sync = time == -1 ? "<SYNC>" : "<SYNC Start=" + std::to_string(time) + "ms>";
-  return sync + "<P class=" + Classes[static_cast<size_t>(c)].Name + ">" + shown;
+  return sync + "<P class=" + script.Classes[static_cast<size_t>(c)].Name + ">" + shown;
 }
 
-void TScript::SaveSAMIMultiClass(const std::string& fileName, int32_t classNo) {
-  std::string out = HeadStart(fileName) +
+}  // namespace
+
+void LoadSAMI(TScript& script, const TStringList& lines, const TReadContext& context) {
+  const std::string freshClass = script.DefaultClassName();
+  const std::string text = JoinWithLineEnds(lines);
+  int32_t elementNo = 0;
+  ForEachTag(text, "SYNC", [&](const TFoundTag& sync) {
+    const int32_t time = SyncTime(script, sync.Own);
+    for (const TParagraph& paragraph : ParagraphsOf(sync.Content))
+      AddParagraph(script, paragraph, time, freshClass, context.FileDate, elementNo++);
+  });
+  if (elementNo > 0) DropClosingTags(script);
+}
+
+std::string BuildSAMIText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
+  const TStatusSet textSet = StatusBit(kStatusText) | StatusBit(kStatusDText);
+  std::vector<int32_t> timeLine = BuildTimeLine(script, textSet, classNo);
+  if (timeLine.size() < 2) timeLine = BuildTimeLine(script, textSet, -1);
+  if (timeLine.size() < 2) return {};
+  std::string out = BuildSAMIHeader(script, classNo, options.SAMITitle);
+  bool shown = false;
+  int32_t lastEnd = 0;
+  WalkSegments(script, timeLine, classNo, 3, [&](int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
+    std::string segText;
+    for (int32_t index : chosen) {
+      const std::string& itemText = script.Item(index).Text;
+      if (segText.empty()) segText = itemText;
+      else segText = options.DirectMergeOrder ? segText + "<BR>" + itemText : itemText + "<BR>" + segText;
+    }
+    segText = Trim(segText);
+    if (!segText.empty()) {
+      out += SAMISyncLine(script, classNo, segStart, segText) + "\r\n";
+      shown = true;
+      lastEnd = segEnd;
+    } else if (segStart > 0) {
+      out += SAMISyncLine(script, classNo, segStart, kClear) + "\r\n";
+    }
+  });
+  // Nothing was shown, so there is nothing to clear at the end.
+  if (shown) out += SAMISyncLine(script, classNo, lastEnd, kClear) + "\r\n";
+  out.erase(std::remove(out.begin(), out.end(), '\t'), out.end());
+  return ReplaceAllCI(out, " <BR>", "<BR>") + "</BODY></SAMI>";
+}
+
+std::string BuildSAMIMultiClassText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
+  std::string out = HeadStart(options.OutputName) +
                     "P {margin-left:1pt; margin-right:1pt; margin-bottom:1pt; margin-top:1pt;\r\n"
                     "text-align:center; font-size: 18pt; font-family: Arial, Tahoma, sans-serif, "
                     "serif;\r\n"
                     "font-weight:normal; color:yellow; }\r\n" +
-                    ClassRules(*this, classNo) +
+                    ClassRules(script, classNo) +
                     "#STDPrn {Name:Standard Print;}\r\n"
                     "#LargePrn {Name:Large Print; font-size:20pt;}\r\n"
                     "#SmallPrn {Name:Small Print; font-size:10pt;}\r\n"
                     "--></Style></HEAD><BODY>\r\n";
   const TScriptItem* last = nullptr;
-  for (const auto& item : Items) {
-    if (item->Time < 0 || (classNo >= 0 && item->Class != classNo)) continue;
-    if (item->Status != kStatusText && item->Status != kStatusClear) continue;
-    out += "<SYNC Start=" + std::to_string(item->Time) + "ms><P Class=" +
-           ClassNameOf(item->Class) + ">" + ReplaceAll(item->Text, "##", "\r\n") + "\r\n";
-    last = item.get();
+  for (int32_t k = 0; k < script.Count(); ++k) {
+    const TScriptItem& item = script.Item(k);
+    if (item.Time < 0 || (classNo >= 0 && item.Class != classNo)) continue;
+    if (item.Status != kStatusText && item.Status != kStatusClear) continue;
+    out += "<SYNC Start=" + std::to_string(item.Time) + "ms><P Class=" +
+           script.ClassNameOf(item.Class) + ">" + ReplaceAll(item.Text, "##", "\r\n") + "\r\n";
+    last = &item;
   }
   // With no item written there is no caption to clear.
   if (last)
     out += "<SYNC Start=" + std::to_string(ShownEndTime(*last)) + "ms><P Class=" +
-           ClassNameOf(last->Class) + ">&nbsp;\r\n";
-  WriteFileAtomically(fileName, out + "</BODY></SAMI>\r\n");
+           script.ClassNameOf(last->Class) + ">&nbsp;\r\n";
+  return out + "</BODY></SAMI>\r\n";
 }
 
 }  // namespace lanternix

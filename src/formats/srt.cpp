@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "formats/timeline_internal.h"
+#include "formats/srt.h"
+#include "formats/timeline.h"
 
 namespace lanternix {
 
@@ -47,6 +48,17 @@ bool ReadUsualTime(std::string_view s, int32_t& time) {
   time = (digit(0) * 10 + digit(1)) * 3600000 + (digit(3) * 10 + digit(4)) * 60000 +
          (digit(6) * 10 + digit(7)) * 1000 + digit(9) * 100 + digit(10) * 10 + digit(11);
   return true;
+}
+
+// "G:[n]" and "A:[name]" on a time line: the value is the first bracketed
+// text at or after the tag's colon.
+void ReadSRTLineTags(TScript& script, TScriptItem& item, const std::string& line) {
+  if (const int32_t group = PosFrom("G:", line)) {
+    item.Group = StrToInt(Trim(TScript::ExtractBetween("[", "]", line, group + 1)));
+  }
+  if (const int32_t actor = PosFrom("A:", line)) {
+    item.Actor = script.AddActor(Trim(TScript::ExtractBetween("[", "]", line, actor + 1)));
+  }
 }
 
 // One entry in the making. The state counts the entry's non-blank lines:
@@ -131,7 +143,7 @@ class TSRTReader {
         startEnd == std::string::npos ? std::string_view() : std::string_view(line).substr(0, startEnd);
     Item_->Time = ReadTime(startText, index);
     Item_->Length = CheckedSub(ReadTime(EndText(line, arrow), index), Item_->Time);
-    Script_.ReadSRTLineTags(*Item_, line);
+    ReadSRTLineTags(Script_, *Item_, line);
   }
 
   int32_t ReadTime(std::string_view text, int32_t index) {
@@ -296,44 +308,12 @@ void AppendPlainText(std::string& out, std::string_view text, std::string_view l
   }
 }
 
-// Every item on its own, in list order, each with its own start and end.
-template <class TTake>
-void ListItems(const TScript& script, TTake take, std::string& out) {
-  int32_t number = 1;
-  std::string plain, scratch;
-  for (int32_t k = 0; k < script.Count(); ++k) {
-    if (!take(script.Item(k))) continue;
-    plain.clear();
-    AppendPlainText(plain, script.Item(k).Text, script.LineBreakTag);
-    const std::string_view text = CleanText(plain, scratch);
-    if (text.empty()) continue;
-    AppendSRTEntry(out, number++, script.GetItemTime(k), script.GetItemEndTime(k), text);
-  }
-}
-
-// One entry per segment, joining the texts of the items overlapping it.
-void ListSegments(const TScript& script, int32_t classNo, std::string& out) {
-  int32_t number = 1;
-  std::string joined, scratch;
-  script.WalkSegments(classNo, kStatusClear, [&](int32_t start, int32_t end, const std::vector<int32_t>& chosen) {
-    joined.clear();
-    for (size_t m = 0; m < chosen.size(); ++m) {
-      // With the reversed order each text goes before those gathered so far.
-      const int32_t k = script.DirectMergeOrder ? chosen[m] : chosen[chosen.size() - 1 - m];
-      AppendPlainText(joined, script.Item(k).Text, script.LineBreakTag);
-      joined += kCrLf;
-    }
-    const std::string_view text = CleanText(joined, scratch);
-    if (!text.empty()) AppendSRTEntry(out, number++, start, end, text);
-  });
-}
-
 // Room for the whole output at once: the pages not written to cost nothing,
 // and a long film's output is not copied over and over as it grows.
 size_t OutputEstimate(const TScript& script) {
   size_t texts = 0;
   for (int32_t k = 0; k < script.Count(); ++k) texts += script.Item(k).Text.size();
-  return 2 * texts + 64 * (script.TimeLine.size() + static_cast<size_t>(script.Count()));
+  return 2 * texts + 128 * static_cast<size_t>(script.Count());
 }
 
 // Works on the text in place: the output of a long film is megabytes.
@@ -350,53 +330,28 @@ std::string FinishSRTFile(std::string text) {
 
 }  // namespace
 
-std::string BuildSRTText(TScript& script, int32_t classNo) {
-  const TStatusSet textOnly = StatusBit(kStatusText) | StatusBit(kStatusDText);
-  script.BuildTimeLine(textOnly, classNo);
-  const auto chosen = [&](const TScriptItem& item) { return ChosenForTimeLine(item, textOnly, classNo); };
-  bool anyChosen = false;
-  for (int32_t k = 0; k < script.Count() && !anyChosen; ++k) anyChosen = chosen(script.Item(k));
+std::string BuildSRTText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string out;
   out.reserve(OutputEstimate(script));
-  if (!script.MergeSRTOverlaps && anyChosen) {
-    ListItems(script, chosen, out);
-  } else if (script.TimeLine.size() < 2) {
-    // Nothing to cut the time axis with: show every item rather than nothing.
-    ListItems(script, [](const TScriptItem&) { return true; }, out);
-  } else {
-    ListSegments(script, classNo, out);
-  }
+  int32_t number = 1;
+  std::string joined, scratch;
+  WalkOutputEntries(script, options, classNo, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
+    joined.clear();
+    for (int32_t k : items) {
+      AppendPlainText(joined, script.Item(k).Text, script.LineBreakTag);
+      joined += kCrLf;
+    }
+    const std::string_view text = CleanText(joined, scratch);
+    if (!text.empty()) AppendSRTEntry(out, number++, start, end, text);
+  });
   return FinishSRTFile(std::move(out));
 }
 
-void TScript::LoadSRT(const TStringList& lines, const std::string& className, TDateTime fileDate) {
+void LoadSRT(TScript& script, const TStringList& lines, const TReadContext& context) {
   if (lines.empty()) return;
-  TSRTReader reader(*this, AddClass(className), fileDate);
+  TSRTReader reader(script, script.AddClass(context.ClassName), context.FileDate);
   for (size_t i = 0; i < lines.size(); ++i) reader.ReadLine(lines[i], static_cast<int32_t>(i));
   reader.FinishEntry(static_cast<int32_t>(lines.size()));
-  NormalizeItems();
-}
-
-void TScript::ReadSRTLineTags(TScriptItem& item, const std::string& line) {
-  // The value is the first bracketed text at or after the tag's colon.
-  if (const int32_t group = PosFrom("G:", line)) {
-    item.Group = StrToInt(Trim(ExtractBetween("[", "]", line, group + 1)));
-  }
-  if (const int32_t actor = PosFrom("A:", line)) {
-    item.Actor = AddActor(Trim(ExtractBetween("[", "]", line, actor + 1)));
-  }
-}
-
-std::string TScript::MakeSRTEntry(int32_t number, int32_t startTime, int32_t endTime, const std::string& entryText) {
-  std::string out;
-  AppendSRTEntry(out, number, startTime, endTime, entryText);
-  return out;
-}
-
-std::string TScript::MakeSRTBody(int32_t startTime, int32_t endTime, const std::string& entryText) {
-  std::string out;
-  AppendSRTBody(out, startTime, endTime, entryText);
-  return out;
 }
 
 }  // namespace lanternix

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/script.h"
+#include "formats/ssa_reader.h"
 
 namespace lanternix {
 
@@ -113,6 +113,32 @@ bool ReadStyleFields(const std::array<std::string, kStyleFieldCount + 1>& f, uin
   return true;
 }
 
+void ReadSSAStyle(TScript& script, const std::string& line) {
+  if (line.find("Style:") == kNone) return;
+  const size_t colon = line.find(':');
+  const size_t nameEnd = line.find(',', colon + 1);
+  const std::string name =
+      Trim(line.substr(colon + 1, nameEnd == kNone ? kNone : nameEnd - colon - 1));
+  if (name.empty()) return;
+  TSubTextFormatting style;
+  if (!ReadStyleFields(StyleFields(line, nameEnd), script.ProjectDefaults().BackColor, style)) {
+    script.LogError("Error processing SSA Group Formatting: " + line);
+    return;
+  }
+  if (ContainsCI(name, "default")) {
+    script.ProjectDefaults() = style;
+    return;
+  }
+  int32_t group = 0;
+  try {
+    group = script.AddGroup(name);
+  } catch (const ETableFullError&) {
+    script.LogError("Error processing SSA Group Formatting: " + line);
+    return;
+  }
+  script.Groups[static_cast<size_t>(group)].Formatting = style;
+}
+
 // ---- Sections ------------------------------------------------------------
 
 void ReadStylesSection(TScript& script, const TStringList& lines) {
@@ -123,7 +149,7 @@ void ReadStylesSection(TScript& script, const TStringList& lines) {
     return;
   }
   for (++i; i < lines.size() && lines[i].find('[') == kNone; ++i)
-    if (lines[i].find("Style:") != kNone) script.ReadSSAStyle(lines[i]);
+    if (lines[i].find("Style:") != kNone) ReadSSAStyle(script, lines[i]);
 }
 
 size_t EventsStart(TScript& script, const TStringList& lines) {
@@ -190,70 +216,23 @@ int ReadEventFields(TScript& script, const std::string& line, const std::vector<
   return 0;
 }
 
-}  // namespace
-
-void TScript::LoadSSA(const TStringList& lines, const std::string& className, TDateTime fileDate) {
-  ReadStylesSection(*this, lines);
-  int32_t classNo = -1;
-  for (size_t i = EventsStart(*this, lines); i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (!ContainsCI(line, "dialogue:") && !ContainsCI(line, "comment:")) continue;
-    if (classNo < 0) classNo = AddClass(className);
-    std::unique_ptr<TScriptItem> item = NewItem();
-    item->Class = classNo;
-    item->UID = -1;
-    item->Revision = 0;
-    item->LastChanged = fileDate;
-    item->ElementNumber = static_cast<int32_t>(i);
-    ReadSSAEvent(line, *item);
-    AddItem(std::move(item));
-  }
-  NormalizeItems();
-}
-
-void TScript::ReadSSAStyle(const std::string& line) {
-  if (line.find("Style:") == kNone) return;
-  const size_t colon = line.find(':');
-  const size_t nameEnd = line.find(',', colon + 1);
-  const std::string name =
-      Trim(line.substr(colon + 1, nameEnd == kNone ? kNone : nameEnd - colon - 1));
-  if (name.empty()) return;
-  TSubTextFormatting style;
-  if (!ReadStyleFields(StyleFields(line, nameEnd), ProjectDefaults().BackColor, style)) {
-    LogError("Error processing SSA Group Formatting: " + line);
-    return;
-  }
-  if (ContainsCI(name, "default")) {
-    ProjectDefaults() = style;
-    return;
-  }
-  int32_t group = 0;
-  try {
-    group = AddGroup(name);
-  } catch (const ETableFullError&) {
-    LogError("Error processing SSA Group Formatting: " + line);
-    return;
-  }
-  Groups[static_cast<size_t>(group)].Formatting = style;
-}
-
-void TScript::ReadSSAEventTimes(const std::string& line, TScriptItem& item) {
+void ReadSSAEventTimes(TScript& script, const std::string& line, TScriptItem& item) {
   item.Time = NoTimeValue;
   item.Length = NoTimeValue;
   const std::vector<size_t> c = CommaPositions(line, 0, 3);
-  if (c.size() >= 2 && c[1] > c[0] + 1) item.Time = StrToTimeValue(Between(line, c[0], c[1]), -1, item.ElementNumber);
+  if (c.size() >= 2 && c[1] > c[0] + 1) item.Time = script.StrToTimeValue(Between(line, c[0], c[1]), -1, item.ElementNumber);
   int32_t end = NoTimeValue;
-  if (c.size() >= 3 && c[2] > c[1] + 1) end = StrToTimeValue(Between(line, c[1], c[2]), -1, -1);
+  if (c.size() >= 3 && c[2] > c[1] + 1) end = script.StrToTimeValue(Between(line, c[1], c[2]), -1, -1);
   // Without a start there is nothing to measure the end from.
   if (end != NoTimeValue && item.Time != NoTimeValue) item.Length = CheckedSub(end, item.Time);
 }
 
-void TScript::ReadSSAEvent(const std::string& line, TScriptItem& item) {
-  ReadSSAEventTimes(line, item);
+void ReadSSAEvent(TScript& script, const std::string& line, TScriptItem& item) {
+  ReadSSAEventTimes(script, line, item);
   if (item.Time == NoTimeValue) return;
   item.Selected = ContainsCI(line, "marked=1");
   const std::vector<size_t> c = CommaPositions(line, 0, kEventCommaCount);
-  const int fieldCount = ReadEventFields(*this, line, c, item);
+  const int fieldCount = ReadEventFields(script, line, c, item);
   if (fieldCount < 8) {
     item.Status = kStatusOther;
     item.Comment = "SSA: Non-Parsed Line";
@@ -266,9 +245,29 @@ void TScript::ReadSSAEvent(const std::string& line, TScriptItem& item) {
   // eighth when a line leaves the Effect out altogether.
   const size_t textStart = (fieldCount >= kEventCommaCount ? c[8] : c[7]) + 1;
   const bool isComment = FindKeyword(line).IsComment;
-  item.Text = SSATextToTags(line.substr(textStart));
+  item.Text = script.SSATextToTags(line.substr(textStart));
   item.Status = isComment ? kStatusOther : kStatusText;
   item.Comment = isComment ? "SSA: Comment" : "SSA: Dialogue";
+}
+
+}  // namespace
+
+void LoadSSA(TScript& script, const TStringList& lines, const TReadContext& context) {
+  ReadStylesSection(script, lines);
+  int32_t classNo = -1;
+  for (size_t i = EventsStart(script, lines); i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (!ContainsCI(line, "dialogue:") && !ContainsCI(line, "comment:")) continue;
+    if (classNo < 0) classNo = script.AddClass(context.ClassName);
+    std::unique_ptr<TScriptItem> item = script.NewItem();
+    item->Class = classNo;
+    item->UID = -1;
+    item->Revision = 0;
+    item->LastChanged = context.FileDate;
+    item->ElementNumber = static_cast<int32_t>(i);
+    ReadSSAEvent(script, line, *item);
+    script.AddItem(std::move(item));
+  }
 }
 
 }  // namespace lanternix

@@ -3,8 +3,7 @@
 // overlapping or not (no timeline merging here).
 #include <string>
 
-#include "script/file_io.h"
-#include "script/script.h"
+#include "formats/ssa_writer.h"
 #include "version.h"
 
 namespace lanternix {
@@ -56,40 +55,7 @@ std::string OneLine(const std::string& text) {
   return ReplaceAll(ReplaceAll(ReplaceAll(text, "\r\n", "\\n"), "\r", "\\n"), "\n", "\\n");
 }
 
-}  // namespace
-
-void TScript::SaveSSA(const std::string& fileName, int32_t classNo) {
-  WriteFileAtomically(fileName, BuildSSAText(classNo));
-}
-
-std::string TScript::BuildSSAText(int32_t classNo) {
-  std::string text;
-  for (const char* line : kHeader) AddLine(text, line);
-  AddLine(text, std::string("; by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION);
-  AddLine(text, std::string("; for information write to ") + LANTERNIX_CONTACT);
-  AddLine(text, "ScriptType: v4.00");
-  AddLine(text, "Collisions: Normal");
-  AddLine(text, "PlayResY: " + std::to_string(VideoHeight));
-  AddLine(text, "Timer: 100,0000");
-  AddLine(text, "");
-  AddLine(text, "[V4 Styles]");
-  AddLine(text, kStylesFormat);
-  AddLine(text, MakeSSAStyleLine("Default", ProjectDefaults()));
-  for (size_t g = 1; g <= GroupCount; ++g)
-    if (Groups[g].Formatting) AddLine(text, MakeSSAStyleLine(Groups[g].Name, *Groups[g].Formatting));
-  AddLine(text, "");
-  AddLine(text, "[Events]");
-  AddLine(text, kEventsFormat);
-  for (int32_t i = 0; i < Count(); ++i) {
-    const TScriptItem& item = Item(i);
-    if ((classNo < 0 || item.Class == classNo) && item.Status == kStatusText)
-      AddLine(text, MakeSSAEventLine(item));
-  }
-  AddLine(text, "");
-  return text;
-}
-
-std::string TScript::MakeSSAStyleLine(const std::string& styleName, const TSubTextFormatting& style) const {
+std::string MakeSSAStyleLine(const std::string& styleName, const TSubTextFormatting& style) {
   if (style.Colors.size() < 3)
     throw EScriptError("Style \"" + styleName + "\" has fewer than three colours");
   std::string line = "Style: " + FieldSafe(styleName) + "," + FieldSafe(style.FontName) + "," + std::to_string(style.FontSize);
@@ -103,17 +69,54 @@ std::string TScript::MakeSSAStyleLine(const std::string& styleName, const TSubTe
   return line + ",0,204";
 }
 
-std::string TScript::MakeSSAEventLine(const TScriptItem& item) const {
+std::string MakeSSAEventLine(const TScript& script, const TScriptItem& item) {
   // An item left without a duration ends where it starts rather than at a
   // time computed from the missing-time marker.
   const int32_t end = item.Length < 0 ? item.Time : CheckedAdd(item.Time, item.Length);
   std::string line = std::string("Dialogue: Marked=") + (item.Selected ? "1" : "0") + ",";
   line += TimeValueToStr(item.Time, 4, '.') + "," + TimeValueToStr(end, 4, '.') + ",";
-  const bool ownGroup = item.Group >= 1 && item.Group <= GroupCount;
-  line += (ownGroup ? FieldSafe(Groups[static_cast<size_t>(item.Group)].Name) : std::string("Default")) + ",";
-  if (item.Actor > 0) line += FieldSafe(ActorNameOf(item.Actor));
+  const bool ownGroup = item.Group >= 1 && item.Group <= script.GroupCount;
+  line += (ownGroup ? FieldSafe(script.Groups[static_cast<size_t>(item.Group)].Name) : std::string("Default")) + ",";
+  if (item.Actor > 0) line += FieldSafe(script.ActorNameOf(item.Actor));
   line += ",0000,0000,0000,,";
-  return line + OneLine(TagsToSSAText(item.Text));
+  return line + OneLine(script.TagsToSSAText(item.Text));
+}
+
+// The project defaults as the Default style, always 20 from the top and the
+// bottom of the picture.
+TSubTextFormatting DefaultStyle(const TScript& script) {
+  TSubTextFormatting style = script.ProjectDefaults();
+  style.MarginTop = style.MarginBottom = 20;
+  return style;
+}
+
+}  // namespace
+
+std::string BuildSSAText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
+  std::string text;
+  for (const char* line : kHeader) AddLine(text, line);
+  AddLine(text, std::string("; by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION);
+  AddLine(text, std::string("; for information write to ") + LANTERNIX_CONTACT);
+  AddLine(text, "ScriptType: v4.00");
+  AddLine(text, "Collisions: Normal");
+  AddLine(text, "PlayResY: " + std::to_string(options.VideoHeight));
+  AddLine(text, "Timer: 100,0000");
+  AddLine(text, "");
+  AddLine(text, "[V4 Styles]");
+  AddLine(text, kStylesFormat);
+  AddLine(text, MakeSSAStyleLine("Default", DefaultStyle(script)));
+  for (size_t g = 1; g <= script.GroupCount; ++g)
+    if (script.Groups[g].Formatting) AddLine(text, MakeSSAStyleLine(script.Groups[g].Name, *script.Groups[g].Formatting));
+  AddLine(text, "");
+  AddLine(text, "[Events]");
+  AddLine(text, kEventsFormat);
+  for (int32_t i = 0; i < script.Count(); ++i) {
+    const TScriptItem& item = script.Item(i);
+    if ((classNo < 0 || item.Class == classNo) && item.Status == kStatusText)
+      AddLine(text, MakeSSAEventLine(script, item));
+  }
+  AddLine(text, "");
+  return text;
 }
 
 }  // namespace lanternix

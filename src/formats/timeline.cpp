@@ -1,6 +1,5 @@
-// The general writer and the output timeline: the starts and ends of the
-// chosen items cut the time axis into segments, and SubRip and single-class
-// SAMI write one entry per segment with the texts of the items overlapping it.
+// The output timeline: the starts and ends of the chosen items cut the time
+// axis into segments; the timeline formats write one entry per segment.
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -9,8 +8,7 @@
 #include <queue>
 #include <set>
 
-#include "formats/timeline_internal.h"
-#include "script/file_io.h"
+#include "formats/timeline.h"
 
 namespace lanternix {
 
@@ -179,10 +177,11 @@ class TWalkStop {
 // whatever the order of the list.
 class TSegmentWalk {
  public:
-  TSegmentWalk(const TScript& script, int32_t classNo, uint8_t statusLimit)
-      : Script_(script), Points_(script.TimeLine), ClassNo_(classNo), StatusLimit_(statusLimit) {}
+  TSegmentWalk(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
+               uint8_t statusLimit)
+      : Script_(script), Points_(timeLine), ClassNo_(classNo), StatusLimit_(statusLimit) {}
 
-  void Run(const TScript::TSegmentVisitor& visit) const {
+  void Run(const TSegmentVisitor& visit) const {
     if (Points_.size() < 2) return;
     std::vector<TSpan> all, kept;
     std::vector<int32_t> times(static_cast<size_t>(Script_.Count()));
@@ -283,59 +282,36 @@ class TSegmentWalk {
   uint8_t StatusLimit_;
 };
 
-// A file that cannot be written, or a writer that fails, is logged as a
-// failure of the conversion; the general writer itself returns normally.
-void WriteLogged(TScript& script, const std::string& fileName, const std::function<void()>& writer) {
-  try {
-    writer();
-  } catch (const EFileError& e) {
-    script.LogFailure(e.what());
-  } catch (const std::exception& e) {
-    script.LogFailure("Cannot write \"" + fileName + "\": " + e.what());
-  }
-}
-
-}  // namespace
-
 bool ChosenForTimeLine(const TScriptItem& item, TStatusSet statusSet, int32_t classNo) {
   return item.Time >= 0 && (StatusBit(item.Status) & statusSet) != 0 &&
          (classNo <= 0 || item.Class == classNo) && !item.Invisible;
 }
 
-void TScript::SaveScript(const std::string& fileName, uint8_t formatCode, int32_t classNo) {
-  switch (formatCode) {
-    case kFormatSAMI: {
-      BuildTimeLine(StatusBit(kStatusText) | StatusBit(kStatusDText), classNo);
-      const std::string text = BuildSAMIText(classNo);
-      if (TimeLine.size() >= 2) WriteLogged(*this, fileName, [&] { WriteFileAtomically(fileName, text); });
-      break;
-    }
-    case kFormatSRT: {
-      const std::string text = BuildSRTText(*this, classNo);
-      WriteLogged(*this, fileName, [&] { WriteFileAtomically(fileName, text); });
-      break;
-    }
-    case kFormatSSA:
-      WriteLogged(*this, fileName, [&] { SaveSSA(fileName, classNo); });
-      break;
-    case kFormatS2K:
-      WriteLogged(*this, fileName, [&] { SaveS2K(fileName, classNo); });
-      break;
-    default:
-      break;
+constexpr TStatusSet kTextItems = StatusBit(kStatusText) | StatusBit(kStatusDText);
+
+// Every item on its own, in list order, each with its own start and end.
+template <class TTake>
+void VisitItems(const TScript& script, TTake take, const TEntryVisitor& visit) {
+  std::vector<int32_t> one(1);
+  for (int32_t k = 0; k < script.Count(); ++k) {
+    if (!take(script.Item(k))) continue;
+    one[0] = k;
+    visit(GetItemTime(script, k), GetItemEndTime(script, k), one);
   }
 }
 
-void TScript::BuildTimeLine(TStatusSet statusSet, int32_t classNo) {
+}  // namespace
+
+std::vector<int32_t> BuildTimeLine(const TScript& script, TStatusSet statusSet, int32_t classNo) {
   // Starts and ends apart: in a list sorted by time the starts come sorted
   // and the ends nearly so, and two sorted halves merge in one pass.
   std::vector<int32_t> starts{0}, ends;
-  starts.reserve(Items.size() + 1);
-  ends.reserve(Items.size());
-  for (int32_t k = 0; k < Count(); ++k) {
-    if (!ChosenForTimeLine(Item(k), statusSet, classNo)) continue;
-    starts.push_back(GetItemTime(k));
-    ends.push_back(GetItemEndTime(k));
+  starts.reserve(static_cast<size_t>(script.Count()) + 1);
+  ends.reserve(static_cast<size_t>(script.Count()));
+  for (int32_t k = 0; k < script.Count(); ++k) {
+    if (!ChosenForTimeLine(script.Item(k), statusSet, classNo)) continue;
+    starts.push_back(GetItemTime(script, k));
+    ends.push_back(GetItemEndTime(script, k));
   }
   for (auto* half : {&starts, &ends})
     if (!std::is_sorted(half->begin(), half->end())) std::sort(half->begin(), half->end());
@@ -343,29 +319,44 @@ void TScript::BuildTimeLine(TStatusSet statusSet, int32_t classNo) {
   std::merge(starts.begin(), starts.end(), ends.begin(), ends.end(), points.begin());
   // 0 is always a point, whether or not an item starts there.
   points.erase(std::unique(points.begin(), points.end()), points.end());
-  TimeLine = std::move(points);
+  return points;
 }
 
-int32_t TScript::OverlapLength(int32_t segStart, int32_t segLength, int32_t itemTime, int32_t itemLength) {
+int32_t OverlapLength(int32_t segStart, int32_t segLength, int32_t itemTime, int32_t itemLength) {
   // Every step's result is bounded by one of the two lengths, so it fits.
   return static_cast<int32_t>(Overlap(segStart, segLength, itemTime, itemLength));
 }
 
-bool TScript::IsValidIndex(int32_t index) const { return index >= 0 && index < Count(); }
-
-int32_t TScript::GetItemTime(int32_t index) const { return IsValidIndex(index) ? Item(index).Time : -1; }
-
-int32_t TScript::GetItemEndTime(int32_t index) const {
-  if (!IsValidIndex(index)) return -1;
-  return CheckedAdd(Item(index).Time, Item(index).Length);
+int32_t GetItemTime(const TScript& script, int32_t index) {
+  return index >= 0 && index < script.Count() ? script.Item(index).Time : -1;
 }
 
-void TScript::GetItem(int32_t index, TScriptItem& item) const {
-  if (IsValidIndex(index)) item = Item(index);
+int32_t GetItemEndTime(const TScript& script, int32_t index) {
+  if (index < 0 || index >= script.Count()) return -1;
+  return CheckedAdd(script.Item(index).Time, script.Item(index).Length);
 }
 
-void TScript::WalkSegments(int32_t classNo, uint8_t statusLimit, const TSegmentVisitor& visit) const {
-  TSegmentWalk(*this, classNo, statusLimit).Run(visit);
+void WalkSegments(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
+                  uint8_t statusLimit, const TSegmentVisitor& visit) {
+  TSegmentWalk(script, timeLine, classNo, statusLimit).Run(visit);
+}
+
+void WalkOutputEntries(const TScript& script, const TWriteOptions& options, int32_t classNo,
+                       const TEntryVisitor& visit) {
+  const auto chosen = [&](const TScriptItem& item) { return ChosenForTimeLine(item, kTextItems, classNo); };
+  bool anyChosen = false;
+  for (int32_t k = 0; k < script.Count() && !anyChosen; ++k) anyChosen = chosen(script.Item(k));
+  if (!options.MergeSRTOverlaps && anyChosen) return VisitItems(script, chosen, visit);
+  const std::vector<int32_t> timeLine = BuildTimeLine(script, kTextItems, classNo);
+  // Nothing to cut the time axis with: show every item rather than nothing.
+  if (timeLine.size() < 2) return VisitItems(script, [](const TScriptItem&) { return true; }, visit);
+  std::vector<int32_t> ordered;
+  WalkSegments(script, timeLine, classNo, kStatusClear, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
+    if (options.DirectMergeOrder) return visit(start, end, items);
+    // With the reversed order each text goes before those gathered so far.
+    ordered.assign(items.rbegin(), items.rend());
+    visit(start, end, ordered);
+  });
 }
 
 }  // namespace lanternix

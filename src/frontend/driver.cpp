@@ -1,14 +1,15 @@
-// The batch driver: each ticked file is read by the reader its extension
-// picks, written once per ticked format into the output directory, and its
-// log collected. A failure is logged and counted, never passed over.
+// The batch driver: each ticked file is read by the reader the registry
+// picks for its extension, written once per ticked format into the output
+// directory, and its log collected. A failure is logged and counted, never
+// passed over; one failed output does not keep the others from being written.
 #include "frontend/driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
-#include <utility>
 
-#include "script/file_io.h"
+#include "frontend/file_io.h"
 
 namespace lanternix {
 
@@ -18,50 +19,12 @@ namespace {
 
 constexpr char kSeparator = '/';
 
-// Raised once a failed write is logged: it ends the file's steps without
-// a second report.
+// Raised once a file that cannot be read is logged: it ends the file's steps.
 struct EEntryStopped : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-using TReader = void (*)(TScript& script, const TStringList& lines, int32_t number,
-                         TDateTime fileDate);
-
-struct TReaderEntry {
-  const char* Extension;  // upper-cased, dot included
-  TReader Read;
-};
-
-// Most readers put the file into one class named after the format and the
-// file's number (SRT0, SSA1, ...); SAMI and LNX files name their own.
-std::string ClassName(const char* prefix, int32_t number) { return prefix + std::to_string(number); }
-
-const TReaderEntry kReaders[] = {
-    {".SSA", [](TScript& s, const TStringList& l, int32_t n, TDateTime d) { s.LoadSSA(l, ClassName("SSA", n), d); }},
-    {".SRT", [](TScript& s, const TStringList& l, int32_t n, TDateTime d) { s.LoadSRT(l, ClassName("SRT", n), d); }},
-    {".RT", [](TScript& s, const TStringList& l, int32_t n, TDateTime d) { s.LoadRealText(l, ClassName("RT", n), d); }},
-    {".LNX", [](TScript& s, const TStringList& l, int32_t, TDateTime) { s.LoadLNX(l); }},
-    {".SMI", [](TScript& s, const TStringList& l, int32_t, TDateTime d) { s.LoadSAMI(l, d); }},
-    {".ZEG", [](TScript& s, const TStringList& l, int32_t n, TDateTime d) { s.LoadZeroG(l, ClassName("ZEG", n), d); }},
-    {".JS", [](TScript& s, const TStringList& l, int32_t n, TDateTime d) { s.LoadJacoSub(l, ClassName("JS", n), d); }},
-};
-
-const TReaderEntry* FindReader(const std::string& upperExtension) {
-  for (const auto& reader : kReaders)
-    if (upperExtension == reader.Extension) return &reader;
-  return nullptr;
-}
-
-// From the last "." of the file name on, the dot included; empty without one.
-std::string ExtensionOf(const std::string& path) {
-  const std::string name = FileNamePart(path);
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot);
-}
-
-std::string WithoutExtension(const std::string& name) {
-  return name.substr(0, name.rfind('.'));
-}
+std::string WithoutExtension(const std::string& name) { return name.substr(0, name.rfind('.')); }
 
 // Class names come from input files; inside a file name none may reach
 // another directory or carry control characters.
@@ -77,35 +40,70 @@ TDateTime FileDate(const std::string& path) {
   return UnixTimeToDateTime(duration_cast<seconds>(written.time_since_epoch()).count());
 }
 
+// A front end without a window: nothing to select, ask, pump or enable.
+class TNoWindow : public IWindowControls {
+ public:
+  void SelectFile(int) override {}
+  std::optional<std::string> AskSaveFileName(const TSaveDialogRequest&) override { return std::nullopt; }
+  void ProcessMessages() override {}
+  void SetConvertEnabled(bool) override {}
+  void SetErrorLogEnabled(bool) override {}
+};
+
+IWindowControls& WindowOrNone(IWindowControls* window) {
+  static TNoWindow none;
+  return window ? *window : none;
+}
+
 // Enables the convert button again however the conversion ends.
 class TConvertEnabler {
  public:
-  explicit TConvertEnabler(IFrontEnd& ui) : Ui_(ui) {}
-  ~TConvertEnabler() { Ui_.SetConvertEnabled(true); }
+  explicit TConvertEnabler(IWindowControls& window) : Window_(window) {}
+  ~TConvertEnabler() { Window_.SetConvertEnabled(true); }
   TConvertEnabler(const TConvertEnabler&) = delete;
   TConvertEnabler& operator=(const TConvertEnabler&) = delete;
 
  private:
-  IFrontEnd& Ui_;
+  IWindowControls& Window_;
 };
+
+TWriteOptions WriteOptionsOf(const TConvertSettings& settings) {
+  TWriteOptions options;
+  options.DirectMergeOrder = !settings.Options[kOptReverseMerge];
+  options.MergeSRTOverlaps = !settings.Options[kOptNoMergeSRT];
+  options.VideoWidth = StrToIntDef(settings.XSize, 320);
+  options.RTWindowWidth = options.VideoWidth;
+  options.VideoHeight = StrToIntDef(settings.YSize, 240);
+  options.RTSubtitleHeight = StrToIntDef(settings.RTSubHeight, 40);
+  return options;
+}
 
 }  // namespace
 
-bool HasReaderFor(const std::string& path) { return FindReader(UpperCase(ExtensionOf(path))) != nullptr; }
+bool TConvertSettings::Writes(const TFormat& format) const {
+  return format.Build && std::find(OutFormats.begin(), OutFormats.end(), format.Id) != OutFormats.end();
+}
 
-TBatchDriver::TBatchDriver(TScript& script, IFrontEnd& ui) : Script_(script), Ui_(ui) {}
+TBatchDriver::TBatchDriver(TScript& script, IFrontEnd& ui, IWindowControls* window)
+    : Script_(script), Ui_(ui), Window_(WindowOrNone(window)) {
+  Carried_.ProjectDefaults = script.ProjectDefaults();
+  Carried_.LastUID = script.LastUID;
+}
+
+void TBatchDriver::StartRun() {
+  Settings_ = Ui_.Settings();
+  WriteOptions_ = WriteOptionsOf(Settings_);
+  FailedFiles_.clear();
+}
 
 TConvertResult TBatchDriver::Convert() {
-  Ui_.SetConvertEnabled(false);
-  Settings_ = Ui_.Settings();
-  FailedFiles_.clear();
-  CopySettingsToScript();
+  Window_.SetConvertEnabled(false);
+  StartRun();
+  TConvertEnabler enabler(Window_);
   if (!EnsureOutputDir()) {
     Ui_.ShowMessage("Failed to create output directory!");
-    Ui_.SetConvertEnabled(true);
     return TConvertResult::OutputDirFailed;
   }
-  TConvertEnabler enabler(Ui_);
   // A list with no entry counts as showing only the empty-list entry.
   if (Ui_.FileCount() == 0 || !Ui_.FileEntry(0).Enabled) {
     Ui_.SetStatusText("Nothing to Convert");
@@ -120,15 +118,6 @@ TConvertResult TBatchDriver::Convert() {
   return TConvertResult::Completed;
 }
 
-void TBatchDriver::CopySettingsToScript() {
-  Script_.DirectMergeOrder = !Settings_.Options[kOptReverseMerge];
-  Script_.MergeSRTOverlaps = !Settings_.Options[kOptNoMergeSRT];
-  Script_.VideoWidth = StrToIntDef(Settings_.XSize, 320);
-  Script_.RTWindowWidth = Script_.VideoWidth;
-  Script_.VideoHeight = StrToIntDef(Settings_.YSize, 240);
-  Script_.RTSubtitleHeight = StrToIntDef(Settings_.RTSubHeight, 40);
-}
-
 // One level only: the parent must exist. A file of that name is no directory.
 bool TBatchDriver::EnsureOutputDir() const {
   const std::string& dir = Settings_.SaveDir;
@@ -137,32 +126,43 @@ bool TBatchDriver::EnsureOutputDir() const {
   return !dir.empty() && fs::create_directory(dir, ec) && !ec;
 }
 
-// An error that ends the steps leaves the entry ticked; the batch goes on.
+// A file that cannot be read leaves the entry ticked; the batch goes on.
 void TBatchDriver::ConvertEntry(int index, const std::string& path) {
+  Ui_.FileStarted(index, path);
   bool failed = false;
   try {
     LoadFile(path, index);
     SaveFile(FileNamePart(path));
     failed = EndEntry(path);
     Ui_.SetFileChecked(index, false);
-    Ui_.SelectFile(index + 1 < Ui_.FileCount() ? index + 1 : -1);
-    Ui_.ProcessMessages();
+    Window_.SelectFile(index + 1 < Ui_.FileCount() ? index + 1 : -1);
+    Window_.ProcessMessages();
   } catch (const EEntryStopped&) {
     failed = EndEntry(path);
   } catch (const std::exception& e) {
     Script_.LogFailure("Conversion of \"" + path + "\" stopped: " + e.what());
     failed = EndEntry(path);
   }
-  if (failed) FailedFiles_.push_back(path);
+  if (failed) {
+    FailedFiles_.push_back(path);
+    Ui_.FileFailed(path);
+  }
 }
 
-// Collects the log, clears the document; tells whether the file failed.
+// Collects the log, keeps what the next file inherits, clears the document;
+// tells whether the file failed.
 bool TBatchDriver::EndEntry(const std::string& path) {
   const bool failed = Script_.FailureCount > 0;
   CollectLog(path);
-  Ui_.SetErrorLogEnabled(!ErrorText_.empty());
-  Script_.ClearScript();
+  Window_.SetErrorLogEnabled(!ErrorText_.empty());
+  ClearDocument();
   return failed;
+}
+
+void TBatchDriver::ClearDocument() {
+  Carried_.ProjectDefaults = Script_.ProjectDefaults();
+  Carried_.LastUID = Script_.LastUID;
+  Script_.ClearScript();
 }
 
 void TBatchDriver::CollectLog(const std::string& path) {
@@ -173,17 +173,18 @@ void TBatchDriver::CollectLog(const std::string& path) {
 
 void TBatchDriver::LoadFile(const std::string& path, int32_t number) {
   SourcePath_ = path;
+  Script_.ProjectDefaults() = Carried_.ProjectDefaults;
+  Script_.LastUID = Carried_.LastUID;
   Ui_.SetStatusText("Loading..." + path);
   try {
     const TStringList lines = SplitLines(ReadFileBytes(path));
-    const std::string extension = UpperCase(ExtensionOf(path));
-    const TReaderEntry* reader = FindReader(extension);
-    if (reader == nullptr) {
-      Script_.LogWarning("No reader for the extension \"" + extension + "\": nothing read from \"" +
-                         path + "\"");
+    const TFormat* format = ReaderForPath(path);
+    if (format == nullptr) {
+      Script_.LogWarning("No reader for the extension \"" + UpperCase(fs::path(path).extension().string()) +
+                         "\": nothing read from \"" + path + "\"");
       return;
     }
-    reader->Read(Script_, lines, number, FileDate(path));
+    ReadScript(*format, Script_, lines, {format->ClassPrefix + std::to_string(number), FileDate(path)});
   } catch (const EFileError& e) {
     // Writing "nothing" would replace earlier outputs of a file that is
     // merely missing or unreadable now: the entry ends here.
@@ -197,13 +198,8 @@ void TBatchDriver::LoadFile(const std::string& path, int32_t number) {
 
 void TBatchDriver::SaveFile(const std::string& name) {
   const std::string base = BasePath(name);
-  const auto& formats = Settings_.OutFormats;
-  if (formats[kOutLNX]) SaveLNXOutputs(base);
-  if (formats[kOutSAMI]) SaveSAMIOutputs(base);
-  if (formats[kOutRealText]) SaveRealTextOutputs(base);
-  if (formats[kOutSRT]) SaveTimelineOutputs(base, "srt", kFormatSRT);
-  if (formats[kOutS2K]) SaveTimelineOutputs(base, "s2k", kFormatS2K);
-  if (formats[kOutSSA]) SaveTimelineOutputs(base, "ssa", kFormatSSA);
+  for (const TFormat& format : Formats())
+    if (Settings_.Writes(format)) SaveOutputs(format, base);
 }
 
 // Output directory, separator, the source's file name, ".".
@@ -215,73 +211,59 @@ std::string TBatchDriver::BasePath(const std::string& name) const {
   return base + fileName + ".";
 }
 
-std::string TBatchDriver::ClassPath(const std::string& base, int classNo,
-                                    const std::string& ext) const {
+std::string TBatchDriver::ClassPath(const std::string& base, int classNo, const std::string& ext) const {
   return base + SafeFileNamePart(Script_.Classes[static_cast<size_t>(classNo)].Name) + "." + ext;
 }
 
-void TBatchDriver::SaveLNXOutputs(const std::string& base) {
-  if (Settings_.Options[kOptSplitMultiClass] && Script_.ClassCount > 1) {
-    for (int n = 1; n <= Script_.ClassCount; ++n)
-      Write(ClassPath(base, n, "lnx"), [&](const std::string& p) { Script_.SaveLNX(p, n); });
-  } else {
-    Write(base + "lnx", [&](const std::string& p) { Script_.SaveLNX(p, -1); });
+// Which files a format's output rule makes of the document's classes.
+void TBatchDriver::SaveOutputs(const TFormat& format, const std::string& base) {
+  const std::string ext = format.WriteExtension;
+  const int classes = Script_.ClassCount;
+  const bool split = Settings_.Options[kOptSplitMultiClass] && classes > 1;
+  const auto eachClass = [&] {
+    for (int n = 1; n <= classes; ++n) Write(format, ClassPath(base, n, ext), format.Build, n);
+  };
+  switch (format.Output) {
+    case TOutputRule::EachClass:
+      if (classes == 1) Write(format, base + ext, format.Build, 1);
+      else eachClass();
+      break;
+    case TOutputRule::SplitOrAll:
+      if (split) eachClass();
+      else Write(format, base + ext, format.Build, -1);
+      break;
+    case TOutputRule::SplitOrMerged:
+      if (split) eachClass();
+      else if (classes > 1) Write(format, base + ext, format.BuildAllClasses, -1);
+      else Write(format, base + ext, format.Build, 1);
+      break;
+    case TOutputRule::ClassesOrAll:
+      if (classes > 1) eachClass();
+      else Write(format, base + ext, format.Build, -1);
+      break;
   }
 }
 
-void TBatchDriver::SaveSAMIOutputs(const std::string& base) {
-  if (Settings_.Options[kOptSplitMultiClass] && Script_.ClassCount > 1) {
-    for (int n = 1; n <= Script_.ClassCount; ++n)
-      Write(ClassPath(base, n, "smi"),
-            [&](const std::string& p) { Script_.SaveScript(p, kFormatSAMI, n); });
-  } else if (Script_.ClassCount > 1) {
-    Write(base + "smi", [&](const std::string& p) { Script_.SaveSAMIMultiClass(p, -1); });
-  } else {
-    Write(base + "smi", [&](const std::string& p) { Script_.SaveScript(p, kFormatSAMI, 1); });
-  }
-}
-
-// RealText splits by class whatever option 1 says.
-void TBatchDriver::SaveRealTextOutputs(const std::string& base) {
-  if (Script_.ClassCount < 2) {
-    Write(base + "rt", [&](const std::string& p) { Script_.SaveRealText(p, -1); });
-  } else {
-    for (int n = 1; n <= Script_.ClassCount; ++n)
-      Write(ClassPath(base, n, "rt"), [&](const std::string& p) { Script_.SaveRealText(p, n); });
-  }
-}
-
-// One file per class; with no class nothing is written.
-void TBatchDriver::SaveTimelineOutputs(const std::string& base, const std::string& ext,
-                                       uint8_t formatCode) {
-  for (int n = 1; n <= Script_.ClassCount; ++n) {
-    const std::string path = Script_.ClassCount < 2 ? base + ext : ClassPath(base, n, ext);
-    Write(path, [&](const std::string& p) {
-      if (formatCode == kFormatSSA) {
-        Script_.ProjectDefaults().MarginTop = 20;
-        Script_.ProjectDefaults().MarginBottom = 20;
-      }
-      Script_.SaveScript(p, formatCode, n);
-    });
-  }
-}
-
-void TBatchDriver::Write(const std::string& path,
-                         const std::function<void(const std::string&)>& write) {
+void TBatchDriver::Write(const TFormat& format, const std::string& path, TBuildFunction build, int32_t classNo) {
   if (NamesSource(path)) {
     Script_.LogFailure("Cannot write \"" + path + "\": it is the file being converted");
     return;
   }
   Ui_.SetStatusText("Saving..." + path);
-  Ui_.ProcessMessages();
+  Window_.ProcessMessages();
+  TWriteOptions options = WriteOptions_;
+  options.SAMITitle = Carried_.SAMITitle;
+  options.OutputName = FileNamePart(path);
   try {
-    write(path);
+    const std::string text = build(Script_, options, classNo);
+    if (text.empty()) return;  // the format has nothing to show
+    WriteFileAtomically(path, text);
+    Ui_.OutputWritten(path);
+    if (&format == FindFormat("lnx")) Carried_.SAMITitle = path;
   } catch (const EFileError& e) {
     Script_.LogFailure(e.what());
-    throw EEntryStopped(e.what());
   } catch (const std::exception& e) {
-    Script_.LogFailure("Writing \"" + path + "\" stopped: " + e.what());
-    throw EEntryStopped(e.what());
+    Script_.LogFailure("Cannot write \"" + path + "\": " + e.what());
   }
 }
 
@@ -292,8 +274,7 @@ bool TBatchDriver::NamesSource(const std::string& path) const {
 }
 
 void TBatchDriver::ConvertSingleFile(const std::string& path) {
-  Settings_ = Ui_.Settings();
-  FailedFiles_.clear();
+  StartRun();
   bool failed = false;
   try {
     ConvertDroppedFile(path);
@@ -306,18 +287,20 @@ void TBatchDriver::ConvertSingleFile(const std::string& path) {
   // A failed drop must not pass for done: its log goes where the user looks.
   if (failed || Script_.FailureCount > 0) {
     CollectLog(path);
-    Ui_.SetErrorLogEnabled(!ErrorText_.empty());
+    Window_.SetErrorLogEnabled(!ErrorText_.empty());
     Ui_.SetStatusText("Conversion Terminated");
     FailedFiles_.push_back(path);
+    Ui_.FileFailed(path);
   }
-  Script_.ClearScript();
+  ClearDocument();
 }
 
 void TBatchDriver::ConvertDroppedFile(const std::string& path) {
+  Ui_.FileStarted(0, path);
   LoadFile(path, 0);
   if (Script_.Count() == 0) return;
   const TSaveDialogRequest request{path, Settings_.SaveDir, ".srt", SaveDialogFilter()};
-  const std::optional<std::string> chosen = Ui_.AskSaveFileName(request);
+  const std::optional<std::string> chosen = Window_.AskSaveFileName(request);
   if (!chosen) {
     Ui_.SetStatusText("Conversion Terminated");
     return;
@@ -328,13 +311,9 @@ void TBatchDriver::ConvertDroppedFile(const std::string& path) {
 }
 
 std::string TBatchDriver::SaveDialogFilter() const {
-  static const std::pair<int, const char*> kPatterns[] = {
-      {kOutLNX, "*.lnx;"}, {kOutSAMI, "*.smi;"}, {kOutRealText, "*.rt;"},
-      {kOutSRT, "*.srt;"}, {kOutSSA, "*.ssa;"},  {kOutS2K, "*.s2k;"},
-  };
   std::string filter = "All Selected Formats|";
-  for (const auto& [format, pattern] : kPatterns)
-    if (Settings_.OutFormats[static_cast<size_t>(format)]) filter += pattern;
+  for (const TFormat& format : Formats())
+    if (Settings_.Writes(format)) filter += std::string("*.") + format.WriteExtension + ";";
   return filter;
 }
 

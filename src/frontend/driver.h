@@ -1,24 +1,18 @@
 // The batch driver: what the convert button runs. It knows no toolkit; the
-// window and the command line reach it through IFrontEnd.
+// command line and the window reach it through IFrontEnd, and the window
+// also through IWindowControls.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/registry.h"
 #include "script/script.h"
 
 namespace lanternix {
-
-// Items of the output format list, in the window's order.
-enum TOutFormat : int {
-  kOutLNX = 0, kOutSAMI = 1, kOutRealText = 2, kOutSRT = 3,
-  kOutJacoSub = 4, kOutSSA = 5, kOutZeroG = 6, kOutS2K = 7
-};
-constexpr int kOutFormatCount = 8;
 
 // Items of the option list.
 enum TOption : int {
@@ -32,14 +26,16 @@ struct TFileEntry {
   bool Enabled = true;
 };
 
-// What the window's controls hold when a conversion starts.
+// What the controls hold when a conversion starts.
 struct TConvertSettings {
-  std::array<bool, kOutFormatCount> OutFormats{};
+  std::vector<std::string> OutFormats;  // ids of the registry's formats to write
   std::array<bool, kOptionCount> Options{};
   std::string XSize = "320";
   std::string YSize = "240";
   std::string RTSubHeight = "40";
   std::string SaveDir;
+
+  bool Writes(const TFormat& format) const;
 };
 
 struct TSaveDialogRequest {
@@ -49,18 +45,30 @@ struct TSaveDialogRequest {
   std::string Filter;      // "All Selected Formats|*.srt;"
 };
 
+// What every front end gives the driver, and what it is told. The status
+// texts are for display; the typed notifications are for counting.
 class IFrontEnd {
  public:
   virtual ~IFrontEnd() = default;
   virtual TConvertSettings Settings() const = 0;
-  // The file list is read afresh for every entry: the user may change it
-  // while the driver lets messages be processed.
+  // The file list is read afresh for every entry: a window's user may change
+  // it while the driver lets messages be processed.
   virtual int FileCount() const = 0;
   virtual TFileEntry FileEntry(int index) const = 0;
   virtual void SetFileChecked(int index, bool checked) = 0;
-  virtual void SelectFile(int index) = 0;  // -1: no entry selected
   virtual void SetStatusText(const std::string& text) = 0;
   virtual void ShowMessage(const std::string& text) = 0;
+
+  virtual void FileStarted(int /*index*/, const std::string& /*path*/) {}
+  virtual void OutputWritten(const std::string& /*path*/) {}
+  virtual void FileFailed(const std::string& /*path*/) {}
+};
+
+// What only a window has. Without one the driver does without.
+class IWindowControls {
+ public:
+  virtual ~IWindowControls() = default;
+  virtual void SelectFile(int index) = 0;  // -1: no entry selected
   // The chosen file name, or nothing when the user cancels.
   virtual std::optional<std::string> AskSaveFileName(const TSaveDialogRequest& request) = 0;
   virtual void ProcessMessages() = 0;
@@ -68,26 +76,28 @@ class IFrontEnd {
   virtual void SetErrorLogEnabled(bool enabled) = 0;
 };
 
-enum class TConvertResult { Completed, NothingToConvert, OutputDirFailed };
+// What a batch carries from one file to the next; the document is cleared
+// of everything else between files.
+struct TCarriedState {
+  // An SSA file's "Default" style becomes the project defaults, and the
+  // files after it are written with them.
+  TSubTextFormatting ProjectDefaults;
+  // UIDs go on rising through the batch, so items of two files never share one.
+  int32_t LastUID = 0;
+  // The Lanternix file last written: a later single-class SAMI output's title.
+  std::string SAMITitle;
+};
 
-// Whether the path's extension (any letter case) selects one of the readers.
-bool HasReaderFor(const std::string& path);
+enum class TConvertResult { Completed, NothingToConvert, OutputDirFailed };
 
 class TBatchDriver {
  public:
-  TBatchDriver(TScript& script, IFrontEnd& ui);
+  TBatchDriver(TScript& script, IFrontEnd& ui, IWindowControls* window = nullptr);
 
   // The convert button.
   TConvertResult Convert();
   // One file dropped onto the convert button.
   void ConvertSingleFile(const std::string& path);
-
-  // The steps of one file; they use the settings read when the conversion
-  // started. LoadFile logs what it cannot read, and raises when the file
-  // could not be read at all; SaveFile logs a write that fails and raises,
-  // ending the file's remaining outputs.
-  void LoadFile(const std::string& path, int32_t number);
-  void SaveFile(const std::string& name);
 
   // All log text collected in this run; it only grows.
   const std::string& ErrorText() const { return ErrorText_; }
@@ -95,25 +105,29 @@ class TBatchDriver {
   const std::vector<std::string>& FailedFiles() const { return FailedFiles_; }
 
  private:
-  void CopySettingsToScript();
+  void StartRun();
   bool EnsureOutputDir() const;
   void ConvertEntry(int index, const std::string& path);
+  void LoadFile(const std::string& path, int32_t number);
+  void SaveFile(const std::string& name);
+  void SaveOutputs(const TFormat& format, const std::string& base);
+  void Write(const TFormat& format, const std::string& path, TBuildFunction build, int32_t classNo);
   bool EndEntry(const std::string& path);
+  // Keeps what the next file inherits, then clears the document.
+  void ClearDocument();
   void ConvertDroppedFile(const std::string& path);
   void CollectLog(const std::string& path);
   std::string BasePath(const std::string& name) const;
   std::string ClassPath(const std::string& base, int classNo, const std::string& ext) const;
   std::string SaveDialogFilter() const;
-  void SaveLNXOutputs(const std::string& base);
-  void SaveSAMIOutputs(const std::string& base);
-  void SaveRealTextOutputs(const std::string& base);
-  void SaveTimelineOutputs(const std::string& base, const std::string& ext, uint8_t formatCode);
-  void Write(const std::string& path, const std::function<void(const std::string&)>& write);
   bool NamesSource(const std::string& path) const;
 
   TScript& Script_;
   IFrontEnd& Ui_;
+  IWindowControls& Window_;
   TConvertSettings Settings_;
+  TWriteOptions WriteOptions_;
+  TCarriedState Carried_;
   std::string SourcePath_;  // the file being converted: never written over
   std::string ErrorText_;
   std::vector<std::string> FailedFiles_;

@@ -1,12 +1,11 @@
-// The script document: one subtitle script in memory, with its tables, its
-// log and the output settings, and every reader and writer as a method.
-// Methods are defined across src/script (the model) and src/formats (one
-// file per format).
+// The script document: one subtitle script in memory, with its tables and
+// its log, and the operations on them that readers and writers share. The
+// readers and writers themselves are free functions in src/formats, one
+// header per format.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,9 +26,6 @@ enum TFieldNo : uint8_t {
   kFieldInvisible, kFieldOverlapping, kFieldNone
 };
 constexpr int kFieldCount = 21;
-
-// SaveScript format codes.
-enum : uint8_t { kFormatSAMI = 1, kFormatSRT = 3, kFormatSSA = 4, kFormatS2K = 7 };
 
 class TScript {
  public:
@@ -96,79 +92,9 @@ class TScript {
   std::string FieldText(uint8_t fieldNo, const TScriptItem& item) const;
   bool SetFieldText(uint8_t fieldNo, const std::string& text, TScriptItem& item);
 
-  // ---- General writer and timeline ---------------------------------------
-  void SaveScript(const std::string& fileName, uint8_t formatCode, int32_t classNo);
-  void BuildTimeLine(TStatusSet statusSet, int32_t classNo);
-  static int32_t OverlapLength(int32_t segStart, int32_t segLength, int32_t itemTime,
-                               int32_t itemLength);
-  bool IsValidIndex(int32_t index) const;
-  int32_t GetItemTime(int32_t index) const;
-  int32_t GetItemEndTime(int32_t index) const;
-  void GetItem(int32_t index, TScriptItem& item) const;
-  // The segment walk shared by SRT and single-class SAMI output: for every
-  // segment of TimeLine longer than 5 ms, in order, visit(start, end, chosen)
-  // gets the indexes of the items chosen for it, in list order. Items are
-  // chosen with Status below statusLimit.
-  using TSegmentVisitor =
-      std::function<void(int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen)>;
-  void WalkSegments(int32_t classNo, uint8_t statusLimit, const TSegmentVisitor& visit) const;
-
-  // ---- SubRip ------------------------------------------------------------
-  void LoadSRT(const TStringList& lines, const std::string& className, TDateTime fileDate);
-  void ReadSRTLineTags(TScriptItem& item, const std::string& line);
-  static std::string MakeSRTEntry(int32_t number, int32_t startTime, int32_t endTime,
-                                  const std::string& entryText);
-  static std::string MakeSRTBody(int32_t startTime, int32_t endTime, const std::string& entryText);
-
-  // ---- SubStation Alpha --------------------------------------------------
-  void LoadSSA(const TStringList& lines, const std::string& className, TDateTime fileDate);
-  void ReadSSAStyle(const std::string& line);
-  void ReadSSAEvent(const std::string& line, TScriptItem& item);
-  void ReadSSAEventTimes(const std::string& line, TScriptItem& item);
-  void SaveSSA(const std::string& fileName, int32_t classNo);
-  std::string BuildSSAText(int32_t classNo);
-  std::string MakeSSAStyleLine(const std::string& styleName, const TSubTextFormatting& style) const;
-  std::string MakeSSAEventLine(const TScriptItem& item) const;
-
-  // ---- SAMI --------------------------------------------------------------
-  void LoadSAMI(const TStringList& lines, TDateTime fileDate);
-  std::string BuildSAMIText(int32_t classNo);
-  std::string BuildSAMIHeader(int32_t classNo, const std::string& titleFile) const;
-  std::string SAMISyncLine(int32_t classNo, int32_t time, const std::string& text) const;
-  void SaveSAMIMultiClass(const std::string& fileName, int32_t classNo);
-
-  // ---- RealText ----------------------------------------------------------
-  void LoadRealText(const TStringList& lines, const std::string& className, TDateTime fileDate);
-  void SaveRealText(const std::string& fileName, int32_t classNo);
-  static std::string MakeRealTextLine(int32_t startTime, int32_t endTime, const std::string& text);
-
-  // ---- Lanternix native format -------------------------------------------
-  void SaveLNX(const std::string& fileName, int32_t classNo);
-  void WriteLNXBlock(TStatusSet statusSet, uint32_t fieldMask, TStringList& list,
-                     const TScriptItem& item) const;
-  bool FieldIsSet(uint8_t fieldNo, const TScriptItem& item) const;
-  void LoadLNX(const TStringList& lines);
-  bool ReadLNXBlockHead(const std::string& line, TScriptItem& item) const;
-
-  // ---- JacoSub and ZeroG readers ----------------------------------------
-  void LoadJacoSub(const TStringList& lines, const std::string& className, TDateTime fileDate);
-  void ParseJacoSubLine(const std::string& line, TScriptItem& item);
-  void LoadZeroG(const TStringList& lines, const std::string& className, TDateTime fileDate);
-
-  // ---- Sasami 2000 writer ------------------------------------------------
-  void SaveS2K(const std::string& fileName, int32_t classNo);
-
   // ---- Fields ------------------------------------------------------------
   std::string LineBreakTag = "<BR>";
-  std::string OutputFileName;
-  int32_t VideoWidth = 320;
-  int32_t VideoHeight = 240;
-  int32_t RTWindowWidth = 320;
-  int32_t RTSubtitleHeight = 40;
-  bool DirectMergeOrder = true;
-  bool MergeSRTOverlaps = true;
   TStringList ErrorLog;
-  std::vector<int32_t> TimeLine;
   std::array<TSubtitleClassItem, kTableSize> Classes;
   uint8_t ClassCount = 0;
   std::array<TScriptActor, kTableSize> Actors;

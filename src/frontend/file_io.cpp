@@ -1,6 +1,6 @@
 // Whole-file reads and atomic whole-file writes over POSIX calls, so every
 // failure can name its cause.
-#include "script/file_io.h"
+#include "frontend/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,0 +1,11 @@
+// JacoSub (.js, .jss): "start end directive {actor} text" event lines.
+#pragma once
+
+#include "formats/format.h"
+#include "script/script.h"
+
+namespace lanternix {
+
+void LoadJacoSub(TScript& script, const TStringList& lines, const TReadContext& context);
+
+}  // namespace lanternix

@@ -1,0 +1,15 @@
+// Lanternix native script (.lnx): one "[#KIND]" block of Key=Value lines
+// per item, carrying every field by name.
+#pragma once
+
+#include <string>
+
+#include "formats/format.h"
+#include "script/script.h"
+
+namespace lanternix {
+
+void LoadLNX(TScript& script, const TStringList& lines, const TReadContext& context);
+std::string BuildLNXText(const TScript& script, const TWriteOptions& options, int32_t classNo);
+
+}  // namespace lanternix

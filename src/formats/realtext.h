@@ -1,0 +1,14 @@
+// RealText (.rt): a <window> whose <time begin=... end=...> tags time the text after them.
+#pragma once
+
+#include <string>
+
+#include "formats/format.h"
+#include "script/script.h"
+
+namespace lanternix {
+
+void LoadRealText(TScript& script, const TStringList& lines, const TReadContext& context);
+std::string BuildRealTextText(const TScript& script, const TWriteOptions& options, int32_t classNo);
+
+}  // namespace lanternix

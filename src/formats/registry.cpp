@@ -1,0 +1,84 @@
+// The one table of formats. Its order is the window's list order and the
+// order in which a file's outputs are written (Lanternix first, so that the
+// SAMI title can name it).
+#include "formats/registry.h"
+
+#include "formats/jacosub.h"
+#include "formats/lnx.h"
+#include "formats/realtext.h"
+#include "formats/s2k.h"
+#include "formats/sami.h"
+#include "formats/srt.h"
+#include "formats/ssa_reader.h"
+#include "formats/ssa_writer.h"
+#include "formats/zerog.h"
+#include "script/script.h"
+
+namespace lanternix {
+
+namespace {
+
+constexpr const char* kLNXExtensions[] = {"lnx"};
+constexpr const char* kSAMIExtensions[] = {"smi", "sami"};
+constexpr const char* kRealTextExtensions[] = {"rt"};
+constexpr const char* kSRTExtensions[] = {"srt"};
+constexpr const char* kJacoSubExtensions[] = {"js", "jss"};
+constexpr const char* kSSAExtensions[] = {"ssa"};
+constexpr const char* kZeroGExtensions[] = {"zeg"};
+
+using enum TOutputRule;
+
+const TFormat kFormats[] = {
+    {"lnx", "Lanternix (*.LNX)", "Lanternix v2", kLNXExtensions, "lnx", "", LoadLNX, BuildLNXText, SplitOrAll},
+    {"smi", "SAMI (*.SMI)", "SAMI (Microsoft)", kSAMIExtensions, "smi", "", LoadSAMI, BuildSAMIText,
+     SplitOrMerged, BuildSAMIMultiClassText},
+    {"rt", "RealText (*.RT)", "RealPlayer", kRealTextExtensions, "rt", "RT", LoadRealText, BuildRealTextText,
+     ClassesOrAll},
+    {"srt", "SubRipper (*.SRT)", "SRT", kSRTExtensions, "srt", "SRT", LoadSRT, BuildSRTText, EachClass},
+    {"js", "JacoSub (*.JS)", "JacoSub", kJacoSubExtensions, nullptr, "JS", LoadJacoSub, nullptr, EachClass},
+    {"ssa", "SubStation Alpha (*.SSA)", "SubStation Alpha", kSSAExtensions, "ssa", "SSA", LoadSSA, BuildSSAText,
+     EachClass},
+    {"zeg", "ZeroG (*.ZEG)", "ZeroG", kZeroGExtensions, nullptr, "ZEG", LoadZeroG, nullptr, EachClass},
+    {"s2k", "Sasami 2000 (*.S2K)", "Sasami 2000", {}, "s2k", "", nullptr, BuildS2KText, EachClass},
+};
+
+// From the last "." of the file name on, without the dot; empty without one.
+std::string_view ExtensionOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+}  // namespace
+
+std::span<const TFormat> Formats() { return kFormats; }
+
+const TFormat* FindFormat(std::string_view id) {
+  for (const TFormat& format : kFormats)
+    if (id == format.Id) return &format;
+  return nullptr;
+}
+
+const TFormat* ReaderForPath(std::string_view path) {
+  const std::string_view extension = ExtensionOf(path);
+  if (extension.empty()) return nullptr;
+  for (const TFormat& format : kFormats)
+    for (const char* readable : format.ReadExtensions)
+      if (format.Read && SameText(extension, readable)) return &format;
+  return nullptr;
+}
+
+void ReadScript(const TFormat& format, TScript& script, const TStringList& lines,
+                const TReadContext& context) {
+  try {
+    format.Read(script, lines, context);
+  } catch (...) {
+    // What was read stays, in order, numbered and timed, for whoever reports the error.
+    script.NormalizeItems();
+    throw;
+  }
+  script.NormalizeItems();
+}
+
+}  // namespace lanternix

@@ -1,0 +1,11 @@
+// ZeroG (.zeg): "E unused start end style {speaker} text" event lines.
+#pragma once
+
+#include "formats/format.h"
+#include "script/script.h"
+
+namespace lanternix {
+
+void LoadZeroG(TScript& script, const TStringList& lines, const TReadContext& context);
+
+}  // namespace lanternix
