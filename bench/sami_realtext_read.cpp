@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "formats/registry.h"
+#include "frontend/file_io.h"
 #include "script/script.h"
 
 using namespace lanternix;
@@ -43,9 +45,9 @@ TStringList RealTextLines(int entries) {
   TStringList lines = {"<window type=\"generic\" duration=\"99:00:00.00\">", "<center>"};
   for (int i = 0; i < entries; ++i) {
     const int32_t start = i * 2000;
-    lines.push_back(TScript::MakeRealTextLine(start, start + 1500, "Line <b>" +
-                                                                       std::to_string(i) +
-                                                                       "</b><br>second half"));
+    lines.push_back("<time begin=\"" + TimeValueToStr(start, 3, '.') + "\" end=\"" +
+                    TimeValueToStr(start + 1500, 3, '.') + "\"><clear/>Line <b>" + std::to_string(i) +
+                    "</b><br>second half");
   }
   lines.push_back("</center>");
   lines.push_back("</window>");
@@ -67,7 +69,7 @@ TTimes Seconds(const std::function<void(TScript&)>& read, const std::string& srt
     const auto t0 = Clock::now();
     read(script);
     const auto t1 = Clock::now();
-    script.SaveScript(srtPath, kFormatSRT, 1);
+    WriteFileAtomically(srtPath, FindFormat("srt")->Build(script, {}, 1));
     const auto t2 = Clock::now();
     best.Read = std::min(best.Read, std::chrono::duration<double>(t1 - t0).count());
     best.Write = std::min(best.Write, std::chrono::duration<double>(t2 - t1).count());
@@ -100,9 +102,9 @@ bool Measure(const char* format, const std::function<TStringList(int)>& make,
 int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
   const bool sami = Measure("SAMI", SamiLines,
-                            [](TScript& s, const TStringList& l) { s.LoadSAMI(l, 0); }, dir);
+                            [](TScript& s, const TStringList& l) { ReadScript(*FindFormat("smi"), s, l, {}); }, dir);
   const bool rt = Measure("RealText", RealTextLines,
-                          [](TScript& s, const TStringList& l) { s.LoadRealText(l, "RT0", 0); }, dir);
+                          [](TScript& s, const TStringList& l) { ReadScript(*FindFormat("rt"), s, l, {"RT0", 0}); }, dir);
   std::filesystem::remove(dir + "/bench.srt");
   if (sami && rt) return 0;
   std::printf("reading grows faster than %.0fx per tenfold entries\n", kMaxGrowth);

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "script/file_io.h"
+#include "frontend/file_io.h"
 #include "script/time_value.h"
 
 using namespace lanternix;

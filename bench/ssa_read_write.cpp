@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "script/file_io.h"
+#include "formats/registry.h"
+#include "frontend/file_io.h"
 #include "script/script.h"
 
 using namespace lanternix;
@@ -58,14 +59,13 @@ TTimes Measure(const std::string& input, const std::string& dir) {
   for (int run = 0; run < kRuns; ++run) {
     TScript script;
     auto t = std::chrono::steady_clock::now();
-    script.LoadSSA(SplitLines(ReadFileBytes(input)), "SSA0", 0);
+    ReadScript(*FindFormat("ssa"), script, SplitLines(ReadFileBytes(input)), {"SSA0", 0});
     best.Read = std::min(best.Read, Since(t));
     t = std::chrono::steady_clock::now();
-    script.ProjectDefaults().MarginTop = script.ProjectDefaults().MarginBottom = 20;
-    script.SaveScript(dir + "/bench.ssa", kFormatSSA, 1);
+    WriteFileAtomically(dir + "/bench.ssa", FindFormat("ssa")->Build(script, {}, 1));
     best.WriteSSA = std::min(best.WriteSSA, Since(t));
     t = std::chrono::steady_clock::now();
-    script.SaveScript(dir + "/bench.srt", kFormatSRT, 1);
+    WriteFileAtomically(dir + "/bench.srt", FindFormat("srt")->Build(script, {}, 1));
     best.WriteSRT = std::min(best.WriteSRT, Since(t));
   }
   return best;

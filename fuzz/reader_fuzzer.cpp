@@ -1,39 +1,42 @@
-// libFuzzer entry point for one reader, chosen at build time by
-// LANTERNIX_FUZZ_READER. Outputs go to a private directory under TMPDIR,
-// removed when the run ends normally.
+// libFuzzer entry point for every reader: LANTERNIX_FUZZ_FORMAT names the
+// registry's format to fuzz. With LANTERNIX_FUZZ_LIST set, the harness
+// prints each readable format's id and extensions and exits, so the runner
+// needs no list of its own. Nothing is written to files.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "robustness/exercise.h"
 
 namespace {
 
-struct TOutDir {
-  std::string Path;
-  TOutDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lanternix-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    Path = pattern;
-  }
-  ~TOutDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-  }
-};
+const lanternix::TFormat* gReader = nullptr;
 
-const lanternix::robust::TReaderEntry& Reader() {
-  static const auto* reader = lanternix::robust::FindReader(LANTERNIX_FUZZ_READER);
-  if (!reader) std::abort();
-  return *reader;
+void ListReaders() {
+  for (const lanternix::TFormat& format : lanternix::Formats()) {
+    if (!format.Read) continue;
+    std::printf("%s", format.Id);
+    for (const char* extension : format.ReadExtensions) std::printf(" %s", extension);
+    std::printf("\n");
+  }
+  std::exit(0);
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (std::getenv("LANTERNIX_FUZZ_LIST")) ListReaders();
+  const char* id = std::getenv("LANTERNIX_FUZZ_FORMAT");
+  gReader = id ? lanternix::FindFormat(id) : nullptr;
+  if (!gReader || !gReader->Read) {
+    std::fprintf(stderr, "LANTERNIX_FUZZ_FORMAT must name a readable format\n");
+    std::exit(2);
+  }
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TOutDir outDir;
-  lanternix::robust::ReadAndWriteAll(Reader(), {reinterpret_cast<const char*>(data), size}, outDir.Path);
+  lanternix::robust::ReadAndWriteAll(*gReader, {reinterpret_cast<const char*>(data), size});
   return 0;
 }

@@ -45,12 +45,20 @@ using TBuildFunction = std::string (*)(const TScript& script, const TWriteOption
 
 // Reads one line of a file: an error it raises names the line, so the log
 // says where reading stopped.
+// The error keeps its kind.
 template <class TRead>
 void AtLine(int32_t lineNo, TRead read) {
+  const auto at = [lineNo](const EScriptError& e) { return "Line " + std::to_string(lineNo) + ": " + e.what(); };
   try {
     read();
+  } catch (const EOverflowError& e) {
+    throw EOverflowError(at(e));
+  } catch (const EConvertError& e) {
+    throw EConvertError(at(e));
+  } catch (const ETableFullError& e) {
+    throw ETableFullError(at(e));
   } catch (const EScriptError& e) {
-    throw EScriptError("Line " + std::to_string(lineNo) + ": " + e.what());
+    throw EScriptError(at(e));
   }
 }
 

@@ -350,7 +350,10 @@ std::string BuildSRTText(const TScript& script, const TWriteOptions& options, in
 void LoadSRT(TScript& script, const TStringList& lines, const TReadContext& context) {
   if (lines.empty()) return;
   TSRTReader reader(script, script.AddClass(context.ClassName), context.FileDate);
-  for (size_t i = 0; i < lines.size(); ++i) reader.ReadLine(lines[i], static_cast<int32_t>(i));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto lineNo = static_cast<int32_t>(i);
+    AtLine(lineNo, [&] { reader.ReadLine(lines[i], lineNo); });
+  }
   reader.FinishEntry(static_cast<int32_t>(lines.size()));
 }
 

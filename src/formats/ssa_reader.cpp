@@ -265,7 +265,7 @@ void LoadSSA(TScript& script, const TStringList& lines, const TReadContext& cont
     item->Revision = 0;
     item->LastChanged = context.FileDate;
     item->ElementNumber = static_cast<int32_t>(i);
-    ReadSSAEvent(script, line, *item);
+    AtLine(static_cast<int32_t>(i), [&] { ReadSSAEvent(script, line, *item); });
     script.AddItem(std::move(item));
   }
 }

@@ -67,6 +67,8 @@ class TConvertEnabler {
   IWindowControls& Window_;
 };
 
+}  // namespace
+
 TWriteOptions WriteOptionsOf(const TConvertSettings& settings) {
   TWriteOptions options;
   options.DirectMergeOrder = !settings.Options[kOptReverseMerge];
@@ -77,8 +79,6 @@ TWriteOptions WriteOptionsOf(const TConvertSettings& settings) {
   options.RTSubtitleHeight = StrToIntDef(settings.RTSubHeight, 40);
   return options;
 }
-
-}  // namespace
 
 bool TConvertSettings::Writes(const TFormat& format) const {
   return format.Build && std::find(OutFormats.begin(), OutFormats.end(), format.Id) != OutFormats.end();

@@ -88,6 +88,10 @@ struct TCarriedState {
   std::string SAMITitle;
 };
 
+// The writers' settings as the controls give them: sizes that do not read
+// keep their defaults.
+TWriteOptions WriteOptionsOf(const TConvertSettings& settings);
+
 enum class TConvertResult { Completed, NothingToConvert, OutputDirFailed };
 
 class TBatchDriver {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -30,7 +31,7 @@ TEST(LnxCli, OneFilePerClassHoldsThatClassOnly) {
   struct Want { const char* file; std::vector<int32_t> uids; };
   for (const Want& w : {Want{"canonical.Eng.lnx", {1, 5, 9}}, Want{"canonical.Jpn.lnx", {2, 7}}}) {
     TScript s;
-    s.LoadLNX(SplitLines(ReadFile(out / w.file)));
+    test::ReadLines(s, "lnx", SplitLines(ReadFile(out / w.file)));
     std::vector<int32_t> uids;
     for (int32_t i = 0; i < s.Count(); ++i) uids.push_back(s.Item(i).UID);
     EXPECT_EQ(uids, w.uids) << w.file;

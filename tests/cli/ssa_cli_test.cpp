@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "script/file_io.h"
+#include "frontend/file_io.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 #include "version.h"
 
@@ -56,7 +57,7 @@ TEST(SSACli, CorpusSamplesToSubRipKeepEveryEvent) {
         SrtEntries(ReadFile(out / (entry.path().stem().string() + ".srt")));
 
     TScript s;
-    s.LoadSSA(SplitLines(ReadFileBytes(entry.path().string())), "SSA0", 0);
+    test::ReadLines(s, "ssa", SplitLines(ReadFileBytes(entry.path().string())), {"SSA0", 0});
     int events = 0;
     for (int32_t i = 0; i < s.Count(); ++i) {
       const TScriptItem& item = s.Item(i);

@@ -5,8 +5,10 @@
 #include <sstream>
 #include <utility>
 
-#include "script/file_io.h"
+#include "frontend/file_io.h"
+#include "formats/jacosub.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -41,11 +43,18 @@ const JacoLineCase kJacoLines[] = {
     {"0:00:01.00 0:00:02.00 D\tX Hi", 1000, 1000, "Hi", "[JS(D\tX)]", "N/A"},
 };
 
-TEST(ParseJacoSubLine, ReadsEachLineForm) {
+// The item of an event line standing at line lineNo of a file.
+TScriptItem EventItem(TScript& s, const std::string& line, size_t lineNo = 0) {
+  TStringList lines(lineNo);
+  lines.push_back(line);
+  LoadJacoSub(s, lines, {});
+  return s.Item(s.Count() - 1);
+}
+
+TEST(JacoSubEvent, ReadsEachLineForm) {
   for (const auto& c : kJacoLines) {
     TScript s;
-    TScriptItem item = s.TemplateItem;
-    s.ParseJacoSubLine(c.line, item);
+    const TScriptItem item = EventItem(s, c.line);
     EXPECT_EQ(item.Time, c.time) << c.line;
     EXPECT_EQ(item.Length, c.length) << c.line;
     EXPECT_EQ(item.Text, c.text) << c.line;
@@ -55,11 +64,9 @@ TEST(ParseJacoSubLine, ReadsEachLineForm) {
   }
 }
 
-TEST(ParseJacoSubLine, BadTimeLogsTheItemsLineAndGivesMinusOne) {
+TEST(JacoSubEvent, BadTimeLogsTheItemsLineAndGivesMinusOne) {
   TScript s;
-  TScriptItem item = s.TemplateItem;
-  item.ElementNumber = 4;
-  s.ParseJacoSubLine("1:2x 0:00:02.00 D Hi", item);
+  const TScriptItem item = EventItem(s, "1:2x 0:00:02.00 D Hi", 4);
   EXPECT_EQ(item.Time, -1);
   EXPECT_EQ(item.Length, 2001);
   ASSERT_EQ(s.ErrorLog.size(), 1u);
@@ -78,9 +85,8 @@ const TScriptItem* ByElement(const TScript& s, int32_t element) {
 
 TEST(LoadJacoSub, ReadsCommentsEventsAndCountsEmptyLines) {
   TScript s;
-  s.LoadJacoSub({"#TITLE Demo", "", "0:00:03.00 0:00:04.00 D {Ann} Bye", "",
-                 "0:00:01.00 0:00:02.00 D Hi", "   "},
-                "JS0", kFileDate);
+  test::ReadLines(s, "js", {"#TITLE Demo", "", "0:00:03.00 0:00:04.00 D {Ann} Bye", "",
+                 "0:00:01.00 0:00:02.00 D Hi", "   "}, {"JS0", kFileDate});
   ASSERT_EQ(s.Count(), 4);  // the empty lines make no item; the line of blanks does
   ASSERT_EQ(s.ClassCount, 1);
   EXPECT_EQ(s.Classes[1].Name, "JS0");
@@ -115,7 +121,7 @@ TEST(LoadJacoSub, ReadsCommentsEventsAndCountsEmptyLines) {
 
 TEST(LoadJacoSub, MessagesQuoteTheFileLineIndex) {
   TScript s;
-  s.LoadJacoSub({"", "", "1:2x 0:00:02.00 D Hi"}, "JS0", kFileDate);
+  test::ReadLines(s, "js", {"", "", "1:2x 0:00:02.00 D Hi"}, {"JS0", kFileDate});
   ASSERT_EQ(s.ErrorLog.size(), 1u);
   EXPECT_NE(s.ErrorLog[0].find("Line 2: Cannot convert"), std::string::npos) << s.ErrorLog[0];
 }
@@ -124,7 +130,7 @@ TEST(LoadJacoSub, OverflowEndsTheReadingAndKeepsEarlierItems) {
   TScript s;
   const TStringList lines{"0:00:02.00 0:00:03.00 D First", "-5 2147483647 D x",
                           "0:00:01.00 0:00:02.00 D Never"};
-  EXPECT_THROW(s.LoadJacoSub(lines, "JS0", kFileDate), EOverflowError);
+  EXPECT_THROW(test::ReadLines(s, "js", lines, {"JS0", kFileDate}), EOverflowError);
   ASSERT_EQ(s.Count(), 1);
   EXPECT_EQ(s.Item(0).Text, "First");
 }
@@ -153,7 +159,7 @@ TEST(LoadJacoSub, TimesMatchFfmpeg) {
   if (!test::HaveProgram("ffprobe")) GTEST_SKIP() << "ffprobe (ffmpeg) is not installed";
   const std::string path = test::DataPath("jacosub/hundredths.jss");
   TScript s;
-  s.LoadJacoSub(SplitLines(ReadFileBytes(path)), "JS0", kFileDate);
+  test::ReadLines(s, "js", SplitLines(ReadFileBytes(path)), {"JS0", kFileDate});
   std::vector<Timing> ours;
   for (int32_t i = 0; i < s.Count(); ++i)
     if (s.Item(i).Status == kStatusText) ours.emplace_back(s.Item(i).Time, s.Item(i).Length);

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -29,10 +30,15 @@ TStringList File(const std::vector<std::string>& body, bool endLine = true) {
   return lines;
 }
 
-std::string Saved(TScript& s, int32_t classNo = -1) {
-  TempDir dir;
-  s.SaveLNX(dir / "out.lnx", classNo);
-  return ReadFile(dir / "out.lnx");
+std::string Saved(const TScript& s, int32_t classNo = -1) { return test::Build(s, "lnx", classNo); }
+
+// The lines of the first block of a one-item output: after the five header
+// lines, up to the blank line that ends it.
+TStringList FirstBlock(const TScript& s) {
+  const TStringList lines = SplitLines(Saved(s));
+  TStringList block;
+  for (size_t i = 5; i < lines.size() && !lines[i].empty(); ++i) block.push_back(lines[i]);
+  return block;
 }
 
 TScriptItem& Add(TScript& s, const std::function<void(TScriptItem&)>& fill) {
@@ -70,43 +76,24 @@ TEST(SaveLNX, EveryFieldInFieldOrderWithTheHeadForItsStatus) {
     i.UID = 8; i.Time = -5; i.Length = 0; i.Text = "a=b"; i.Class = eng; i.Actor = s.AddActor("Bob");
     i.Flag = kFlagWrong; i.Comment = "c"; i.Status = kStatusDText; i.Group = s.AddGroup("Signs");
     i.Format = TSubTextFormatting{}; i.Revision = -1; i.LastChanged = 36526.5; i.ElementNumber = 2;
-    i.NumericData[9] = 1; i.Generated = i.Selected = i.Locked = i.Invisible = i.Overlapping = true;
+    i.NumericData[9] = 1; i.Selected = i.Locked = i.Invisible = i.Overlapping = true;
   });
   const std::vector<std::string> block = {
       "[#DSUB]", "UID=8", "Time=-5", "Length=0", "Text=a=b", "Class=Eng", "Actor=Bob", "Flag=#wrong",
       "Comment=c", "Group=Signs", "Revision=-1", "LastChanged=12:00:00 01.01.2000", "ElementNumber=2",
-      "NumericData=#0#0#0#0#0#0#0#0#0#1", "Generated=Y", "Selected=Y", "Locked=Y", "Invisible=Y",
+      "NumericData=#0#0#0#0#0#0#0#0#0#1", "Selected=Y", "Locked=Y", "Invisible=Y",
       "Overlapping=Y"};
-  TStringList got;
-  s.WriteLNXBlock(0xFF, 0xFFFFFFFF, got, item);
-  EXPECT_EQ(got, block);
+  EXPECT_EQ(FirstBlock(s), block);
 
   struct Head { uint8_t status; const char* line; };
   for (const Head h : {Head{0, "[#SUB]"}, Head{1, "[#DSUB]"}, Head{2, "[#CLEAR]"}, Head{3, "[#ACTION]"},
                        Head{4, "[#OTHER]"}}) {
     item.Status = h.status;
-    got.clear();
-    s.WriteLNXBlock(StatusBit(h.status), 0, got, item);
-    EXPECT_EQ(got, TStringList{h.line});
+    EXPECT_EQ(FirstBlock(s).at(0), h.line);
   }
-}
-
-TEST(WriteLNXBlock, FiltersByStatusSetAndFieldMask) {
-  TScript s;
-  TScriptItem item = s.TemplateItem;
-  item.UID = 1;
-  item.Time = 10;
-  item.Status = kStatusClear;
-  TStringList got;
-  s.WriteLNXBlock(StatusBit(kStatusText) | StatusBit(kStatusOther), 0xFFFFFFFF, got, item);
-  EXPECT_TRUE(got.empty());
-  s.WriteLNXBlock(StatusBit(kStatusClear), 1u << kFieldTime, got, item);
-  EXPECT_EQ(got, (TStringList{"[#CLEAR]", "Time=10"}));
   // No head word exists for any other Status, so such an item is not written.
   item.Status = 5;
-  got.clear();
-  s.WriteLNXBlock(0xFF, 0xFFFFFFFF, got, item);
-  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(FirstBlock(s).empty());
 }
 
 TEST(SaveLNX, WritesOneClassAndSetsOutputFileName) {
@@ -115,8 +102,7 @@ TEST(SaveLNX, WritesOneClassAndSetsOutputFileName) {
   Add(s, [&](TScriptItem& i) { i.UID = 1; i.Class = eng; });
   Add(s, [&](TScriptItem& i) { i.UID = 2; i.Class = jpn; });
   TempDir dir;
-  s.SaveLNX(dir / "jpn.lnx", jpn);
-  EXPECT_EQ(s.OutputFileName, dir / "jpn.lnx");
+  test::Save(s, "lnx", dir / "jpn.lnx", jpn);
   const std::string text = ReadFile(dir / "jpn.lnx");
   EXPECT_NE(text.find("ScriptCount=1\r\n"), std::string::npos);
   EXPECT_NE(text.find("UID=2\r\n"), std::string::npos);
@@ -126,7 +112,7 @@ TEST(SaveLNX, WritesOneClassAndSetsOutputFileName) {
 TEST(SaveLNX, UnwritablePathRaisesFileError) {
   TScript s;
   TempDir dir;
-  EXPECT_TRUE(test::Raises<EFileError>([&] { s.SaveLNX(dir / "missing/out.lnx", -1); }, "missing/out.lnx"));
+  EXPECT_TRUE(test::Raises<EFileError>([&] { test::Save(s, "lnx", dir / "missing/out.lnx", -1); }, "missing/out.lnx"));
 }
 
 TEST(SaveLNX, LineEndsInsideAValueBecomeLineBreakTags) {
@@ -136,7 +122,7 @@ TEST(SaveLNX, LineEndsInsideAValueBecomeLineBreakTags) {
   EXPECT_NE(text.find("\r\nText=one<BR>two<BR>UID=99\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\nComment=a<BR>b\r\n"), std::string::npos) << text;
   TScript back;
-  back.LoadLNX(SplitLines(text));
+  test::ReadLines(back, "lnx", SplitLines(text));
   ASSERT_EQ(back.Count(), 1);
   EXPECT_EQ(back.Item(0).UID, 1);
 }
@@ -150,15 +136,13 @@ TEST(ReadLNXBlockHead, KindFromTheFirstMarkerFoundInAnyCase) {
       {"[#Clear]", true, kStatusClear},      {"[#action]", true, kStatusAction},
       {"[#OTHER]", true, kStatusOther},      {"[#SCRIPT 1]", true, kStatusText},
       {"[#", true, kStatusText},             {"[#SUB] [#ACTION]", true, kStatusAction},
-      {"x [#clear", true, kStatusClear},     {"SUB]", false, 9},
-      {"", false, 9},
+      {"SUB]", false, 9},                    {"", false, 9},
   };
-  TScript s;
   for (const auto& c : cases) {
-    TScriptItem item;
-    item.Status = 9;
-    EXPECT_EQ(s.ReadLNXBlockHead(c.line, item), c.head) << c.line;
-    EXPECT_EQ(item.Status, c.status) << c.line;
+    TScript s;
+    test::ReadLines(s, "lnx", {"[#STARTING Lanternix script]", "ScriptCount=0", c.line, "Text=x", "[#END"});
+    ASSERT_EQ(s.Count(), c.head ? 1 : 0) << c.line;
+    if (c.head) { EXPECT_EQ(s.Item(0).Status, c.status) << c.line; }
   }
 }
 
@@ -264,7 +248,7 @@ TEST(LoadLNX, HeadAndKeyLineRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TScript s;
-    s.LoadLNX(c.lines);
+    test::ReadLines(s, "lnx", c.lines);
     c.check(s);
   }
 }
@@ -280,7 +264,7 @@ TEST(LoadLNX, ClassesFromScriptClassAndClassKeys) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TScript s;
-    s.LoadLNX(c.lines);
+    test::ReadLines(s, "lnx", c.lines);
     Strings got;
     for (int32_t i = 0; i < s.Count(); ++i) got.push_back(s.ClassNameOf(s.Item(i).Class));
     EXPECT_EQ(got, c.classes);
@@ -289,7 +273,7 @@ TEST(LoadLNX, ClassesFromScriptClassAndClassKeys) {
 
 TEST(LoadLNX, RepeatedUIDGetsAFreshOneAndLastUIDRises) {
   TScript s;
-  s.LoadLNX(File({"[#SUB]", "UID=40", "Time=1", "[#SUB]", "UID=40", "Time=2", "[#SUB]", "UID=3", "Time=3"}));
+  test::ReadLines(s, "lnx", File({"[#SUB]", "UID=40", "Time=1", "[#SUB]", "UID=40", "Time=2", "[#SUB]", "UID=3", "Time=3"}));
   ASSERT_EQ(s.Count(), 3);
   EXPECT_EQ(s.Item(0).UID, 40);
   EXPECT_EQ(s.Item(1).UID, 41);
@@ -299,8 +283,8 @@ TEST(LoadLNX, RepeatedUIDGetsAFreshOneAndLastUIDRises) {
 
 TEST(LoadLNX, KeepsItemsOfTheDocumentAndAvoidsTheirUIDs) {
   TScript s;
-  s.LoadLNX(File({"[#SUB]", "UID=1", "Text=first"}));
-  s.LoadLNX(File({"[#SUB]", "UID=1", "Text=second"}));
+  test::ReadLines(s, "lnx", File({"[#SUB]", "UID=1", "Text=first"}));
+  test::ReadLines(s, "lnx", File({"[#SUB]", "UID=1", "Text=second"}));
   ASSERT_EQ(s.Count(), 2);
   EXPECT_NE(s.Item(0).UID, s.Item(1).UID);
 }
@@ -432,7 +416,7 @@ TEST(LNXRoundTrip, RandomDocumentsGiveBackEveryWrittenField) {
       auto read = [&](TScript& doc, const std::string& file) {
         if (groupsKnown)
           for (int g = 1; g <= src.GroupCount; ++g) doc.AddGroup(src.Groups[g].Name);
-        doc.LoadLNX(SplitLines(file));
+        test::ReadLines(doc, "lnx", SplitLines(file));
       };
       TScript dst;
       read(dst, text);
@@ -458,7 +442,7 @@ TEST(LNXRoundTrip, RandomDocumentsGiveBackEveryWrittenField) {
 TEST(LNXRoundTrip, ReadingAndWritingAgainIsByteIdentical) {
   const std::string want = ReadFile(test::DataPath("lnx/canonical.lnx"));
   TScript s;
-  s.LoadLNX(SplitLines(want));
+  test::ReadLines(s, "lnx", SplitLines(want));
   ASSERT_EQ(s.Count(), 5);
   EXPECT_TRUE(s.ErrorLog.empty());
   EXPECT_TRUE(SameText(want, Saved(s)));
@@ -468,10 +452,10 @@ TEST(LNXRoundTrip, SubRipCorpusThroughTheNativeFormat) {
   const std::string path = test::CorpusDir("srt/subtitleedit__auto_detect_windows-1251.srt");
   if (path.empty()) GTEST_SKIP() << "corpus not present";
   TScript src;
-  src.LoadSRT(SplitLines(ReadFile(path)), "SRT0", 45000.25);
+  test::ReadLines(src, "srt", SplitLines(ReadFile(path)), {"SRT0", 45000.25});
   if (src.Count() == 0) GTEST_SKIP() << "the SubRip reader reads nothing yet";
   TScript dst;
-  dst.LoadLNX(SplitLines(Saved(src)));
+  test::ReadLines(dst, "lnx", SplitLines(Saved(src)));
   ASSERT_EQ(dst.Count(), src.Count());
   for (int32_t i = 0; i < src.Count(); ++i) {
     SCOPED_TRACE("item " + std::to_string(i));

@@ -6,6 +6,7 @@
 
 #include "formats/timed_text_util.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -25,7 +26,7 @@ TEST(RealTextFfmpeg, ReadsOurFile) {
   AddText(s, 6000, 1000, "&nbsp;");
   AddText(s, 62000, 1000, "A minute on");
   s.NormalizeItems();
-  s.SaveRealText(dir / "ours.rt", -1);
+  test::Save(s, "rt", dir / "ours.rt", -1);
   const std::vector<TShownText> want = {{0, "At the very start"},
                                         {3000, "Two\nlines"},
                                         {4000, "Overlapping"},

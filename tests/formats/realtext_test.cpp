@@ -3,6 +3,7 @@
 
 #include "formats/timed_text_util.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -15,7 +16,7 @@ using test::SameText;
 constexpr TDateTime kFileDate = 45000.25;
 
 void LoadText(TScript& s, const std::string& text) {
-  s.LoadRealText(SplitLines(text), "RT0", kFileDate);
+  test::ReadLines(s, "rt", SplitLines(text), {"RT0", kFileDate});
 }
 
 // ---- Reader ---------------------------------------------------------------
@@ -129,17 +130,19 @@ TEST(LoadRealText, BadBeginIsLoggedAndReadingGoesOn) {
 
 // ---- Writer ---------------------------------------------------------------
 
-TEST(MakeRealTextLine, FormsTimeLine) {
-  EXPECT_EQ(TScript::MakeRealTextLine(62500, 3723004, "One<br>two<Br>three"),
-            "<time begin=\"00:01:02.500\" end=\"01:02:03.004\"><clear/>One<BR>two<BR>three");
-  EXPECT_EQ(TScript::MakeRealTextLine(0, 0, ""),
-            "<time begin=\"00:00:00.000\" end=\"00:00:00.000\"><clear/>");
+std::string Saved(const TScript& s, int32_t classNo, const TWriteOptions& options = {}) {
+  return test::Build(s, "rt", classNo, options);
 }
 
-std::string Saved(TScript& s, int32_t classNo) {
-  test::TempDir dir;
-  s.SaveRealText(dir / "movie.rt", classNo);
-  return test::ReadFile(dir / "movie.rt");
+TEST(BuildRealTextText, FormsTimeLines) {
+  TScript s;
+  s.AddClass("RT0");
+  AddText(s, 62500, 3723004 - 62500, "One<br>two<Br>three");
+  AddText(s, 3723004, 0, "");
+  const std::string out = Saved(s, -1);
+  EXPECT_NE(out.find("\r\n<time begin=\"00:01:02.500\" end=\"01:02:03.004\"><clear/>One<BR>two<BR>three\r\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\r\n<time begin=\"01:02:03.004\" end=\"01:02:03.004\"><clear/>\r\n"), std::string::npos);
 }
 
 std::string Window(const std::string& duration, const std::vector<std::string>& lines) {
@@ -175,10 +178,11 @@ TEST(SaveRealText, WritesEveryChosenItem) {
 TEST(SaveRealText, WritesSettingsAndTextColour) {
   TScript s;
   s.AddClass("RT0");
-  s.RTWindowWidth = 640;
-  s.RTSubtitleHeight = 60;
+  TWriteOptions options;
+  options.RTWindowWidth = 640;
+  options.RTSubtitleHeight = 60;
   s.ProjectDefaults().Colors[0] = 0x0000FF;
-  const std::string out = Saved(s, -1);
+  const std::string out = Saved(s, -1, options);
   EXPECT_NE(out.find("duration=\"00:00:00.000\" width=\"640\" height=\"60\""), std::string::npos);
   EXPECT_NE(out.find("<font face=\"Arial Cyr\" color=\"#FF0000\" size=\"3\">"), std::string::npos);
 }
@@ -215,9 +219,9 @@ TEST(SaveRealText, FailuresReachTheCaller) {
   TScript s;
   s.AddClass("RT0");
   test::TempDir dir;
-  EXPECT_THROW(s.SaveRealText(dir / "missing/movie.rt", -1), EFileError);
+  EXPECT_THROW(test::Save(s, "rt", dir / "missing/movie.rt", -1), EFileError);
   AddText(s, 2000000000, 2000000000, "overflow");
-  EXPECT_THROW(s.SaveRealText(dir / "movie.rt", -1), EOverflowError);
+  EXPECT_THROW(test::Save(s, "rt", dir / "movie.rt", -1), EOverflowError);
 }
 
 // What the reader gets back from the writer is what was written.

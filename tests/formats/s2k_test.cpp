@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -61,24 +62,26 @@ int32_t StyledGroup(TScript& s, const std::string& name, const std::function<voi
   return g;
 }
 
-std::string Write(TScript& s, int32_t classNo = -1) {
-  TempDir dir;
-  const std::string path = dir / "out.s2k";
-  s.SaveS2K(path, classNo);
-  return ReadFile(path);
+std::string Write(const TScript& s, int32_t classNo = -1, const TWriteOptions& options = {}) {
+  return test::Build(s, "s2k", classNo, options);
+}
+
+TWriteOptions VideoSize(int32_t width, int32_t height) {
+  TWriteOptions options;
+  options.VideoWidth = width;
+  options.VideoHeight = height;
+  return options;
 }
 
 TEST(SaveS2K, HeaderFollowsVideoSizeAndProjectDefaults) {
   TScript s;
   EXPECT_TRUE(SameText(CrLf(Header()), Write(s)));
 
-  s.VideoWidth = 640;
-  s.VideoHeight = 480;
   s.ProjectDefaults().FontStyle = kFontBold | kFontItalic;
   s.ProjectDefaults().Colors[0] = 0x0000FF;
   s.ProjectDefaults().FontSize = 20;
   s.ProjectDefaults().FontName = "Arial";
-  EXPECT_TRUE(SameText(CrLf(Header("640", "480", "1", "FF0000", "20", "Arial")), Write(s)));
+  EXPECT_TRUE(SameText(CrLf(Header("640", "480", "1", "FF0000", "20", "Arial")), Write(s, -1, VideoSize(640, 480))));
 }
 
 TEST(SaveS2K, WritesTextLinesBottomFirstAndEmptyTextWithoutLines) {
@@ -158,12 +161,10 @@ TEST(SaveS2K, UnknownPlacementKeepsTheYOfTheSubtitleBefore) {
 
 TEST(SaveS2K, LeavesOutPositionsOfMinusThousand) {
   TScript s;
-  s.VideoWidth = -2000;
-  s.VideoHeight = -1000;
   Add(s, 0, 1000, "x");
   const Lines want = Header("-2000", "-1000") +
                      Lines{"", ";Buffer.Pop=1", ";Set.Time.Start=0", ";Set.Time.Delay=995", "x"};
-  EXPECT_TRUE(SameText(CrLf(want), Write(s)));
+  EXPECT_TRUE(SameText(CrLf(want), Write(s, -1, VideoSize(-2000, -1000))));
 }
 
 TEST(SaveS2K, WritesTheChosenClassOrAll) {
@@ -184,7 +185,7 @@ TEST(SaveS2K, FailedWriteRaisesAndLeavesNoFile) {
   Add(s, 0, 1000, "x");
   TempDir dir;
   const std::string path = dir / "missing/out.s2k";
-  EXPECT_THROW(s.SaveS2K(path, -1), EFileError);
+  EXPECT_THROW(test::Save(s, "s2k", path, -1), EFileError);
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 

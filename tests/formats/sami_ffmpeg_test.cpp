@@ -4,6 +4,7 @@
 
 #include "formats/timed_text_util.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -21,7 +22,7 @@ TEST(SAMIFfmpeg, ReadsOurSingleClassFile) {
   AddText(s, 2000, 2000, "World<br>two", 1);
   AddText(s, 6500, 1250, "<i>Last</i> one", 1);
   s.NormalizeItems();
-  s.SaveScript(dir / "ours.smi", kFormatSAMI, 1);
+  test::Save(s, "smi", dir / "ours.smi", 1);
   const std::vector<TShownText> want = {
       {1000, "Hello"}, {2000, "Hello\nWorld\ntwo"}, {3000, "World\ntwo"}, {6500, "Last one"}};
   EXPECT_EQ(test::FfmpegShownTexts(dir / "ours.smi"), want);
@@ -38,7 +39,7 @@ TEST(SAMIFfmpeg, ReadsOurMultiClassFile) {
   AddText(s, 1500, 1000, "&nbsp;", 1);
   AddText(s, 4000, 1000, "Bye<BR>now", 1);
   s.NormalizeItems();
-  s.SaveSAMIMultiClass(dir / "ours.smi", -1);
+  test::SaveAllClasses(s, "smi", dir / "ours.smi");
   const std::vector<TShownText> want = {{0, "Good morning"}, {250, "Bonjour"}, {4000, "Bye\nnow"}};
   EXPECT_EQ(test::FfmpegShownTexts(dir / "ours.smi"), want);
 }

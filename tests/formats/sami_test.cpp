@@ -3,6 +3,7 @@
 
 #include "formats/timed_text_util.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 #include "version.h"
 
@@ -15,7 +16,7 @@ using test::SameText;
 
 constexpr TDateTime kFileDate = 45000.5;
 
-void LoadText(TScript& s, const std::string& text) { s.LoadSAMI(SplitLines(text), kFileDate); }
+void LoadText(TScript& s, const std::string& text) { test::ReadLines(s, "smi", SplitLines(text), {"CC0", kFileDate}); }
 
 std::string Credits() {
   return std::string("Written by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION +
@@ -199,29 +200,26 @@ TEST(LoadSAMI, BadStartIsLoggedAndReadingGoesOn) {
 
 // ---- One SYNC line ----------------------------------------------------------
 
-struct SyncLineCase {
-  int32_t classNo;
-  int32_t time;
-  const char* text;
-  const char* want;
-};
-const SyncLineCase kSyncLines[] = {
-    {1, 1000, "A<br>B", "<SYNC Start=1000ms><P class=ENCC>A<BR>B"},
-    {2, 0, "Hi", "<SYNC Start=0ms><P class=KRCC>Hi"},
-    {-1, 5, "Hi", "<SYNC Start=5ms><P class=ENCC>Hi"},
-    {1, -1, "Hi", "<SYNC><P class=ENCC>Hi"},
-    {1, 7, "", "<SYNC Start=7ms><P class=ENCC>&nbsp;"},
-    {1, 7, "&nbsp;", "<SYNC Start=7ms><P class=ENCC>&nbsp;"},
-};
-
-TEST(SAMISyncLine, FormsEveryLine) {
+TEST(BuildSAMIText, LineBreakTagsBecomeBR) {
   TScript s;
   s.AddClass("ENCC");
-  s.AddClass("KRCC");
-  for (const auto& c : kSyncLines) EXPECT_EQ(s.SAMISyncLine(c.classNo, c.time, c.text), c.want) << c.want;
+  AddText(s, 1000, 1000, "A<br>B");
+  s.NormalizeItems();
+  EXPECT_NE(test::Build(s, "smi", 1).find("\r\n<SYNC Start=1000ms><P class=ENCC>A<BR>B\r\n"), std::string::npos);
 }
 
 // ---- Header -----------------------------------------------------------------
+
+// The head of the single-class output, up to the BODY tag: the document gets
+// a timed text in class 1 first, without which there is no output at all.
+std::string Header(TScript& s, int32_t classNo, const std::string& title = "") {
+  AddText(s, 1000, 1000, "x");
+  TWriteOptions options;
+  options.SAMITitle = title;
+  const std::string text = test::Build(s, "smi", classNo, options);
+  const size_t body = text.find("<BODY>\r\n");
+  return body == std::string::npos ? text : text.substr(0, body + 8);
+}
 
 TEST(BuildSAMIHeader, WritesDefaultsAndSelectedClassRules) {
   TScript s;
@@ -240,9 +238,8 @@ TEST(BuildSAMIHeader, WritesDefaultsAndSelectedClassRules) {
                                  "#SmallPrn {Name:Small Print; font-size:9pt;}",
                                  "--></Style></HEAD><BODY>"});
   EXPECT_TRUE(SameText(head + CrLf({".CC0 { Name: CC0_1; }", ".ENCC { Name: ENCC_2; }"}) + tail,
-                       s.BuildSAMIHeader(-1, "/out/dir/movie.lnx")));
-  EXPECT_TRUE(SameText(head + CrLf({".ENCC { Name: ENCC_2; }"}) + tail,
-                       s.BuildSAMIHeader(2, "movie.lnx")));
+                       Header(s, -1, "/out/dir/movie.lnx")));
+  EXPECT_TRUE(SameText(head + CrLf({".ENCC { Name: ENCC_2; }"}) + tail, Header(s, 2, "movie.lnx")));
 }
 
 struct PrintSizeCase {
@@ -261,7 +258,7 @@ TEST(BuildSAMIHeader, RoundsPrintSizes) {
     TScript s;
     s.AddClass("A");
     s.ProjectDefaults().FontSize = c.fontSize;
-    const std::string head = s.BuildSAMIHeader(1, "");
+    const std::string head = Header(s, 1);
     EXPECT_NE(head.find(std::string("#LargePrn {Name:Large Print; ") + c.large), std::string::npos)
         << c.fontSize;
     EXPECT_NE(head.find(std::string("#SmallPrn {Name:Small Print; ") + c.small), std::string::npos)
@@ -280,27 +277,21 @@ TEST(BuildSAMIHeader, WritesStyleOfProjectDefaults) {
   d.FontName = "Arial";
   d.FontStyle = kFontBold | kFontItalic;
   d.Colors[0] = 255;
-  const std::string head = s.BuildSAMIHeader(1, "");
+  const std::string head = Header(s, 1);
   EXPECT_NE(head.find("P {margin-left:1px; margin-right:2pt; margin-bottom:3pt; margin-top:4pt;\r\n"
                       "text-align:center; font-size: 14pt; font-family: Arial,Arial,"),
             std::string::npos);
   EXPECT_NE(head.find("font-weight:bold; color: #FF0000; }\r\n"), std::string::npos);
 }
 
-TEST(BuildSAMIHeader, EmptyWithoutClasses) {
-  TScript s;
-  EXPECT_EQ(s.BuildSAMIHeader(-1, "x"), "");
-}
-
 // ---- Single-class text --------------------------------------------------------
 
 // The body of BuildSAMIText: the lines after the header.
-std::string Body(TScript& s, int32_t classNo) {
-  s.BuildTimeLine(StatusBit(kStatusText) | StatusBit(kStatusDText), classNo);
-  const std::string text = s.BuildSAMIText(classNo);
-  const std::string head = s.BuildSAMIHeader(classNo, s.OutputFileName);
-  if (text.compare(0, head.size(), head) != 0) return "header missing: " + text;
-  return text.substr(head.size());
+std::string Body(const TScript& s, int32_t classNo, const TWriteOptions& options = {}) {
+  const std::string text = test::Build(s, "smi", classNo, options);
+  const size_t body = text.find("<BODY>\r\n");
+  if (body == std::string::npos) return "header missing: " + text;
+  return text.substr(body + 8);
 }
 
 struct MergeCase {
@@ -312,7 +303,8 @@ TEST(BuildSAMIText, MergesOverlapsInBothOrders) {
   for (const MergeCase& c : {MergeCase{true, "A<BR>B"}, MergeCase{false, "B<BR>A"}}) {
     TScript s;
     s.AddClass("ENUSCC");
-    s.DirectMergeOrder = c.direct;
+    TWriteOptions options;
+    options.DirectMergeOrder = c.direct;
     AddText(s, 1000, 2000, "A");
     AddText(s, 2000, 2000, "B");
     s.NormalizeItems();
@@ -321,7 +313,7 @@ TEST(BuildSAMIText, MergesOverlapsInBothOrders) {
                                "<SYNC Start=3000ms><P class=ENUSCC>B",
                                "<SYNC Start=4000ms><P class=ENUSCC>&nbsp;"}) +
                              "</BODY></SAMI>",
-                         Body(s, 1)));
+                         Body(s, 1, options)));
   }
 }
 
@@ -369,8 +361,7 @@ TEST(BuildSAMIText, EmptyWhenNothingIsTimed) {
   s.AddClass("ENCC");
   AddText(s, 1000, 1000, "act", 1, kStatusAction);
   s.NormalizeItems();
-  s.BuildTimeLine(StatusBit(kStatusText) | StatusBit(kStatusDText), 1);
-  EXPECT_EQ(s.BuildSAMIText(1), "");
+  EXPECT_EQ(test::Build(s, "smi", 1), "");
 }
 
 // A class without timed text borrows the timeline of all classes but shows
@@ -412,7 +403,7 @@ TEST(SaveSAMIMultiClass, ListsItemsOfAllClassesUnmerged) {
   AddText(s, 2000, 500, "&nbsp;", 2, kStatusClear);
   AddText(s, -1, 500, "untimed", 1);
   s.NormalizeItems();
-  s.SaveSAMIMultiClass(dir / "movie.smi", -1);
+  test::SaveAllClasses(s, "smi", dir / "movie.smi");
   EXPECT_TRUE(SameText(MultiHead("movie.smi", {".ENCC { Name: ENCC_1; }", ".KRCC { Name: KRCC_2; }"}) +
                            CrLf({"<SYNC Start=1000ms><P Class=ENCC>A", "a<br>",
                                  "<SYNC Start=1500ms><P Class=KRCC>K",
@@ -429,7 +420,7 @@ TEST(SaveSAMIMultiClass, SelectsOneClass) {
   AddText(s, 1000, 2000, "A", 1);
   AddText(s, 1500, 1000, "K", 2);
   s.NormalizeItems();
-  s.SaveSAMIMultiClass(dir / "movie.smi", 1);
+  test::SaveAllClasses(s, "smi", dir / "movie.smi", 1);
   EXPECT_TRUE(SameText(MultiHead("movie.smi", {".ENCC { Name: ENCC_1; }"}) +
                            CrLf({"<SYNC Start=1000ms><P Class=ENCC>A",
                                  "<SYNC Start=3000ms><P Class=ENCC>&nbsp;", "</BODY></SAMI>"}),
@@ -446,7 +437,7 @@ TEST(SaveSAMIMultiClass, ClosesItemWithoutDurationAfterIt) {
   AddText(s, 1000, NoTimeValue, "0123456789ABCDEFGHIJ", 1);
   AddText(s, 5000, NoTimeValue, "K", 2);
   s.NormalizeItems();
-  s.SaveSAMIMultiClass(dir / "one.smi", 1);
+  test::SaveAllClasses(s, "smi", dir / "one.smi", 1);
   EXPECT_NE(test::ReadFile(dir / "one.smi").find("<SYNC Start=2000ms><P Class=ENCC>&nbsp;\r\n"),
             std::string::npos);
 }
@@ -457,7 +448,7 @@ TEST(SaveSAMIMultiClass, NoItemGivesBodyWithoutSyncLines) {
   s.AddClass("ENCC");
   AddText(s, 1000, 1000, "dtext", 1, kStatusDText);
   s.NormalizeItems();
-  s.SaveSAMIMultiClass(dir / "movie.smi", -1);
+  test::SaveAllClasses(s, "smi", dir / "movie.smi");
   EXPECT_TRUE(SameText(MultiHead("movie.smi", {".ENCC { Name: ENCC_1; }"}) + CrLf({"</BODY></SAMI>"}),
                        test::ReadFile(dir / "movie.smi")));
 }
@@ -466,7 +457,7 @@ TEST(SaveSAMIMultiClass, LetsFileErrorsThrough) {
   test::TempDir dir;
   TScript s;
   s.AddClass("ENCC");
-  EXPECT_THROW(s.SaveSAMIMultiClass(dir / "missing/movie.smi", -1), EFileError);
+  EXPECT_THROW(test::SaveAllClasses(s, "smi", dir / "missing/movie.smi"), EFileError);
 }
 
 }  // namespace

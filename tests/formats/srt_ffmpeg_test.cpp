@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -76,10 +77,10 @@ TEST(SRTFfmpegPeer, FfmpegReadsOurEntriesAlike) {
   for (const auto& c : kPeerCases) {
     SCOPED_TRACE(c.fixture);
     TScript s;
-    s.LoadSRT(SplitLines(test::ReadFile(test::DataPath(std::string("srt/") + c.fixture))), "SRT0", 0);
+    test::ReadLines(s, "srt", SplitLines(test::ReadFile(test::DataPath(std::string("srt/") + c.fixture))), {"SRT0", 0});
     test::TempDir dir;
     const std::string ours = dir / "ours.srt";
-    s.SaveScript(ours, kFormatSRT, -1);
+    test::Save(s, "srt", ours, -1);
     std::vector<TEntry> want = Entries(test::ReadFile(ours));
     ASSERT_EQ(want.size(), c.entries);
     if (c.cp1251)

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/srt.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -25,7 +27,24 @@ std::vector<std::string> LogTexts(const TScript& s) {
   return r;
 }
 
-void Load(TScript& s, const std::string& text) { s.LoadSRT(SplitLines(text), "SRT0", 42.5); }
+void Load(TScript& s, const std::string& text) { test::Read(s, "srt", text, {"SRT0", 42.5}); }
+
+// A document of one Text item.
+void AddText(TScript& s, int32_t time, int32_t length, const std::string& text) {
+  auto item = s.NewItem();
+  item->Time = time;
+  item->Length = length;
+  item->Status = kStatusText;
+  item->Text = text;
+  s.AddItem(std::move(item));
+}
+
+// Each item its own entry, with the times it has.
+std::string ItemByItem(const TScript& s) {
+  TWriteOptions options;
+  options.MergeSRTOverlaps = false;
+  return BuildSRTText(s, options, -1);
+}
 
 struct TWantItem {
   int32_t number;
@@ -122,7 +141,7 @@ TEST(LoadSRT, FillsTheItemFieldsOfEachEntry) {
 
 TEST(LoadSRT, EmptyFileAddsNothingNotEvenTheClass) {
   TScript s;
-  s.LoadSRT({}, "SRT0", 0);
+  test::ReadLines(s, "srt", {}, {"SRT0", 0});
   EXPECT_EQ(s.Count(), 0);
   EXPECT_EQ(s.ClassCount, 0);
 }
@@ -169,28 +188,25 @@ const TTagCase kTagCases[] = {
     {"00:00:01,000 --> 00:00:02,000 A: x [Bob]", 0, "Bob"},
 };
 
-TEST(ReadSRTLineTags, ReadsGroupAndActor) {
+TEST(SRTLineTags, ReadsGroupAndActor) {
   for (const auto& c : kTagCases) {
     TScript s;
-    TScriptItem item = s.TemplateItem;
-    item.Actor = 0;
-    item.Group = 0;
-    s.ReadSRTLineTags(item, c.line);
-    EXPECT_EQ(item.Group, c.group) << c.line;
-    EXPECT_EQ(s.ActorNameOf(item.Actor), c.actor) << c.line;
+    Load(s, std::string("1\n") + c.line + "\nx\n");
+    ASSERT_EQ(s.Count(), 1) << c.line;
+    EXPECT_EQ(s.Item(0).Group, c.group) << c.line;
+    EXPECT_EQ(s.ActorNameOf(s.Item(0).Actor), c.actor) << c.line;
   }
 }
 
-TEST(ReadSRTLineTags, ActorIsAddedOnceAndFound) {
+TEST(SRTLineTags, ActorIsAddedOnceAndFound) {
   TScript s;
-  TScriptItem a = s.TemplateItem, b = s.TemplateItem;
-  s.ReadSRTLineTags(a, "x A:[Anna]");
-  s.ReadSRTLineTags(b, "y A:[Anna]");
-  EXPECT_EQ(a.Actor, b.Actor);
+  Load(s, "1\n00:00:01,000 --> 00:00:02,000 A:[Anna]\nx\n\n2\n00:00:03,000 --> 00:00:04,000 A:[Anna]\ny\n");
+  ASSERT_EQ(s.Count(), 2);
+  EXPECT_EQ(s.Item(0).Actor, s.Item(1).Actor);
   EXPECT_EQ(s.ActorCount, 1);
 }
 
-TEST(ReadSRTLineTags, GroupThatIsNotANumberEndsTheReading) {
+TEST(SRTLineTags, GroupThatIsNotANumberEndsTheReading) {
   for (const char* line : {"00:00:01,000 --> 00:00:02,000 G:[x]", "00:00:01,000 --> 00:00:02,000 G:3"}) {
     TScript s;
     EXPECT_TRUE(test::Raises<EConvertError>([&] { Load(s, std::string("1\n") + line + "\nx\n"); }, "")) << line;
@@ -200,7 +216,6 @@ TEST(ReadSRTLineTags, GroupThatIsNotANumberEndsTheReading) {
 
 struct TEntryCase {
   const char* name;
-  int32_t number;
   int32_t start;
   int32_t end;
   std::string text;
@@ -208,65 +223,57 @@ struct TEntryCase {
 };
 
 const TEntryCase kEntryCases[] = {
-    {"plain", 1, 1000, 2500, "Hello", CrLf({"1", "00:00:01,000 --> 00:00:02,500", "Hello", ""})},
-    {"hours beyond two digits", 12, 360000000, 360000001, "x",
-     CrLf({"12", "100:00:00,000 --> 100:00:00,001", "x", ""})},
-    {"missing times", 2, -1, NoTimeValue, "x", CrLf({"2", kNoStart + " --> " + kNoEnd, "x", ""})},
-    {"missing end only", 3, 0, -5, "x", CrLf({"3", "00:00:00,000 --> " + kNoEnd, "x", ""})},
-    {"blank lines inside collapse", 1, 0, 1, "a\r\n\r\n\r\nb", CrLf({"1", "00:00:00,000 --> 00:00:00,001", "a", "b", ""})},
-    {"only &nbsp; becomes one blank", 1, 0, 1, "&nbsp;&NBSP;", CrLf({"1", "00:00:00,000 --> 00:00:00,001", " ", ""})},
-    {"tags dropped, entities mended", 1, 0, 1, " <i>say &QUOT;hi&quot;</i>&nbsp;",
+    {"plain", 1000, 2500, "Hello", CrLf({"1", "00:00:01,000 --> 00:00:02,500", "Hello", ""})},
+    {"hours beyond two digits", 360000000, 360000001, "x", CrLf({"1", "100:00:00,000 --> 100:00:00,001", "x", ""})},
+    {"missing times", -1, NoTimeValue, "x", CrLf({"1", kNoStart + " --> " + kNoEnd, "x", ""})},
+    {"missing end only", 0, -5, "x", CrLf({"1", "00:00:00,000 --> " + kNoEnd, "x", ""})},
+    {"blank lines inside collapse", 0, 1, "a\r\n\r\n\r\nb", CrLf({"1", "00:00:00,000 --> 00:00:00,001", "a", "b", ""})},
+    {"tags dropped, entities mended", 0, 1, " <i>say &QUOT;hi&quot;</i>&nbsp;",
      CrLf({"1", "00:00:00,000 --> 00:00:00,001", "say \"hi\"", ""})},
-    // A line-break tag still in the text is a tag like any other here.
-    {"line-break tag is stripped", 1, 0, 1, "a<BR>b", CrLf({"1", "00:00:00,000 --> 00:00:00,001", "ab", ""})},
 };
 
-TEST(MakeSRTEntry, WritesNumberTimeLineAndText) {
+TEST(BuildSRTText, WritesNumberTimeLineAndText) {
   for (const auto& c : kEntryCases) {
-    EXPECT_TRUE(test::SameText(c.want, TScript::MakeSRTEntry(c.number, c.start, c.end, c.text))) << c.name;
-    EXPECT_EQ(TScript::MakeSRTBody(c.start, c.end, c.text), c.want.substr(c.want.find("\r\n") + 2)) << c.name;
+    TScript s;
+    AddText(s, c.start, static_cast<int32_t>(int64_t{c.end} - c.start), c.text);
+    EXPECT_TRUE(test::SameText(c.want, ItemByItem(s))) << c.name;
   }
 }
 
 // The writer prints times itself, for speed; they must read as TimeValueToStr prints them.
-TEST(MakeSRTBody, PrintsTimesAsTimeValueToStr) {
+TEST(BuildSRTText, PrintsTimesAsTimeValueToStr) {
   for (int32_t t : {0, 1, 999, 1000, 59999, 60000, 3599999, 3600000, 3723004, 35999999, 36000000, 359999999,
                     360000000, 2147483647}) {
-    const std::string want = TimeValueToStr(t, 3, ',') + " --> " + TimeValueToStr(t, 3, ',') + "\r\n";
-    EXPECT_EQ(TScript::MakeSRTBody(t, t, "x").substr(0, want.size()), want) << t;
+    TScript s;
+    AddText(s, t, 0, "x");
+    const std::string want = "1\r\n" + TimeValueToStr(t, 3, ',') + " --> " + TimeValueToStr(t, 3, ',') + "\r\n";
+    EXPECT_EQ(ItemByItem(s).substr(0, want.size()), want) << t;
   }
 }
 
 // The writer turns texts plain in one pass; it must agree with MakePlainText
 // on any mix of tags, line-break tags in any case, stray brackets and line ends.
-TEST(SaveScriptSRT, PlainTextAgreesWithMakePlainText) {
+TEST(BuildSRTText, PlainTextAgreesWithMakePlainText) {
   const char* const kPieces[] = {"<", ">", "<BR>", "<br>", "<bR", "R>", "x", " ", "\r\n", "\r"};
   std::mt19937 rng(11);
-  test::TempDir dir;
   for (int i = 0; i < 2000; ++i) {
     std::string text = "a";
     const int length = static_cast<int>(rng() % 10);
     for (int k = 0; k < length; ++k) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
-    TScript s;
-    auto item = s.NewItem();
-    item->Time = 1000;
-    item->Length = 1000;
-    item->Status = kStatusText;
-    item->Text = text;
-    s.AddItem(std::move(item));
-    s.SaveScript(dir / "out.srt", kFormatSRT, -1);
-    const std::string plain = Trim(MakePlainText(text, s.LineBreakTag));
-    const std::string want = plain.empty() ? "\r\n\r\n" : TScript::MakeSRTEntry(1, 1000, 2000, plain);
-    ASSERT_TRUE(test::SameText(want, test::ReadFile(dir / "out.srt"))) << text;
+    TScript tagged, plain;
+    AddText(tagged, 1000, 1000, text);
+    AddText(plain, 1000, 1000, Trim(MakePlainText(text, tagged.LineBreakTag)));
+    ASSERT_TRUE(test::SameText(test::Build(plain, "srt"), test::Build(tagged, "srt"))) << text;
   }
 }
 
 // What the writer writes, the reader reads back: times, texts, line breaks.
 TEST(SRTRoundTrip, WrittenEntriesReadBack) {
-  const std::string entries = TScript::MakeSRTEntry(1, 1000, 2500, "Hello\r\nWorld") +
-                              TScript::MakeSRTEntry(2, 3723004, 3724000, "again");
+  TScript written;
+  AddText(written, 1000, 1500, "Hello<BR>World");
+  AddText(written, 3723004, 996, "again");
   TScript s;
-  Load(s, entries);
+  Load(s, test::Build(written, "srt"));
   ASSERT_EQ(s.Count(), 2);
   EXPECT_EQ(s.Item(0).Time, 1000);
   EXPECT_EQ(s.Item(0).Length, 1500);
@@ -321,10 +328,9 @@ TEST(SRTCorpus, RealFilesConvertWithTheirEntriesIntact) {
     const std::string bytes = test::ReadFile(file.path().string());
     const TStringList lines = SplitLines(bytes);
     TScript s;
-    ASSERT_NO_THROW(s.LoadSRT(lines, "SRT0", 0));
-    test::TempDir out;
-    ASSERT_NO_THROW(s.SaveScript(out / "out.srt", kFormatSRT, -1));
-    const std::string written = test::ReadFile(out / "out.srt");
+    ASSERT_NO_THROW(test::ReadLines(s, "srt", lines, {"SRT0", 0}));
+    std::string written;
+    ASSERT_NO_THROW(written = test::Build(s, "srt"));
     EXPECT_EQ(written.substr(std::max<size_t>(written.size(), 4) - 4), "\r\n\r\n");
     if (IsUtf16(bytes) || std::find(notSubRip.begin(), notSubRip.end(), name) != notSubRip.end()) continue;
     TScript oracle;

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "script/file_io.h"
+#include "frontend/file_io.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -85,7 +86,7 @@ TEST(SSAFfmpeg, ReadsOurEventsTimesAndTexts) {
   Add(s, kStatusText, 3723004, 2000, "<i>Late</i> <b>and</b> bold");
   s.NormalizeItems();
   test::TempDir dir;
-  s.SaveSSA(dir / "ours.ssa", 1);
+  test::Save(s, "ssa", dir / "ours.ssa", 1);
 
   const std::vector<TPeerEntry> want = {
       {1000, 3500, "<i>Hi</i>\nthere"},
@@ -111,9 +112,9 @@ TEST(SSAFfmpeg, CorpusWrittenBackKeepsEveryEvent) {
   test::TempDir dir;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     TScript s;
-    s.LoadSSA(SplitLines(ReadFileBytes(entry.path().string())), "SSA0", 0);
+    test::ReadLines(s, "ssa", SplitLines(ReadFileBytes(entry.path().string())), {"SSA0", 0});
     const std::string path = dir / entry.path().filename().string();
-    s.SaveSSA(path, 1);
+    test::Save(s, "ssa", path, 1);
     const std::vector<TPeerEntry> got = FfmpegRead(path);
     size_t n = 0;
     for (int32_t i = 0; i < s.Count(); ++i) {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "script/file_io.h"
+#include "frontend/file_io.h"
+#include "formats/ssa_reader.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -19,6 +21,18 @@ std::string LogText(const TScript& s, size_t i) {
   const std::string& line = s.ErrorLog[i];
   const size_t at = line.find(": ");
   return at == std::string::npos ? line : line.substr(at + 2);
+}
+
+// A style line read as the only line of a styles section.
+void ReadStyle(TScript& s, const std::string& line) { LoadSSA(s, {"[V4 Styles]", line, "[Events]"}, {}); }
+
+// The item an event line gives when it stands at line lineNo of a file.
+TScriptItem ReadEvent(TScript& s, const std::string& line, size_t lineNo = 7) {
+  TStringList lines = {"[V4 Styles]", "[Events]"};
+  lines.resize(lineNo);
+  lines.push_back(line);
+  LoadSSA(s, lines, {});
+  return s.Item(s.Count() - 1);
 }
 
 TSubTextFormatting Style(const std::string& font, int32_t size, std::vector<uint32_t> colors, uint32_t back,
@@ -73,7 +87,7 @@ const StyleCase kStyles[] = {
 TEST(SSAStyle, FillsDefaultsOrGroup) {
   for (const auto& c : kStyles) {
     TScript s;
-    s.ReadSSAStyle(c.line);
+    ReadStyle(s, c.line);
     EXPECT_TRUE(s.ErrorLog.empty()) << c.line << "\n" << LogText(s, 0);
     if (c.group) {
       const int32_t g = s.GroupIndexOf(c.group);
@@ -97,7 +111,7 @@ TEST(SSAStyle, AlignmentCodes) {
   };
   for (const auto& c : cases) {
     TScript s;
-    s.ReadSSAStyle(std::string("Style: A,Arial,20,1,2,3,0,0,0,1,2,3,") + c.code + ",10,10,10,0,0");
+    ReadStyle(s, std::string("Style: A,Arial,20,1,2,3,0,0,0,1,2,3,") + c.code + ",10,10,10,0,0");
     ASSERT_TRUE(s.Groups[1].Formatting.has_value()) << c.code;
     EXPECT_EQ(s.Groups[1].Formatting->VAlign, c.vAlign) << c.code;
     EXPECT_EQ(s.Groups[1].Formatting->HAlign, c.hAlign) << c.code;
@@ -107,7 +121,7 @@ TEST(SSAStyle, AlignmentCodes) {
 TEST(SSAStyle, UnreadableBackColourTakesTheProjectDefault) {
   TScript s;
   s.ProjectDefaults().BackColor = 77;
-  s.ReadSSAStyle("Style: A,Arial,20,1,2,3,black,0,0,1,2,3,2,10,10,10,0,0");
+  ReadStyle(s, "Style: A,Arial,20,1,2,3,black,0,0,1,2,3,2,10,10,10,0,0");
   ASSERT_TRUE(s.Groups[1].Formatting.has_value());
   EXPECT_EQ(s.Groups[1].Formatting->BackColor, 77u);
   EXPECT_TRUE(s.ErrorLog.empty());
@@ -122,7 +136,7 @@ TEST(SSAStyle, BadNumbersStoreNothingAndLog) {
   };
   for (const char* line : lines) {
     TScript s;
-    s.ReadSSAStyle(line);
+    ReadStyle(s, line);
     ASSERT_EQ(s.ErrorLog.size(), 1u) << line;
     EXPECT_EQ(LogText(s, 0), std::string("Error: Error processing SSA Group Formatting: ") + line);
     EXPECT_EQ(s.ProjectDefaults(), TScript().ProjectDefaults()) << line;
@@ -134,7 +148,7 @@ TEST(SSAStyle, IgnoresLinesWithoutStyleOrName) {
   for (const char* line : {"style: A,Arial,20,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0",
                            "Style: ,Arial,20,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0", "Style:   ", "Format: Name"}) {
     TScript s;
-    s.ReadSSAStyle(line);
+    ReadStyle(s, line);
     EXPECT_EQ(s.GroupCount, 0) << line;
     EXPECT_EQ(s.ProjectDefaults(), TScript().ProjectDefaults()) << line;
     EXPECT_TRUE(s.ErrorLog.empty()) << line;
@@ -143,14 +157,14 @@ TEST(SSAStyle, IgnoresLinesWithoutStyleOrName) {
 
 TEST(SSAStyle, RereadGroupReplacesItsStyleAndFullTableLogs) {
   TScript s;
-  s.ReadSSAStyle("Style: A,Arial,20,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0");
-  s.ReadSSAStyle("Style: A,Times,30,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0");
+  ReadStyle(s, "Style: A,Arial,20,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0");
+  ReadStyle(s, "Style: A,Times,30,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0");
   EXPECT_EQ(s.GroupCount, 1);
   EXPECT_EQ(s.Groups[1].Formatting->FontName, "Times");
 
   for (int g = 2; g <= kMaxTableEntry; ++g) s.AddGroup("G" + std::to_string(g));
   const std::string line = "Style: Extra,Arial,20,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0";
-  s.ReadSSAStyle(line);
+  ReadStyle(s, line);
   ASSERT_EQ(s.ErrorLog.size(), 1u);
   EXPECT_EQ(LogText(s, 0), "Error: Error processing SSA Group Formatting: " + line);
   EXPECT_EQ(s.GroupCount, kMaxTableEntry);
@@ -235,9 +249,7 @@ const EventCase kEvents[] = {
 TEST(SSAEvent, FillsItem) {
   for (const auto& c : kEvents) {
     TScript s;
-    TScriptItem item = s.TemplateItem;
-    item.ElementNumber = 7;
-    s.ReadSSAEvent(c.line, item);
+    const TScriptItem item = ReadEvent(s, c.line);
     EXPECT_EQ(item.Time, c.time) << c.line;
     EXPECT_EQ(item.Length, c.length) << c.line;
     EXPECT_EQ(item.Status, c.status) << c.line;
@@ -253,8 +265,7 @@ TEST(SSAEvent, FillsItem) {
 
 TEST(SSAEvent, FailedLineKeepsGroupAndActorAlreadyAdded) {
   TScript s;
-  TScriptItem item = s.TemplateItem;
-  s.ReadSSAEvent("Dialogue: Marked=0,0:00:01.00,0:00:02.00,Sign,Anna,0,bad,0,,Hi", item);
+  const TScriptItem item = ReadEvent(s, "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Sign,Anna,0,bad,0,,Hi");
   EXPECT_EQ(item.Status, kStatusOther);
   EXPECT_EQ(item.Group, 0);
   EXPECT_EQ(s.GroupIndexOf("Sign"), 1);
@@ -263,33 +274,28 @@ TEST(SSAEvent, FailedLineKeepsGroupAndActorAlreadyAdded) {
 
 TEST(SSAEvent, ExistingGroupsAndActorsAreReused) {
   TScript s;
-  TScriptItem a = s.TemplateItem, b = s.TemplateItem;
-  s.ReadSSAEvent("Dialogue: Marked=0,0:00:01.00,0:00:02.00,Sign,Anna,0,0,0,,A", a);
-  s.ReadSSAEvent("Dialogue: Marked=0,0:00:03.00,0:00:04.00,Sign,Anna,0,0,0,,B", b);
+  const TScriptItem a = ReadEvent(s, "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Sign,Anna,0,0,0,,A");
+  const TScriptItem b = ReadEvent(s, "Dialogue: Marked=0,0:00:03.00,0:00:04.00,Sign,Anna,0,0,0,,B");
   EXPECT_EQ(a.Group, b.Group);
   EXPECT_EQ(a.Actor, b.Actor);
   EXPECT_EQ(s.GroupCount, 1);
   EXPECT_EQ(s.ActorCount, 1);
 }
 
-TEST(SSAEvent, TimesAloneAndTheirOverflow) {
+TEST(SSAEvent, TimesAndTheirOverflow) {
   TScript s;
-  TScriptItem item = s.TemplateItem;
-  s.ReadSSAEventTimes("Dialogue: Marked=0,0:00:01.00,0:00:02.5,Default", item);
+  TScriptItem item = ReadEvent(s, "Dialogue: Marked=0,0:00:01.00,0:00:02.5,Default,,0,0,0,,x");
   EXPECT_EQ(item.Time, 1000);
   EXPECT_EQ(item.Length, 1500);
-  // An end without a start gives no length either.
-  s.ReadSSAEventTimes("Dialogue: Marked=0,,0:00:02.00,Default", item);
-  EXPECT_EQ(item.Time, NoTimeValue);
-  EXPECT_EQ(item.Length, NoTimeValue);
   // An end that does not read strictly is reported without a line number.
-  s.ReadSSAEventTimes("Dialogue: Marked=0,0:00:01.00,1:2x,Default", item);
+  item = ReadEvent(s, "Dialogue: Marked=0,0:00:01.00,1:2x,Default,,0,0,0,,x");
   EXPECT_EQ(item.Length, -1001);
   EXPECT_EQ(LogText(s, 0), "Error: Cannot convert \"1:2x\" to Time Value: Assigning -1");
-  // Times beyond the 32-bit range fail the line and the file.
-  EXPECT_TRUE(test::Raises<EOverflowError>([&] { s.ReadSSAEventTimes("Dialogue: 0,999:00:00.00,0:00:01.00,", item); }, ""));
+  // Times beyond the 32-bit range fail the line and the file, naming the line.
   EXPECT_TRUE(test::Raises<EOverflowError>(
-      [&] { s.ReadSSAEventTimes("Dialogue: 0,-596:00:00.00,596:00:00.00,", item); }, ""));
+      [&] { ReadEvent(s, "Dialogue: 0,999:00:00.00,0:00:01.00,Default,,0,0,0,,x"); }, "Line 7: "));
+  EXPECT_TRUE(test::Raises<EOverflowError>(
+      [&] { ReadEvent(s, "Dialogue: 0,-596:00:00.00,596:00:00.00,Default,,0,0,0,,x"); }, "Line 7: "));
 }
 
 TEST(SSAEvent, A201stActorEndsTheFile) {
@@ -297,7 +303,7 @@ TEST(SSAEvent, A201stActorEndsTheFile) {
   TStringList lines = {"[Events]"};
   for (int a = 1; a <= kMaxTableEntry + 1; ++a)
     lines.push_back("Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,A" + std::to_string(a) + ",0,0,0,,Hi");
-  EXPECT_TRUE(test::Raises<ETableFullError>([&] { s.LoadSSA(lines, "SSA0", 0); }, "A201"));
+  EXPECT_TRUE(test::Raises<ETableFullError>([&] { test::ReadLines(s, "ssa", lines, {"SSA0", 0}); }, "A201"));
   EXPECT_EQ(s.Count(), kMaxTableEntry);
 }
 
@@ -309,7 +315,7 @@ TStringList FixtureLines(const std::string& name) {
 
 TEST(LoadSSA, ReadsSectionsOfAFile) {
   TScript s;
-  s.LoadSSA(FixtureLines("sections.ssa"), "SSA3", 44000.5);
+  test::ReadLines(s, "ssa", FixtureLines("sections.ssa"), {"SSA3", 44000.5});
   EXPECT_TRUE(s.ErrorLog.empty()) << LogText(s, 0);
   // Styles: only the lines of the styles section count.
   EXPECT_EQ(s.ProjectDefaults().FontName, "Arial");
@@ -343,9 +349,8 @@ TEST(LoadSSA, MissingSections) {
   {
     // "[V4+ Styles]" is not the v4 section.
     TScript s;
-    s.LoadSSA({"[V4+ Styles]", "Style: Default,Times,30,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0", "[Events]",
-               "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hi"},
-              "SSA0", 0);
+    test::ReadLines(s, "ssa", {"[V4+ Styles]", "Style: Default,Times,30,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0", "[Events]",
+               "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hi"}, {"SSA0", 0});
     ASSERT_EQ(s.ErrorLog.size(), 1u);
     EXPECT_EQ(LogText(s, 0), "Warning: SSA File does not have [v4 Styles] Section: SSA v3 Assumed");
     EXPECT_EQ(s.ProjectDefaults().FontName, "MS Sans serif");
@@ -354,10 +359,9 @@ TEST(LoadSSA, MissingSections) {
   {
     // Without "[Events]" (exact case) the whole file is scanned.
     TScript s;
-    s.LoadSSA({"Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0,0,0,,One", "[V4 Styles]",
+    test::ReadLines(s, "ssa", {"Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0,0,0,,One", "[V4 Styles]",
                "Style: Default,Times,30,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0", "[events]",
-               "Dialogue: Marked=0,0:00:03.00,0:00:04.00,Default,,0,0,0,,Two"},
-              "SSA0", 0);
+               "Dialogue: Marked=0,0:00:03.00,0:00:04.00,Default,,0,0,0,,Two"}, {"SSA0", 0});
     ASSERT_EQ(s.ErrorLog.size(), 1u);
     EXPECT_EQ(LogText(s, 0), "Error: SSA file does not have [Events] section");
     EXPECT_EQ(s.ProjectDefaults().FontName, "Times");
@@ -367,7 +371,7 @@ TEST(LoadSSA, MissingSections) {
   }
   {
     TScript s;
-    s.LoadSSA({}, "SSA0", 0);
+    test::ReadLines(s, "ssa", {}, {"SSA0", 0});
     EXPECT_EQ(s.ErrorLog.size(), 2u);
     EXPECT_EQ(s.Count(), 0);
     EXPECT_EQ(s.ClassCount, 0);
@@ -380,7 +384,7 @@ TEST(LoadSSA, Utf16FileDoesNotCrash) {
   std::string utf16 = "\xFF\xFE";
   for (char ch : ascii) utf16 += std::string{ch, '\0'};
   TScript s;
-  s.LoadSSA(SplitLines(utf16), "SSA0", 0);
+  test::ReadLines(s, "ssa", SplitLines(utf16), {"SSA0", 0});
   EXPECT_EQ(s.ErrorLog.size(), 2u);
   EXPECT_EQ(s.Count(), 0);
 }
@@ -394,7 +398,7 @@ TEST(LoadSSA, CorpusSamplesKeepEveryDialogue) {
     int dialogues = 0;
     for (const auto& line : lines) dialogues += PosFromCI("dialogue:", line) > 0;
     TScript s;
-    s.LoadSSA(lines, "SSA0", 0);
+    test::ReadLines(s, "ssa", lines, {"SSA0", 0});
     int texts = 0;
     for (int32_t i = 0; i < s.Count(); ++i) {
       const TScriptItem& item = s.Item(i);

@@ -2,12 +2,16 @@
 // and a file read and written back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "script/file_io.h"
+#include "frontend/file_io.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 #include "version.h"
 
@@ -28,10 +32,42 @@ TSubTextFormatting Placed(uint8_t vAlign, uint8_t hAlign) {
   return f;
 }
 
-TEST(SSAStyleLine, ProjectDefaultsAsTheDriverLeavesThem) {
+// The line the writer gives a style: the Default style's, or that of a
+// group holding it.
+std::string StyleLine(TScript& s, const std::string& name, const TSubTextFormatting& style) {
+  if (name == "Default") {
+    s.ProjectDefaults() = style;
+  } else {
+    s.Groups[static_cast<size_t>(s.AddGroup(name))].Formatting = style;
+  }
+  const TStringList lines = SplitLines(test::Build(s, "ssa", -1));
+  const auto styleLines = std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("Style: ", 0) == 0; });
+  for (const std::string& line : lines)
+    if (line.rfind("Style: ", 0) == 0 && (name == "Default" || styleLines == 1 || line.rfind("Style: Default,", 0) != 0))
+      return line;
+  return {};
+}
+
+// The Dialogue line the writer gives an item of the document.
+std::string EventLine(TScript& s, const TScriptItem& item) {
+  auto copy = std::make_unique<TScriptItem>(item);
+  copy->Class = s.ClassCount > 0 ? 1 : s.AddClass("A");
+  s.AddItem(std::move(copy));
+  std::string line;
+  try {
+    const TStringList lines = SplitLines(test::Build(s, "ssa", -1));
+    line = *std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("Dialogue: ", 0) == 0; });
+  } catch (...) {
+    s.DeleteItem(s.Count() - 1);
+    throw;
+  }
+  s.DeleteItem(s.Count() - 1);
+  return line;
+}
+
+TEST(SSAStyleLine, TheDefaultStyleIs20FromTheEdges) {
   TScript s;
-  s.ProjectDefaults().MarginTop = s.ProjectDefaults().MarginBottom = 20;
-  EXPECT_EQ(s.MakeSSAStyleLine("Default", s.ProjectDefaults()),
+  EXPECT_EQ(StyleLine(s, "Default", s.ProjectDefaults()),
             "Style: Default,MS Sans serif,14,65535,32896,16711680,0,0,0,0,2,3,2,0,0,20,0,204");
 }
 
@@ -44,7 +80,7 @@ TEST(SSAStyleLine, AlignmentAndVerticalMargin) {
   };
   TScript s;
   for (const auto& c : cases) {
-    EXPECT_EQ(s.MakeSSAStyleLine("Sign", Placed(c.vAlign, c.hAlign)),
+    EXPECT_EQ(StyleLine(s, "Sign", Placed(c.vAlign, c.hAlign)),
               std::string("Style: Sign,Arial,18,255,65280,16711680,0,0,0,0,2,3,") + c.tail + ",0,204")
         << int(c.vAlign) << "/" << int(c.hAlign);
   }
@@ -57,11 +93,11 @@ TEST(SSAStyleLine, FontStyleColoursAndNames) {
   f.Colors = {0x80000008u, 0, 0xFFFFFFFFu};
   f.BackColor = 0x80000000u;
   // High colour bits go out signed, as v4 files write them.
-  EXPECT_EQ(s.MakeSSAStyleLine("Sign", f),
+  EXPECT_EQ(StyleLine(s, "Sign", f),
             "Style: Sign,Arial,18,-2147483640,0,-1,-2147483648,1,1,0,2,3,2,11,12,40,0,204");
   f.FontStyle = kFontItalic;
   f.FontName = "Arial, Bold";
-  EXPECT_EQ(s.MakeSSAStyleLine("A,B", f),
+  EXPECT_EQ(StyleLine(s, "A,B", f),
             "Style: A;B,Arial; Bold,18,-2147483640,0,-1,-2147483648,0,1,0,2,3,2,11,12,40,0,204");
 }
 
@@ -69,7 +105,7 @@ TEST(SSAStyleLine, FewerThanThreeColoursFails) {
   TScript s;
   TSubTextFormatting f = Placed(0, 1);
   f.Colors.resize(2);
-  EXPECT_TRUE(test::Raises<EScriptError>([&] { s.MakeSSAStyleLine("Sign", f); }, "Sign"));
+  EXPECT_TRUE(test::Raises<EScriptError>([&] { StyleLine(s, "Sign", f); }, "Sign"));
 }
 
 TScriptItem TextItem(int32_t time, int32_t length, const std::string& text) {
@@ -118,12 +154,12 @@ TEST(SSAEventLine, WritesEachField) {
       {TextItem(0, 10, "One\r\nTwo\nThree"),
        "Dialogue: Marked=0,0:00:00.00,0:00:00.01,Default,,0000,0000,0000,,One\\nTwo\\nThree"},
   };
-  for (const auto& c : cases) EXPECT_EQ(s.MakeSSAEventLine(c.item), c.want) << c.item.Text;
+  for (const auto& c : cases) EXPECT_EQ(EventLine(s, c.item), c.want) << c.item.Text;
 }
 
 TEST(SSAEventLine, EndBeyondTheRangeFails) {
   TScript s;
-  EXPECT_TRUE(test::Raises<EOverflowError>([&] { s.MakeSSAEventLine(TextItem(2147483000, 1000, "x")); }, ""));
+  EXPECT_TRUE(test::Raises<EOverflowError>([&] { EventLine(s, TextItem(2147483000, 1000, "x")); }, ""));
 }
 
 std::vector<std::string> Header(int32_t playResY) {
@@ -147,7 +183,7 @@ std::vector<std::string> Header(int32_t playResY) {
 }
 
 const char kEventsFormat[] = "Format: Marked, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text";
-const char kDefaultStyle[] = "Style: Default,MS Sans serif,14,65535,32896,16711680,0,0,0,0,2,3,2,0,0,0,0,204";
+const char kDefaultStyle[] = "Style: Default,MS Sans serif,14,65535,32896,16711680,0,0,0,0,2,3,2,0,0,20,0,204";
 
 void Add(TScript& s, int32_t classNo, uint8_t status, int32_t time, const std::string& text) {
   auto item = s.NewItem();
@@ -161,7 +197,8 @@ void Add(TScript& s, int32_t classNo, uint8_t status, int32_t time, const std::s
 
 TEST(BuildSSAText, WritesOneClassTextItemsAndGroupStyles) {
   TScript s;
-  s.VideoHeight = 576;
+  TWriteOptions options;
+  options.VideoHeight = 576;
   const int32_t one = s.AddClass("A");
   const int32_t two = s.AddClass("B");
   s.AddGroup("Plain");  // no formatting: no style line
@@ -180,10 +217,10 @@ TEST(BuildSSAText, WritesOneClassTextItemsAndGroupStyles) {
         "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0000,0000,0000,,First",
         "Dialogue: Marked=0,0:00:01.50,0:00:02.50,Default,,0000,0000,0000,,Overlapping", ""})
     want.push_back(line);
-  EXPECT_TRUE(test::SameText(test::CrLf(want), s.BuildSSAText(one)));
+  EXPECT_TRUE(test::SameText(test::CrLf(want), test::Build(s, "ssa", one, options)));
 
   // A negative class number takes every class.
-  const std::string all = s.BuildSSAText(-1);
+  const std::string all = test::Build(s, "ssa", -1);
   EXPECT_NE(all.find(",,Other class\r\n"), std::string::npos);
   EXPECT_NE(all.find(",,First\r\n"), std::string::npos);
   EXPECT_EQ(all.find("Skip"), std::string::npos);
@@ -195,7 +232,7 @@ TEST(BuildSSAText, ClassWithoutTextItemsHasEmptyEvents) {
   Add(s, one, kStatusOther, 0, "Comment");
   std::vector<std::string> want = Header(240);
   for (const char* line : {kDefaultStyle, "", "[Events]", kEventsFormat, ""}) want.push_back(line);
-  EXPECT_TRUE(test::SameText(test::CrLf(want), s.BuildSSAText(one)));
+  EXPECT_TRUE(test::SameText(test::CrLf(want), test::Build(s, "ssa", one)));
 }
 
 TEST(SaveSSA, ReplacesFileAndLetsErrorsThrough) {
@@ -204,12 +241,12 @@ TEST(SaveSSA, ReplacesFileAndLetsErrorsThrough) {
   Add(s, 0, kStatusText, 0, "Hi");
   const std::string path = dir / "out.ssa";
   test::WriteFile(path, "old contents that are longer than nothing");
-  s.SaveSSA(path, 1);
-  EXPECT_EQ(test::ReadFile(path), s.BuildSSAText(1));
-  EXPECT_TRUE(test::Raises<EFileError>([&] { s.SaveSSA(dir / "missing/out.ssa", 1); }, "missing"));
+  test::Save(s, "ssa", path, 1);
+  EXPECT_EQ(test::ReadFile(path), test::Build(s, "ssa", 1));
+  EXPECT_TRUE(test::Raises<EFileError>([&] { test::Save(s, "ssa", dir / "missing/out.ssa", 1); }, "missing"));
   // A failure while building writes nothing over the earlier file.
   s.ProjectDefaults().Colors.clear();
-  EXPECT_TRUE(test::Raises<EScriptError>([&] { s.SaveSSA(path, 1); }, "Default"));
+  EXPECT_TRUE(test::Raises<EScriptError>([&] { test::Save(s, "ssa", path, 1); }, "Default"));
   EXPECT_NE(test::ReadFile(path).find(",,Hi\r\n"), std::string::npos);
 }
 
@@ -217,15 +254,15 @@ TEST(SaveSSA, ReplacesFileAndLetsErrorsThrough) {
 TEST(SSARoundTrip, StylesAndEventsSurvive) {
   const TStringList lines = SplitLines(ReadFileBytes(test::DataPath("ssa/round_trip.ssa")));
   TScript first;
-  first.LoadSSA(lines, "SSA0", 0);
+  test::ReadLines(first, "ssa", lines, {"SSA0", 0});
   ASSERT_TRUE(first.ErrorLog.empty()) << first.ErrorLog[0];
   // The header names this program's version; the golden file starts below it.
-  const std::string written = first.BuildSSAText(1);
+  const std::string written = test::Build(first, "ssa", 1);
   EXPECT_TRUE(test::SameText(test::ReadFile(test::DataPath("ssa/round_trip.styles_events.expected")),
                              written.substr(written.find("[V4 Styles]"))));
 
   TScript second;
-  second.LoadSSA(SplitLines(written), "SSA0", 0);
+  test::ReadLines(second, "ssa", SplitLines(written), {"SSA0", 0});
   EXPECT_TRUE(second.ErrorLog.empty()) << second.ErrorLog[0];
   EXPECT_EQ(second.ProjectDefaults(), first.ProjectDefaults());
   ASSERT_EQ(second.GroupCount, first.GroupCount);
@@ -258,9 +295,9 @@ TEST(SSARoundTrip, CorpusSamples) {
   if (dir.empty()) GTEST_SKIP() << "corpus not present";
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     TScript first;
-    first.LoadSSA(SplitLines(ReadFileBytes(entry.path().string())), "SSA0", 0);
+    test::ReadLines(first, "ssa", SplitLines(ReadFileBytes(entry.path().string())), {"SSA0", 0});
     TScript second;
-    second.LoadSSA(SplitLines(first.BuildSSAText(1)), "SSA0", 0);
+    test::ReadLines(second, "ssa", SplitLines(test::Build(first, "ssa", 1)), {"SSA0", 0});
     int32_t n = 0;
     for (int32_t i = 0; i < first.Count(); ++i) {
       const TScriptItem& a = first.Item(i);

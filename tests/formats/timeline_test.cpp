@@ -2,13 +2,15 @@
 // walk against the plain item-by-item walk, and whole SubRip outputs.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "formats/srt.h"
+#include "formats/timeline.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -41,12 +43,6 @@ void Fill(TScript& s, const std::vector<TNewItem>& items) {
   }
 }
 
-std::vector<std::string> LogTexts(const TScript& s) {
-  std::vector<std::string> r;
-  for (const auto& line : s.ErrorLog) r.push_back(line.substr(line.find(": ") + 2));
-  return r;
-}
-
 struct TOverlapCase {
   int32_t segStart, segLength, itemTime, itemLength, want;
 };
@@ -68,7 +64,7 @@ const TOverlapCase kOverlaps[] = {
 
 TEST(OverlapLength, FollowsTheStepsForEveryArrangement) {
   for (const auto& c : kOverlaps)
-    EXPECT_EQ(TScript::OverlapLength(c.segStart, c.segLength, c.itemTime, c.itemLength), c.want)
+    EXPECT_EQ(OverlapLength(c.segStart, c.segLength, c.itemTime, c.itemLength), c.want)
         << c.segStart << "+" << c.segLength << " vs " << c.itemTime << "+" << c.itemLength;
 }
 
@@ -97,35 +93,25 @@ TEST(BuildTimeLine, TakesTheChosenStartsAndEnds) {
   for (const auto& c : kTimeLines) {
     TScript s;
     Fill(s, c.items);
-    s.BuildTimeLine(StatusBit(kStatusText) | StatusBit(kStatusDText), c.classNo);
-    EXPECT_EQ(s.TimeLine, c.want) << c.name;
+    EXPECT_EQ(BuildTimeLine(s, StatusBit(kStatusText) | StatusBit(kStatusDText), c.classNo), c.want) << c.name;
   }
 }
 
 TEST(BuildTimeLine, EndBeyondTheTimeRangeRaises) {
   TScript s;
   Fill(s, {{2147483000, 1000, "A"}});
-  EXPECT_TRUE(test::Raises<EOverflowError>([&] { s.BuildTimeLine(StatusBit(kStatusText), -1); }, ""));
+  EXPECT_TRUE(test::Raises<EOverflowError>([&] { BuildTimeLine(s, StatusBit(kStatusText), -1); }, ""));
 }
 
 TEST(ItemAccess, ValidIndexesOnly) {
   TScript s;
   Fill(s, {{1000, 500, "A"}});
-  s.Item(0).Comment = "kept";
-  EXPECT_EQ(s.GetItemTime(0), 1000);
-  EXPECT_EQ(s.GetItemEndTime(0), 1500);
+  EXPECT_EQ(GetItemTime(s, 0), 1000);
+  EXPECT_EQ(GetItemEndTime(s, 0), 1500);
   for (int32_t bad : {-1, 1}) {
-    EXPECT_FALSE(s.IsValidIndex(bad));
-    EXPECT_EQ(s.GetItemTime(bad), -1);
-    EXPECT_EQ(s.GetItemEndTime(bad), -1);
+    EXPECT_EQ(GetItemTime(s, bad), -1);
+    EXPECT_EQ(GetItemEndTime(s, bad), -1);
   }
-  TScriptItem copy;
-  s.GetItem(0, copy);
-  EXPECT_EQ(copy, s.Item(0));
-  TScriptItem untouched;
-  untouched.Text = "mine";
-  s.GetItem(1, untouched);
-  EXPECT_EQ(untouched.Text, "mine");
 }
 
 // ---- The segment walk against the plain walk --------------------------------
@@ -133,13 +119,14 @@ TEST(ItemAccess, ValidIndexesOnly) {
 using TVisit = std::tuple<int32_t, int32_t, std::vector<int32_t>>;
 
 // The walk as first written: every item looked at for every segment.
-std::vector<TVisit> PlainWalk(const TScript& s, int32_t classNo, uint8_t statusLimit) {
+std::vector<TVisit> PlainWalk(const TScript& s, const std::vector<int32_t>& timeLine, int32_t classNo,
+                              uint8_t statusLimit) {
   std::vector<TVisit> visits;
-  for (size_t j = 0; j + 1 < s.TimeLine.size(); ++j) {
-    const int32_t start = s.TimeLine[j], end = s.TimeLine[j + 1];
+  for (size_t j = 0; j + 1 < timeLine.size(); ++j) {
+    const int32_t start = timeLine[j], end = timeLine[j + 1];
     if (end - start <= 5) continue;
     const auto overlaps = [&](int32_t k) {
-      return TScript::OverlapLength(start, end - start, s.Item(k).Time, s.Item(k).Length) > 5;
+      return OverlapLength(start, end - start, s.Item(k).Time, s.Item(k).Length) > 5;
     };
     int32_t first = -1;
     for (int32_t k = 0; k < s.Count() && first < 0; ++k)
@@ -155,9 +142,10 @@ std::vector<TVisit> PlainWalk(const TScript& s, int32_t classNo, uint8_t statusL
   return visits;
 }
 
-std::vector<TVisit> Walk(const TScript& s, int32_t classNo, uint8_t statusLimit) {
+std::vector<TVisit> Walk(const TScript& s, const std::vector<int32_t>& timeLine, int32_t classNo,
+                         uint8_t statusLimit) {
   std::vector<TVisit> visits;
-  s.WalkSegments(classNo, statusLimit, [&](int32_t start, int32_t end, const std::vector<int32_t>& chosen) {
+  WalkSegments(s, timeLine, classNo, statusLimit, [&](int32_t start, int32_t end, const std::vector<int32_t>& chosen) {
     visits.emplace_back(start, end, chosen);
   });
   return visits;
@@ -195,8 +183,8 @@ TEST(WalkSegments, SelectsExactlyWhatThePlainWalkSelects) {
     const int32_t lineClass = std::uniform_int_distribution<int32_t>(-1, 2)(rng);
     const int32_t walkClass = std::uniform_int_distribution<int32_t>(-1, 2)(rng);
     const uint8_t limit = rng() % 2 ? 2 : 3;
-    s.BuildTimeLine(StatusBit(kStatusText) | StatusBit(kStatusDText), lineClass);
-    ASSERT_EQ(Walk(s, walkClass, limit), PlainWalk(s, walkClass, limit))
+    const auto timeLine = BuildTimeLine(s, StatusBit(kStatusText) | StatusBit(kStatusDText), lineClass);
+    ASSERT_EQ(Walk(s, timeLine, walkClass, limit), PlainWalk(s, timeLine, walkClass, limit))
         << "round " << round << ", timeline class " << lineClass << ", walk class " << walkClass;
   }
 }
@@ -208,9 +196,9 @@ TEST(WalkSegments, FirstCandidateStartingLateEmptiesTheSegment) {
   Fill(s, {{0, 1000, "reversed", 2, kStatusText}, {200, 1000, "A"}});
   s.Item(0).Time = 1500;  // first in the list, starting after 200..1200, ending inside it
   s.Item(0).Length = -1000;
-  s.BuildTimeLine(StatusBit(kStatusText), 1);
-  const auto visits = Walk(s, 1, 2);
-  ASSERT_EQ(visits, PlainWalk(s, 1, 2));
+  const auto timeLine = BuildTimeLine(s, StatusBit(kStatusText), 1);
+  const auto visits = Walk(s, timeLine, 1, 2);
+  ASSERT_EQ(visits, PlainWalk(s, timeLine, 1, 2));
   ASSERT_EQ(visits.size(), 2u);
   EXPECT_EQ(std::get<0>(visits[1]), 200);
   EXPECT_EQ(std::get<2>(visits[1]), std::vector<int32_t>{});
@@ -218,11 +206,11 @@ TEST(WalkSegments, FirstCandidateStartingLateEmptiesTheSegment) {
 
 // ---- Whole SubRip outputs -----------------------------------------------------
 
-std::string SaveSRT(TScript& s, int32_t classNo = -1) {
-  test::TempDir dir;
-  const std::string path = dir / "out.srt";
-  s.SaveScript(path, kFormatSRT, classNo);
-  return test::ReadFile(path);
+std::string SRTOf(const TScript& s, int32_t classNo = -1, bool direct = true, bool merge = true) {
+  TWriteOptions options;
+  options.DirectMergeOrder = direct;
+  options.MergeSRTOverlaps = merge;
+  return BuildSRTText(s, options, classNo);
 }
 
 struct TSRTCase {
@@ -285,64 +273,33 @@ const TSRTCase kSRTCases[] = {
      CrLf({"1", "00:00:01,000 --> 00:00:01,500", "act", ""}), true, false},
 };
 
-TEST(SaveScriptSRT, WritesTheWholeFile) {
+TEST(BuildSRTText, WritesTheWholeFile) {
   for (const auto& c : kSRTCases) {
     TScript s;
     Fill(s, c.items);
-    s.DirectMergeOrder = c.direct;
-    s.MergeSRTOverlaps = c.merge;
-    EXPECT_TRUE(test::SameText(c.want, SaveSRT(s, c.classNo))) << c.name;
+    EXPECT_TRUE(test::SameText(c.want, SRTOf(s, c.classNo, c.direct, c.merge))) << c.name;
     EXPECT_TRUE(s.ErrorLog.empty()) << c.name;
   }
 }
 
-TEST(SaveScriptSRT, ReadsBackWhatItWrote) {
+TEST(BuildSRTText, ReadsBackWhatItWrote) {
   TScript s;
-  s.LoadSRT(SplitLines(test::ReadFile(test::DataPath("srt/overlaps.srt"))), "SRT0", 0);
-  EXPECT_TRUE(test::SameText(test::ReadFile(test::DataPath("srt/overlaps.expected.srt")), SaveSRT(s)));
-  s.DirectMergeOrder = false;
-  EXPECT_TRUE(test::SameText(test::ReadFile(test::DataPath("srt/overlaps_reverse_order.expected.srt")), SaveSRT(s)));
+  test::ReadLines(s, "srt", SplitLines(test::ReadFile(test::DataPath("srt/overlaps.srt"))), {"SRT0", 0});
+  EXPECT_TRUE(test::SameText(test::ReadFile(test::DataPath("srt/overlaps.expected.srt")), SRTOf(s)));
+  EXPECT_TRUE(
+      test::SameText(test::ReadFile(test::DataPath("srt/overlaps_reverse_order.expected.srt")), SRTOf(s, -1, false)));
 }
 
-TEST(SaveScriptSRT, OverflowWhileBuildingRaisesAndWritesNothing) {
+TEST(BuildSRTText, OverflowWhileBuildingRaises) {
   TScript s;
   Fill(s, {{2147483000, 1000, "A"}});
-  test::TempDir dir;
-  const std::string path = dir / "out.srt";
-  EXPECT_TRUE(test::Raises<EOverflowError>([&] { s.SaveScript(path, kFormatSRT, -1); }, ""));
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(test::Raises<EOverflowError>([&] { SRTOf(s); }, ""));
 }
 
-TEST(SaveScript, FileThatCannotBeWrittenIsLoggedAsAFailure) {
-  test::TempDir dir;
-  const std::string path = dir / "missing/out.srt";
-  for (uint8_t code : {kFormatSRT, kFormatSSA, kFormatS2K}) {
-    TScript s;
-    Fill(s, {{1000, 1000, "A"}});
-    s.SaveScript(path, code, 1);
-    EXPECT_EQ(s.FailureCount, 1) << int{code};
-    ASSERT_EQ(s.ErrorLog.size(), 1u) << int{code};
-    EXPECT_NE(LogTexts(s)[0].find("Error: Cannot create \"" + path + "\""), std::string::npos) << LogTexts(s)[0];
-  }
-}
-
-TEST(SaveScript, SAMIWithoutItemsLeavesAnExistingFileAlone) {
-  test::TempDir dir;
-  const std::string path = dir / "out.smi";
-  test::WriteFile(path, "earlier");
+// SAMI shows nothing without timed text: the driver then writes no file.
+TEST(BuildSAMIText, EmptyWithoutTimedText) {
   TScript s;
-  s.SaveScript(path, kFormatSAMI, 1);
-  EXPECT_EQ(test::ReadFile(path), "earlier");
-  EXPECT_TRUE(s.ErrorLog.empty());
-}
-
-TEST(SaveScript, OtherCodesWriteNothing) {
-  test::TempDir dir;
-  TScript s;
-  Fill(s, {{1000, 1000, "A"}});
-  for (int code : {0, 2, 5, 6, 8, 255}) s.SaveScript(dir / "out", static_cast<uint8_t>(code), 1);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
-  EXPECT_TRUE(s.ErrorLog.empty());
+  EXPECT_EQ(test::Build(s, "smi", 1), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -35,7 +36,7 @@ const ZegLineCase kZegLines[] = {
 TEST(LoadZeroG, ReadsEachLineForm) {
   for (const auto& c : kZegLines) {
     TScript s;
-    s.LoadZeroG({c.line}, "ZEG0", kFileDate);
+    test::ReadLines(s, "zeg", {c.line}, {"ZEG0", kFileDate});
     ASSERT_EQ(s.Count(), 1) << c.line;
     const TScriptItem& item = s.Item(0);
     EXPECT_EQ(item.Time, c.time) << c.line;
@@ -50,10 +51,9 @@ TEST(LoadZeroG, ReadsEachLineForm) {
 
 TEST(LoadZeroG, ReadsOnlyLinesThatBeginWithACapitalE) {
   TScript s;
-  s.LoadZeroG({"", "e 1 0:00:01.00 0:00:02.00 Default {} lower", " E 1 0:00:01.00 0:00:02.00 Default {} blank",
+  test::ReadLines(s, "zeg", {"", "e 1 0:00:01.00 0:00:02.00 Default {} lower", " E 1 0:00:01.00 0:00:02.00 Default {} blank",
                "D 1 0:00:01.00 0:00:02.00 Default {} other", "[Events]",
-               "E 1 0:00:03.00 0:00:04.00 Signs {Bo} Kept", "E 1 0:00:05.00 0:00:06.00 Signs {Bo} Again"},
-              "ZEG3", kFileDate);
+               "E 1 0:00:03.00 0:00:04.00 Signs {Bo} Kept", "E 1 0:00:05.00 0:00:06.00 Signs {Bo} Again"}, {"ZEG3", kFileDate});
   ASSERT_EQ(s.Count(), 2);
   EXPECT_EQ(s.GroupCount, 1);  // the style makes its group once
   EXPECT_EQ(s.ActorCount, 1);
@@ -72,7 +72,7 @@ TEST(LoadZeroG, ReadsOnlyLinesThatBeginWithACapitalE) {
 
 TEST(LoadZeroG, LineCutShortBeforeItsStyleNamesNoGroup) {
   TScript s;
-  s.LoadZeroG({"E 1 0:00:01.00 0:00:02.00"}, "ZEG0", kFileDate);
+  test::ReadLines(s, "zeg", {"E 1 0:00:01.00 0:00:02.00"}, {"ZEG0", kFileDate});
   ASSERT_EQ(s.Count(), 1);
   EXPECT_EQ(s.Item(0).Group, 0);
   EXPECT_EQ(s.GroupCount, 0);
@@ -81,7 +81,7 @@ TEST(LoadZeroG, LineCutShortBeforeItsStyleNamesNoGroup) {
 
 TEST(LoadZeroG, BadTimeLogsTheLineIndex) {
   TScript s;
-  s.LoadZeroG({"x", "E 1 1:2x 0:00:02.00 Default {} Hi"}, "ZEG0", kFileDate);
+  test::ReadLines(s, "zeg", {"x", "E 1 1:2x 0:00:02.00 Default {} Hi"}, {"ZEG0", kFileDate});
   ASSERT_EQ(s.Count(), 1);
   EXPECT_EQ(s.Item(0).Time, -1);
   ASSERT_EQ(s.ErrorLog.size(), 1u);
@@ -91,9 +91,8 @@ TEST(LoadZeroG, BadTimeLogsTheLineIndex) {
 
 TEST(LoadZeroG, OverflowStopsAtThatLineAndReportsIt) {
   TScript s;
-  s.LoadZeroG({"E 1 0:00:02.00 x Default {} First", "E 1 -5 2147483647 Default {} Bad",
-               "E 1 0:00:05.00 0:00:06.00 Default {} Never"},
-              "ZEG0", kFileDate);
+  test::ReadLines(s, "zeg", {"E 1 0:00:02.00 x Default {} First", "E 1 -5 2147483647 Default {} Bad",
+               "E 1 0:00:05.00 0:00:06.00 Default {} Never"}, {"ZEG0", kFileDate});
   ASSERT_EQ(s.Count(), 1);
   EXPECT_EQ(s.Item(0).Text, "First");
   // NormalizeItems still ran: the last item's missing duration was filled.

@@ -38,8 +38,8 @@ class DriverTest : public ::testing::Test {
     return path;
   }
 
-  void Tick(std::initializer_list<TOutFormat> formats) {
-    for (TOutFormat f : formats) Ui.Setup.OutFormats[f] = true;
+  void Tick(std::initializer_list<const char*> formats) {
+    for (const char* f : formats) Ui.Setup.OutFormats.push_back(f);
   }
 
   // What a reader would leave: one timed item in each of these classes.
@@ -73,11 +73,11 @@ class DriverTest : public ::testing::Test {
   const std::string Out = Dir / "out";
   TScript Script;
   TFakeFrontEnd Ui;
-  TBatchDriver Driver{Script, Ui};
+  TBatchDriver Driver{Script, Ui, &Ui};
 };
 
-const TOutFormat kAllFormats[] = {kOutLNX, kOutSAMI,   kOutRealText, kOutSRT,
-                                  kOutJacoSub, kOutSSA, kOutZeroG,    kOutS2K};
+const char* const kAllFormats[] = {"lnx", "smi",   "rt", "srt",
+                                  "js", "ssa", "zeg",    "s2k"};
 
 struct OrderCase {
   const char* what;
@@ -87,20 +87,20 @@ struct OrderCase {
 };
 
 const OrderCase kOrders[] = {
-    {"no class: only the three writers that run once", {}, true,
-     {"movie.lnx", "movie.smi", "movie.rt"}},
+    // SAMI has nothing to show without a timed text.
+    {"no class: only the two writers that run once and show nothing", {}, true, {"movie.lnx", "movie.rt"}},
     {"one class: no class names", {"A"}, true,
-     {"movie.lnx", "movie.smi", "movie.rt", "movie.srt", "movie.s2k", "movie.ssa"}},
+     {"movie.lnx", "movie.smi", "movie.rt", "movie.srt", "movie.ssa", "movie.s2k"}},
     {"two classes, split", {"EN", "KR"}, true,
      {"movie.EN.lnx", "movie.KR.lnx", "movie.EN.smi", "movie.KR.smi", "movie.EN.rt", "movie.KR.rt",
-      "movie.EN.srt", "movie.KR.srt", "movie.EN.s2k", "movie.KR.s2k", "movie.EN.ssa", "movie.KR.ssa"}},
+      "movie.EN.srt", "movie.KR.srt", "movie.EN.ssa", "movie.KR.ssa", "movie.EN.s2k", "movie.KR.s2k"}},
     {"two classes, not split: RealText and the timeline formats split anyway", {"EN", "KR"}, false,
      {"movie.lnx", "movie.smi", "movie.EN.rt", "movie.KR.rt", "movie.EN.srt", "movie.KR.srt",
-      "movie.EN.s2k", "movie.KR.s2k", "movie.EN.ssa", "movie.KR.ssa"}},
+      "movie.EN.ssa", "movie.KR.ssa", "movie.EN.s2k", "movie.KR.s2k"}},
 };
 
 TEST_F(DriverTest, WritesTickedFormatsInFixedOrderPerClass) {
-  for (TOutFormat f : kAllFormats) Ui.Setup.OutFormats[f] = true;
+  for (const char* f : kAllFormats) Ui.Setup.OutFormats.push_back(f);
   for (const auto& c : kOrders) {
     Ui.Files.clear();
     Ui.Statuses.clear();
@@ -130,7 +130,7 @@ const NameCase kNames[] = {
 };
 
 TEST_F(DriverTest, NamesOutputsAfterTheSource) {
-  Tick({kOutLNX});
+  Tick({"lnx"});
   for (const auto& c : kNames) {
     Ui.Files.clear();
     Ui.Statuses.clear();
@@ -143,7 +143,7 @@ TEST_F(DriverTest, NamesOutputsAfterTheSource) {
 }
 
 TEST_F(DriverTest, ClassNamesNeverLeaveTheOutputDirectory) {
-  Tick({kOutSRT});
+  Tick({"srt"});
   AddFile("movie.txt");
   LoadBrings({"../up", "a\\b", "tab\there", std::string("nl\ncr\r\x01")});
   Driver.Convert();
@@ -153,7 +153,7 @@ TEST_F(DriverTest, ClassNamesNeverLeaveTheOutputDirectory) {
 }
 
 TEST_F(DriverTest, UnticksEachDoneEntryAndSelectsTheNext) {
-  Tick({kOutLNX});
+  Tick({"lnx"});
   const std::string a = AddFile("a.txt"), b = AddFile("b.txt"), c = AddFile("c.txt");
   Ui.Files[1].Checked = false;
   EXPECT_EQ(Driver.Convert(), TConvertResult::Completed);
@@ -166,7 +166,7 @@ TEST_F(DriverTest, UnticksEachDoneEntryAndSelectsTheNext) {
 }
 
 TEST_F(DriverTest, EntriesRemovedMeanwhileEndTheLoop) {
-  Tick({kOutLNX});
+  Tick({"lnx"});
   const std::string a = AddFile("a.txt");
   AddFile("b.txt");
   Ui.OnProcessMessages = [&] { Ui.Files.resize(1); };
@@ -176,7 +176,7 @@ TEST_F(DriverTest, EntriesRemovedMeanwhileEndTheLoop) {
 }
 
 TEST_F(DriverTest, SkipsDisabledEntries) {
-  Tick({kOutLNX});
+  Tick({"lnx"});
   const std::string a = AddFile("a.txt");
   AddFile("b.txt");
   Ui.Files[1].Enabled = false;
@@ -197,22 +197,34 @@ const SettingsCase kSettings[] = {
     {" -7", "+9", "99999999999", false, true, -7, 9, 40},
 };
 
-TEST_F(DriverTest, CopiesTheSettingsIntoTheDocument) {
-  AddFile("a.txt");
+TEST(WriteOptionsOf, TakesTheSettingsOfTheControls) {
   for (const auto& c : kSettings) {
-    Ui.Setup.XSize = c.x;
-    Ui.Setup.YSize = c.y;
-    Ui.Setup.RTSubHeight = c.rt;
-    Ui.Setup.Options[kOptReverseMerge] = c.reverse;
-    Ui.Setup.Options[kOptNoMergeSRT] = c.noMerge;
-    Driver.Convert();
-    EXPECT_EQ(Script.VideoWidth, c.width) << c.x;
-    EXPECT_EQ(Script.RTWindowWidth, c.width) << c.x;
-    EXPECT_EQ(Script.VideoHeight, c.height) << c.y;
-    EXPECT_EQ(Script.RTSubtitleHeight, c.rtHeight) << c.rt;
-    EXPECT_EQ(Script.DirectMergeOrder, !c.reverse);
-    EXPECT_EQ(Script.MergeSRTOverlaps, !c.noMerge);
+    TConvertSettings settings;
+    settings.XSize = c.x;
+    settings.YSize = c.y;
+    settings.RTSubHeight = c.rt;
+    settings.Options[kOptReverseMerge] = c.reverse;
+    settings.Options[kOptNoMergeSRT] = c.noMerge;
+    const TWriteOptions options = WriteOptionsOf(settings);
+    EXPECT_EQ(options.VideoWidth, c.width) << c.x;
+    EXPECT_EQ(options.RTWindowWidth, c.width) << c.x;
+    EXPECT_EQ(options.VideoHeight, c.height) << c.y;
+    EXPECT_EQ(options.RTSubtitleHeight, c.rtHeight) << c.rt;
+    EXPECT_EQ(options.DirectMergeOrder, !c.reverse);
+    EXPECT_EQ(options.MergeSRTOverlaps, !c.noMerge);
   }
+}
+
+TEST_F(DriverTest, WritesWithTheSettingsOfTheRun) {
+  Tick({"rt", "ssa"});
+  AddFile("a.txt");
+  LoadBrings({"A"});
+  Ui.Setup.XSize = "640";
+  Ui.Setup.YSize = "480";
+  Ui.Setup.RTSubHeight = "55";
+  Driver.Convert();
+  EXPECT_NE(ReadFile(Out + "/a.rt").find("width=\"640\" height=\"55\""), std::string::npos);
+  EXPECT_NE(ReadFile(Out + "/a.ssa").find("PlayResY: 480\r\n"), std::string::npos);
 }
 
 TEST_F(DriverTest, NothingToConvertWithOnlyTheEmptyListEntry) {
@@ -247,13 +259,13 @@ TEST_F(DriverTest, CreatesOneDirectoryLevelOrStops) {
 }
 
 TEST_F(DriverTest, PicksTheReaderByUpperCasedExtension) {
-  for (const char* name : {"a.ssa", "b.SRT", "c.Rt", "d.lnx", "e.smi", "f.zeg", "g.Js"}) {
+  for (const char* name : {"a.ssa", "b.SRT", "c.Rt", "d.lnx", "e.smi", "f.zeg", "g.Js", "h.sami", "k.JSS"}) {
     Ui.Files.clear();
     const std::string path = AddFile(name);
     Driver.Convert();
     EXPECT_EQ(Driver.ErrorText().find("No reader"), std::string::npos) << name;
   }
-  for (const char* name : {"h.sami", "i.txt", "noext", "j.srt.bak"}) {
+  for (const char* name : {"i.txt", "noext", "j.srt.bak"}) {
     Ui.Files.clear();
     const std::string path = AddFile(name);
     Driver.Convert();
@@ -263,7 +275,7 @@ TEST_F(DriverTest, PicksTheReaderByUpperCasedExtension) {
 }
 
 TEST_F(DriverTest, CollectsEachFilesLogUnderItsPath) {
-  Tick({kOutLNX});
+  Tick({"lnx"});
   const std::string missing = Dir / "in/missing.srt";
   Ui.Files.push_back({missing, true, true});
   const std::string other = AddFile("notes.txt");
@@ -291,7 +303,7 @@ TEST_F(DriverTest, CollectsEachFilesLogUnderItsPath) {
 }
 
 TEST_F(DriverTest, CleanFileAddsNothingToTheLog) {
-  Tick({kOutSRT});
+  Tick({"srt"});
   AddFile("clean.srt", CrLf({"1", "00:00:01,000 --> 00:00:02,000", "Hello", ""}));
   Driver.Convert();
   EXPECT_EQ(Driver.ErrorText(), "");
@@ -301,7 +313,7 @@ TEST_F(DriverTest, CleanFileAddsNothingToTheLog) {
 }
 
 TEST_F(DriverTest, ErrorEndingAnEntryIsLoggedAndTheBatchGoesOn) {
-  Tick({kOutLNX, kOutSAMI});
+  Tick({"lnx", "smi"});
   const std::string a = AddFile("a.txt"), b = AddFile("b.txt");
   LoadBrings({"A"});
   const auto bringClass = Ui.OnStatus;
@@ -324,7 +336,7 @@ TEST_F(DriverTest, ErrorEndingAnEntryIsLoggedAndTheBatchGoesOn) {
 }
 
 TEST_F(DriverTest, WriterFailureIsLoggedWithItsPath) {
-  Tick({kOutLNX, kOutSAMI, kOutSRT});
+  Tick({"lnx", "smi", "srt"});
   const std::string a = AddFile("a.txt");
   AddFile("b.txt");
   LoadBrings({"A"});
@@ -339,7 +351,7 @@ TEST_F(DriverTest, WriterFailureIsLoggedWithItsPath) {
 }
 
 TEST_F(DriverTest, WriteFailureCaughtByTheGeneralWriterStillFailsTheFile) {
-  Tick({kOutSRT});
+  Tick({"srt"});
   const std::string a = AddFile("a.txt");
   LoadBrings({"A"});
   fs::create_directories(Out + "/a.srt");
@@ -349,7 +361,7 @@ TEST_F(DriverTest, WriteFailureCaughtByTheGeneralWriterStillFailsTheFile) {
 }
 
 TEST_F(DriverTest, NeverWritesOverTheFileBeingConverted) {
-  Tick({kOutLNX, kOutSAMI});
+  Tick({"lnx", "smi"});
   fs::create_directories(Out);
   const std::string source = Out + "/movie.lnx";
   const std::string original = "not to be lost\r\n";
@@ -371,7 +383,7 @@ TEST_F(DriverTest, NeverWritesOverTheFileBeingConverted) {
 }
 
 TEST_F(DriverTest, SameNameInAnotherDirectoryIsWritten) {
-  Tick({kOutLNX});
+  Tick({"lnx"});
   fs::create_directories(Out);
   WriteFile(Out + "/movie.lnx", "older output\r\n");
   AddFile("movie.lnx");
@@ -380,23 +392,58 @@ TEST_F(DriverTest, SameNameInAnotherDirectoryIsWritten) {
   EXPECT_TRUE(Driver.FailedFiles().empty()) << Driver.ErrorText();
 }
 
-TEST_F(DriverTest, SSAOutputSetsTheProjectMarginsTo20) {
+// The SSA Default style is 20 from the edges; writing it leaves the project
+// defaults that later outputs and files use as they were.
+TEST_F(DriverTest, SSAOutputDoesNotChangeTheProjectDefaults) {
   AddFile("a.txt");
+  AddFile("b.txt");
   LoadBrings({"A"});
-  Tick({kOutSRT});
+  Tick({"ssa", "smi"});
   Driver.Convert();
+  EXPECT_NE(ReadFile(Out + "/a.ssa").find(",20,0,204\r\n"), std::string::npos);
   EXPECT_EQ(Script.ProjectDefaults().MarginTop, 0);
-  Tick({kOutSSA});
-  Ui.Files[0].Checked = true;
+  EXPECT_NE(ReadFile(Out + "/b.smi").find("margin-bottom:0pt; margin-top:0pt;"), std::string::npos);
+}
+
+// ---- What a batch carries from file to file ----------------------------------
+
+TEST_F(DriverTest, AnSSADefaultStyleCarriesToTheFilesAfterIt) {
+  Tick({"ssa"});
+  AddFile("a.ssa", CrLf({"[V4 Styles]", "Style: Default,Georgia,31,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0",
+                         "[Events]", "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hi"}));
+  AddFile("b.srt", CrLf({"1", "00:00:01,000 --> 00:00:02,000", "Hello", ""}));
   Driver.Convert();
-  EXPECT_EQ(Script.ProjectDefaults().MarginTop, 20);
-  EXPECT_EQ(Script.ProjectDefaults().MarginBottom, 20);
+  EXPECT_NE(ReadFile(Out + "/b.ssa").find("Style: Default,Georgia,31,"), std::string::npos);
+}
+
+TEST_F(DriverTest, UIDsRiseThroughTheBatch) {
+  Tick({"lnx"});
+  const std::string entry = CrLf({"1", "00:00:01,000 --> 00:00:02,000", "Hello", ""});
+  AddFile("a.srt", entry);
+  AddFile("b.srt", entry);
+  Driver.Convert();
+  EXPECT_NE(ReadFile(Out + "/a.lnx").find("UID=1\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(Out + "/b.lnx").find("UID=2\r\n"), std::string::npos);
+}
+
+TEST_F(DriverTest, ALanternixOutputTitlesLaterSAMIOutputs) {
+  Tick({"smi"});
+  const std::string entry = CrLf({"1", "00:00:01,000 --> 00:00:02,000", "Hello", ""});
+  AddFile("a.srt", entry);
+  Driver.Convert();
+  EXPECT_NE(ReadFile(Out + "/a.smi").find("<Title></Title>"), std::string::npos);
+  Tick({"lnx"});
+  Ui.Files[0].Checked = true;
+  AddFile("b.srt", entry);
+  Driver.Convert();
+  EXPECT_NE(ReadFile(Out + "/a.smi").find("<Title>a.lnx</Title>"), std::string::npos);
+  EXPECT_NE(ReadFile(Out + "/b.smi").find("<Title>b.lnx</Title>"), std::string::npos);
 }
 
 // ---- Single-file conversion -------------------------------------------
 
 TEST_F(DriverTest, SingleFileAsksForANameAndWritesIntoTheOutputDirectory) {
-  Tick({kOutLNX, kOutSRT, kOutSSA, kOutS2K});
+  Tick({"lnx", "srt", "ssa", "s2k"});
   fs::create_directories(Out);
   const std::string path = AddFile("drop.txt");
   LoadBrings({"A"});
@@ -408,18 +455,17 @@ TEST_F(DriverTest, SingleFileAsksForANameAndWritesIntoTheOutputDirectory) {
   EXPECT_EQ(Ui.Dialogs[0].InitialDir, Out);
   EXPECT_EQ(Ui.Dialogs[0].DefaultExt, ".srt");
   EXPECT_EQ(SavedNames(),
-            (Names{"chosen.name.lnx", "chosen.name.srt", "chosen.name.s2k", "chosen.name.ssa"}));
+            (Names{"chosen.name.lnx", "chosen.name.srt", "chosen.name.ssa", "chosen.name.s2k"}));
   EXPECT_EQ(Ui.Statuses.back(), "Conversion Completed");
   EXPECT_EQ(Script.Count(), 0);
-  // Neither the settings nor the log nor the list are touched.
-  EXPECT_EQ(Script.VideoWidth, 320);
+  // Neither the log nor the list are touched.
   EXPECT_TRUE(Driver.ErrorText().empty());
   EXPECT_TRUE(Ui.Files[0].Checked);
   EXPECT_TRUE(Ui.ConvertEnabled.empty());
 }
 
 TEST_F(DriverTest, SingleFileCancelledWritesNothing) {
-  Tick({kOutSRT});
+  Tick({"srt"});
   const std::string path = AddFile("drop.txt");
   LoadBrings({"A"});
   Driver.ConvertSingleFile(path);
@@ -449,13 +495,13 @@ TEST_F(DriverTest, SingleFileFailureIsNotReportedAsDone) {
 }
 
 struct FilterCase {
-  std::vector<TOutFormat> ticked;
+  std::vector<const char*> ticked;
   const char* want;
 };
 
 const FilterCase kFilters[] = {
-    {{kOutSRT}, "All Selected Formats|*.srt;"},
-    {{kOutS2K, kOutSSA, kOutSRT, kOutRealText, kOutSAMI, kOutLNX, kOutJacoSub, kOutZeroG},
+    {{"srt"}, "All Selected Formats|*.srt;"},
+    {{"s2k", "ssa", "srt", "rt", "smi", "lnx", "js", "zeg"},
      "All Selected Formats|*.lnx;*.smi;*.rt;*.srt;*.ssa;*.s2k;"},
     {{}, "All Selected Formats|"},
 };
@@ -465,7 +511,7 @@ TEST_F(DriverTest, SingleFileDialogFiltersTheTickedFormats) {
   LoadBrings({"A"});
   for (const auto& c : kFilters) {
     Ui.Setup.OutFormats = {};
-    for (TOutFormat f : c.ticked) Ui.Setup.OutFormats[f] = true;
+    for (const char* f : c.ticked) Ui.Setup.OutFormats.push_back(f);
     Ui.Dialogs.clear();
     Driver.ConvertSingleFile(path);
     ASSERT_EQ(Ui.Dialogs.size(), 1u);

@@ -11,12 +11,15 @@
 
 namespace lanternix::test {
 
-class TFakeFrontEnd : public IFrontEnd {
+class TFakeFrontEnd : public IFrontEnd, public IWindowControls {
  public:
   TConvertSettings Setup;
   std::vector<TFileEntry> Files;
   std::vector<int> Selections;  // every SelectFile, in order
   std::vector<std::string> Statuses;
+  std::vector<std::string> Started;  // every FileStarted path, in order
+  std::vector<std::string> Written;  // every OutputWritten path, in order
+  std::vector<std::string> Failed;   // every FileFailed path, in order
   std::vector<std::string> Messages;
   std::vector<TSaveDialogRequest> Dialogs;
   std::optional<std::string> DialogAnswer;
@@ -36,6 +39,9 @@ class TFakeFrontEnd : public IFrontEnd {
     Statuses.push_back(text);
   }
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void FileStarted(int, const std::string& path) override { Started.push_back(path); }
+  void OutputWritten(const std::string& path) override { Written.push_back(path); }
+  void FileFailed(const std::string& path) override { Failed.push_back(path); }
   std::optional<std::string> AskSaveFileName(const TSaveDialogRequest& request) override {
     Dialogs.push_back(request);
     return DialogAnswer;
@@ -46,15 +52,9 @@ class TFakeFrontEnd : public IFrontEnd {
   void SetConvertEnabled(bool enabled) override { ConvertEnabled.push_back(enabled); }
   void SetErrorLogEnabled(bool enabled) override { ErrorLogEnabled = enabled; }
 
-  // The status texts that start with prefix, without it.
-  std::vector<std::string> StatusesAfter(const std::string& prefix) const {
-    std::vector<std::string> found;
-    for (const auto& s : Statuses)
-      if (s.rfind(prefix, 0) == 0) found.push_back(s.substr(prefix.size()));
-    return found;
-  }
-  std::vector<std::string> Saved() const { return StatusesAfter("Saving..."); }
-  std::vector<std::string> Loaded() const { return StatusesAfter("Loading..."); }
+  // The outputs written and the files started, in order.
+  const std::vector<std::string>& Saved() const { return Written; }
+  const std::vector<std::string>& Loaded() const { return Started; }
 };
 
 }  // namespace lanternix::test

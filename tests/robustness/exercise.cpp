@@ -1,32 +1,20 @@
 #include "robustness/exercise.h"
 
-#include <filesystem>
 #include <set>
+#include <string>
 
-#include "script/file_io.h"
+#include "script/script.h"
 
 namespace lanternix::robust {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr TDateTime kFileDate = 45000.5;
 
-const std::vector<TReaderEntry> kReaders = {
-    {"srt", ".srt", [](TScript& s, const TStringList& l) { s.LoadSRT(l, "SRT0", kFileDate); }},
-    {"ssa", ".ssa", [](TScript& s, const TStringList& l) { s.LoadSSA(l, "SSA0", kFileDate); }},
-    {"sami", ".smi", [](TScript& s, const TStringList& l) { s.LoadSAMI(l, kFileDate); }},
-    {"realtext", ".rt", [](TScript& s, const TStringList& l) { s.LoadRealText(l, "RT0", kFileDate); }},
-    {"lnx", ".lnx", [](TScript& s, const TStringList& l) { s.LoadLNX(l); }},
-    {"jacosub", ".js", [](TScript& s, const TStringList& l) { s.LoadJacoSub(l, "JS0", kFileDate); }},
-    {"zerog", ".zeg", [](TScript& s, const TStringList& l) { s.LoadZeroG(l, "ZEG0", kFileDate); }},
-};
-
 // A reader may stop at any error of its own kind; what it read so far stays.
-void Load(const TReaderEntry& reader, TScript& script, std::string_view bytes) {
+void Load(const TFormat& reader, TScript& script, std::string_view bytes) {
   try {
-    reader.Load(script, SplitLines(bytes));
+    ReadScript(reader, script, SplitLines(bytes), {std::string(reader.ClassPrefix) + "0", kFileDate});
   } catch (const EScriptError&) {
   }
 }
@@ -39,60 +27,34 @@ std::set<int32_t> ClassChoices(const TScript& script) {
   return choices;
 }
 
-void TryWrite(const std::function<void()>& write) {
+std::string TryBuild(TBuildFunction build, const TScript& script, int32_t classNo) {
   try {
-    write();
+    return build(script, {}, classNo);
   } catch (const EScriptError&) {
+    return {};
   }
-}
-
-void WriteAll(TScript& script, const std::string& dir) {
-  for (int32_t n : ClassChoices(script)) {
-    std::string base = dir + "/c" + std::to_string(n < 0 ? 0 : n) + ".";
-    TryWrite([&] { script.SaveLNX(base + "lnx", n); });
-    TryWrite([&] { script.SaveScript(base + "smi", kFormatSAMI, n); });
-    TryWrite([&] { script.SaveRealText(base + "rt", n); });
-    TryWrite([&] { script.SaveScript(base + "srt", kFormatSRT, n); });
-    TryWrite([&] { script.SaveScript(base + "s2k", kFormatS2K, n); });
-    TryWrite([&] { script.SaveScript(base + "ssa", kFormatSSA, n); });
-  }
-  TryWrite([&] { script.SaveSAMIMultiClass(dir + "/multi.smi", -1); });
 }
 
 // The all-class outputs are read back; a one-class output is a subset of them.
-void ReadBack(const std::string& dir) {
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    const TReaderEntry* reader = ReaderForFile(name);
-    if (!reader || (name.rfind("c0.", 0) != 0 && name != "multi.smi")) continue;
-    TScript again;
-    Load(*reader, again, ReadFileBytes(entry.path().string()));
-  }
+void ReadBack(const TFormat& format, const std::string& text) {
+  if (!format.Read || text.empty()) return;
+  TScript again;
+  Load(format, again, text);
 }
 
 }  // namespace
 
-const std::vector<TReaderEntry>& Readers() { return kReaders; }
-
-const TReaderEntry* FindReader(std::string_view name) {
-  for (const auto& r : kReaders)
-    if (name == r.Name) return &r;
-  return nullptr;
-}
-
-const TReaderEntry* ReaderForFile(std::string_view fileName) {
-  std::string ext = LowerCase(fs::path(fileName).extension().string());
-  for (const auto& r : kReaders)
-    if (ext == r.Extension) return &r;
-  return nullptr;
-}
-
-void ReadAndWriteAll(const TReaderEntry& reader, std::string_view bytes, const std::string& outDir) {
-  for (const auto& entry : fs::directory_iterator(outDir)) fs::remove_all(entry.path());
+void ReadAndWriteAll(const TFormat& reader, std::string_view bytes) {
   TScript script;
   Load(reader, script, bytes);
-  WriteAll(script, outDir);
-  ReadBack(outDir);
+  for (const TFormat& format : Formats()) {
+    if (!format.Build) continue;
+    for (int32_t n : ClassChoices(script)) {
+      const std::string text = TryBuild(format.Build, script, n);
+      if (n < 0) ReadBack(format, text);
+    }
+    if (format.BuildAllClasses) ReadBack(format, TryBuild(format.BuildAllClasses, script, -1));
+  }
 }
 
 }  // namespace lanternix::robust

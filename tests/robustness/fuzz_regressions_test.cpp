@@ -1,5 +1,6 @@
-// Every input that ever made a fuzzer fail, replayed through the same path:
-// its reader, every writer, every output read back.
+// Every input that ever made a fuzzer fail, and the fuzzers' own seeds,
+// replayed through the same path: its reader, every writer, every output
+// read back.
 #include <filesystem>
 
 #include "robustness/exercise.h"
@@ -10,19 +11,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FuzzRegressions, EveryEarlierCrashNowReadsAndWrites) {
+TEST(FuzzRegressions, EveryEarlierCrashAndSeedReadsAndWrites) {
+  const fs::path root = fs::path(LANTERNIX_TEST_DATA).parent_path().parent_path();
   int replayed = 0;
-  TempDir out;
-  for (const auto& reader : robust::Readers()) {
-    fs::path dir = DataPath(std::string("fuzz-regressions/") + reader.Name);
-    if (!fs::is_directory(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      SCOPED_TRACE(entry.path().string());
-      EXPECT_NO_THROW(robust::ReadAndWriteAll(reader, ReadFile(entry.path().string()), out.Path().string()));
-      ++replayed;
+  for (const TFormat& format : Formats()) {
+    if (!format.Read) continue;
+    for (const fs::path& dir : {fs::path(DataPath("fuzz-regressions")) / format.Id, root / "fuzz/seeds" / format.Id}) {
+      if (!fs::is_directory(dir)) continue;
+      for (const auto& entry : fs::directory_iterator(dir)) {
+        SCOPED_TRACE(entry.path().string());
+        EXPECT_NO_THROW(robust::ReadAndWriteAll(format, ReadFile(entry.path().string())));
+        ++replayed;
+      }
     }
   }
-  if (replayed == 0) GTEST_SKIP() << "no fuzz regression fixtures yet";
+  EXPECT_GT(replayed, 0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "script/errors.h"
-#include "script/file_io.h"
+#include "frontend/file_io.h"
 #include "support/test_util.h"
 
 namespace lanternix {
