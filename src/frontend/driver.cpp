@@ -126,7 +126,7 @@ bool TBatchDriver::EnsureOutputDir() const {
   return !dir.empty() && fs::create_directory(dir, ec) && !ec;
 }
 
-// A file that cannot be read leaves the entry ticked; the batch goes on.
+// A file that failed stays ticked, to be tried again; the batch goes on.
 void TBatchDriver::ConvertEntry(int index, const std::string& path) {
   Ui_.FileStarted(index, path);
   bool failed = false;
@@ -134,7 +134,7 @@ void TBatchDriver::ConvertEntry(int index, const std::string& path) {
     LoadFile(path, index);
     SaveFile(FileNamePart(path));
     failed = EndEntry(path);
-    Ui_.SetFileChecked(index, false);
+    if (!failed) Ui_.SetFileChecked(index, false);
     Window_.SelectFile(index + 1 < Ui_.FileCount() ? index + 1 : -1);
     Window_.ProcessMessages();
   } catch (const EEntryStopped&) {

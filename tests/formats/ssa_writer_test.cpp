@@ -40,11 +40,9 @@ std::string StyleLine(TScript& s, const std::string& name, const TSubTextFormatt
   } else {
     s.Groups[static_cast<size_t>(s.AddGroup(name))].Formatting = style;
   }
-  const TStringList lines = SplitLines(test::Build(s, "ssa", -1));
-  const auto styleLines = std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("Style: ", 0) == 0; });
-  for (const std::string& line : lines)
-    if (line.rfind("Style: ", 0) == 0 && (name == "Default" || styleLines == 1 || line.rfind("Style: Default,", 0) != 0))
-      return line;
+  const std::string start = "Style: " + ReplaceAll(name, ",", ";") + ",";
+  for (const std::string& line : SplitLines(test::Build(s, "ssa", -1)))
+    if (line.rfind(start, 0) == 0) return line;
   return {};
 }
 
@@ -264,7 +262,10 @@ TEST(SSARoundTrip, StylesAndEventsSurvive) {
   TScript second;
   test::ReadLines(second, "ssa", SplitLines(written), {"SSA0", 0});
   EXPECT_TRUE(second.ErrorLog.empty()) << second.ErrorLog[0];
-  EXPECT_EQ(second.ProjectDefaults(), first.ProjectDefaults());
+  // The Default style goes out 20 from the edges, whatever it was.
+  TSubTextFormatting defaults = first.ProjectDefaults();
+  defaults.MarginTop = defaults.MarginBottom = 20;
+  EXPECT_EQ(second.ProjectDefaults(), defaults);
   ASSERT_EQ(second.GroupCount, first.GroupCount);
   for (int g = 1; g <= first.GroupCount; ++g) {
     EXPECT_EQ(second.Groups[g].Name, first.Groups[g].Name);

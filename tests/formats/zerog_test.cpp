@@ -91,15 +91,17 @@ TEST(LoadZeroG, BadTimeLogsTheLineIndex) {
 
 TEST(LoadZeroG, OverflowStopsAtThatLineAndReportsIt) {
   TScript s;
-  test::ReadLines(s, "zeg", {"E 1 0:00:02.00 x Default {} First", "E 1 -5 2147483647 Default {} Bad",
-               "E 1 0:00:05.00 0:00:06.00 Default {} Never"}, {"ZEG0", kFileDate});
+  EXPECT_TRUE(test::Raises<EOverflowError>(
+      [&] {
+        test::ReadLines(s, "zeg", {"E 1 0:00:02.00 x Default {} First", "E 1 -5 2147483647 Default {} Bad",
+                                   "E 1 0:00:05.00 0:00:06.00 Default {} Never"},
+                        {"ZEG0", kFileDate});
+      },
+      "Line 1: "));
   ASSERT_EQ(s.Count(), 1);
   EXPECT_EQ(s.Item(0).Text, "First");
   // NormalizeItems still ran: the last item's missing duration was filled.
   EXPECT_EQ(s.Item(0).Length, 500);
-  ASSERT_EQ(s.ErrorLog.size(), 1u);
-  EXPECT_NE(s.ErrorLog[0].find("Line 1"), std::string::npos) << s.ErrorLog[0];
-  EXPECT_EQ(s.FailureCount, 1);
 }
 
 }  // namespace

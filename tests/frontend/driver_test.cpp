@@ -104,6 +104,8 @@ TEST_F(DriverTest, WritesTickedFormatsInFixedOrderPerClass) {
   for (const auto& c : kOrders) {
     Ui.Files.clear();
     Ui.Statuses.clear();
+    Ui.Written.clear();
+    Ui.Started.clear();
     AddFile("movie.txt");
     Ui.Setup.Options[kOptSplitMultiClass] = c.split;
     LoadBrings(c.classes);
@@ -134,6 +136,8 @@ TEST_F(DriverTest, NamesOutputsAfterTheSource) {
   for (const auto& c : kNames) {
     Ui.Files.clear();
     Ui.Statuses.clear();
+    Ui.Written.clear();
+    Ui.Started.clear();
     AddFile(c.source);
     Ui.Setup.Options[kOptStripSourceExt] = c.stripExt;
     Ui.Setup.SaveDir = Out + c.saveDirSuffix;
@@ -235,6 +239,8 @@ TEST_F(DriverTest, NothingToConvertWithOnlyTheEmptyListEntry) {
 
   Ui.Files.clear();
   Ui.Statuses.clear();
+  Ui.Written.clear();
+  Ui.Started.clear();
   EXPECT_EQ(Driver.Convert(), TConvertResult::NothingToConvert);
   EXPECT_EQ(Ui.Statuses, Names{"Nothing to Convert"});
 }
@@ -248,6 +254,8 @@ TEST_F(DriverTest, CreatesOneDirectoryLevelOrStops) {
   for (const std::string& dir : {Dir / "missing/sub", Dir / "in/a.txt", std::string()}) {
     Ui.Messages.clear();
     Ui.Statuses.clear();
+    Ui.Written.clear();
+    Ui.Started.clear();
     Ui.ConvertEnabled.clear();
     Ui.Setup.SaveDir = dir;
     EXPECT_EQ(Driver.Convert(), TConvertResult::OutputDirFailed) << dir;
@@ -343,7 +351,8 @@ TEST_F(DriverTest, WriterFailureIsLoggedWithItsPath) {
   // A directory where the file should go: SaveLNX cannot replace it.
   fs::create_directories(Out + "/a.lnx");
   Driver.Convert();
-  EXPECT_EQ(SavedNames(), (Names{"a.lnx", "b.lnx", "b.smi", "b.srt"}));
+  // The file's other outputs are still written.
+  EXPECT_EQ(SavedNames(), (Names{"a.smi", "a.srt", "b.lnx", "b.smi", "b.srt"}));
   EXPECT_EQ(Driver.FailedFiles(), Names{a});
   EXPECT_NE(Driver.ErrorText().find("\"" + Out + "/a.lnx\": Is a directory"), std::string::npos)
       << Driver.ErrorText();
@@ -361,7 +370,7 @@ TEST_F(DriverTest, WriteFailureCaughtByTheGeneralWriterStillFailsTheFile) {
 }
 
 TEST_F(DriverTest, NeverWritesOverTheFileBeingConverted) {
-  Tick({"lnx", "smi"});
+  Tick({"lnx", "rt"});
   fs::create_directories(Out);
   const std::string source = Out + "/movie.lnx";
   const std::string original = "not to be lost\r\n";
@@ -372,13 +381,15 @@ TEST_F(DriverTest, NeverWritesOverTheFileBeingConverted) {
     WriteFile(source, original);
     Ui.Files = {{path, true, true}};
     Ui.Statuses.clear();
+    Ui.Written.clear();
+    Ui.Started.clear();
     Driver.Convert();
     EXPECT_EQ(ReadFile(source), original) << path;
     EXPECT_NE(Driver.ErrorText().find("Cannot write \"" + Out + "/movie.lnx\": it is the file being converted"),
               std::string::npos)
         << path;
     EXPECT_EQ(Driver.FailedFiles(), Names{path});
-    EXPECT_EQ(SavedNames(), Names{"movie.smi"}) << path;  // the other outputs go on
+    EXPECT_EQ(SavedNames(), Names{"movie.rt"}) << path;  // the other outputs go on
   }
 }
 

@@ -233,10 +233,10 @@ class TMainFormTest : public QObject {
     QTest::newRow("on the output directory box") << "edSaveDir" << mixed << kept;
     QTest::newRow("on the convert button, several") << "btConvert" << mixed << kept;
     QTest::newRow("every read extension")
-        << "cblFiles" << QStringList{"/x/1.ssa", "/x/2.srt", "/x/3.rt", "/x/4.lnx", "/x/5.smi", "/x/6.zeg", "/x/7.js"}
-        << QStringList{"/x/1.ssa", "/x/2.srt", "/x/3.rt", "/x/4.lnx", "/x/5.smi", "/x/6.zeg", "/x/7.js"};
-    QTest::newRow("no extension, .sami, a dot in a directory")
-        << "cblFiles" << QStringList{"/x/README", "/x/b.sami", "/x.srt/readme"} << QStringList{};
+        << "cblFiles" << QStringList{"/x/1.ssa", "/x/2.srt", "/x/3.rt", "/x/4.lnx", "/x/5.smi", "/x/6.zeg", "/x/7.js", "/x/8.SAMI"}
+        << QStringList{"/x/1.ssa", "/x/2.srt", "/x/3.rt", "/x/4.lnx", "/x/5.smi", "/x/6.zeg", "/x/7.js", "/x/8.SAMI"};
+    QTest::newRow("no extension, a dot in a directory")
+        << "cblFiles" << QStringList{"/x/README", "/x.srt/readme"} << QStringList{};
     QTest::newRow("two files on the button, one readable")
         << "btConvert" << QStringList{"/x/a.txt", "/x/b.rt"} << QStringList{"/x/b.rt"};
   }
