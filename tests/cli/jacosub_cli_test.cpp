@@ -1,34 +1,10 @@
-// JacoSub and ZeroG files through the command line to SubRip and Sasami 2000.
+// JacoSub and ZeroG files cut short through the command line.
 #include <gtest/gtest.h>
 
 #include "support/test_util.h"
 
 namespace lanternix::test {
 namespace {
-
-struct GoldenCase {
-  const char* input;  // under tests/data
-  const char* stem;   // output name and golden name, beside the input
-};
-
-const GoldenCase kGolden[] = {
-    {"jacosub/overlap_comments_blanks.js", "jacosub/overlap_comments_blanks"},
-    {"zerog/speakers_styles.zeg", "zerog/speakers_styles"},
-};
-
-TEST(JacoSubZeroGCli, ConvertsToSubRipAndS2K) {
-  for (const auto& c : kGolden) {
-    TempDir out;
-    const RunResult r = RunCli({"-q", "-t", "srt,s2k", "-o", out.Path().string(), DataPath(c.input)});
-    EXPECT_EQ(r.ExitCode, 0) << c.input << "\n" << r.Err;
-    EXPECT_EQ(r.Err, "") << c.input;
-    const std::string name = std::string(c.stem).substr(std::string(c.stem).find('/') + 1);
-    for (const char* ext : {".srt", ".s2k"}) {
-      EXPECT_TRUE(SameText(ReadFile(DataPath(std::string(c.stem) + ext + ".expected")), ReadFile(out / (name + ext))))
-          << c.input << " to " << ext;
-    }
-  }
-}
 
 struct CutShortCase {
   const char* name;

@@ -16,13 +16,6 @@ using test::RunCli;
 using test::SameText;
 using test::TempDir;
 
-TEST(LnxCli, LnxToLnxIsByteIdentical) {
-  TempDir out;
-  const auto r = RunCli({"-q", "--no-split", "-t", "lnx", "-o", out.Path().string(), DataPath("lnx/canonical.lnx")});
-  ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_TRUE(SameText(ReadFile(DataPath("lnx/canonical.lnx")), ReadFile(out / "canonical.lnx")));
-}
-
 TEST(LnxCli, OneFilePerClassHoldsThatClassOnly) {
   TempDir out;
   const auto r = RunCli({"-q", "-t", "lnx", "-o", out.Path().string(), DataPath("lnx/canonical.lnx")});

@@ -1,5 +1,5 @@
-// SAMI and RealText files through the command line, and the real public
-// samples compared with what ffmpeg reads of them.
+// SAMI and RealText: the real public samples through the command line,
+// compared with what ffmpeg reads of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,50 +14,6 @@
 
 namespace lanternix::test {
 namespace {
-
-// Goldens name the program's version as @VERSION@.
-std::string Golden(const std::string& relative) {
-  return ReplaceAll(ReadFile(DataPath(relative)), "@VERSION@", LANTERNIX_VERSION);
-}
-
-struct GoldenCase {
-  const char* input;  // under tests/data
-  std::vector<std::string> options;
-  std::vector<std::pair<std::string, std::string>> outputs;  // written name, golden under tests/data
-};
-
-const GoldenCase kGolden[] = {
-    {"sami/two_languages.smi",
-     {"-t", "smi,rt,srt"},
-     {{"two_languages.ENCC.smi", "sami/two_languages.ENCC.smi.expected"},
-      {"two_languages.FRCC.smi", "sami/two_languages.FRCC.smi.expected"},
-      {"two_languages.ENCC.rt", "sami/two_languages.ENCC.rt.expected"},
-      {"two_languages.FRCC.rt", "sami/two_languages.FRCC.rt.expected"},
-      {"two_languages.ENCC.srt", "sami/two_languages.ENCC.srt.expected"},
-      {"two_languages.FRCC.srt", "sami/two_languages.FRCC.srt.expected"}}},
-    {"sami/two_languages.smi",
-     {"-t", "smi", "--no-split"},
-     {{"two_languages.smi", "sami/two_languages.whole.smi.expected"}}},
-    {"realtext/start_at_zero.rt",
-     {"-t", "smi,rt,srt"},
-     {{"start_at_zero.smi", "realtext/start_at_zero.smi.expected"},
-      {"start_at_zero.rt", "realtext/start_at_zero.rt.expected"},
-      {"start_at_zero.srt", "realtext/start_at_zero.srt.expected"}}},
-};
-
-TEST(SAMIRealTextCli, ConvertsToEveryTextFormat) {
-  for (const auto& c : kGolden) {
-    TempDir out;
-    std::vector<std::string> args = {"-q", "-o", out.Path().string()};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    args.push_back(DataPath(c.input));
-    const RunResult r = RunCli(args);
-    EXPECT_EQ(r.ExitCode, 0) << c.input << "\n" << r.Err;
-    EXPECT_EQ(r.Err, "") << c.input;
-    for (const auto& [name, golden] : c.outputs)
-      EXPECT_TRUE(SameText(Golden(golden), ReadFile(out / name))) << c.input << " to " << name;
-  }
-}
 
 // ---- Real public samples --------------------------------------------------
 

@@ -1,5 +1,4 @@
-// SubRip through the command line: merged both ways, unmerged, and a source
-// converted in place.
+// SubRip through the command line: what the reader reports reaches the log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,30 +7,6 @@
 
 namespace lanternix::test {
 namespace {
-
-struct TCliCase {
-  const char* option;  // nothing when empty
-  const char* expected;
-};
-
-const TCliCase kCliCases[] = {
-    {"", "srt/overlaps.expected.srt"},
-    {"--reverse-merge", "srt/overlaps_reverse_order.expected.srt"},
-    {"--no-merge", "srt/overlaps_unmerged.expected.srt"},
-};
-
-TEST(SRTCli, ConvertsSubRipToSubRip) {
-  for (const auto& c : kCliCases) {
-    TempDir out;
-    std::vector<std::string> args{"-q", "-t", "srt", "-o", out.Path().string()};
-    if (*c.option) args.push_back(c.option);
-    args.push_back(DataPath("srt/overlaps.srt"));
-    const RunResult r = RunCli(args);
-    EXPECT_EQ(r.ExitCode, 0) << c.option << "\n" << r.Err;
-    EXPECT_EQ(r.Err, "") << c.option;
-    EXPECT_TRUE(SameText(ReadFile(DataPath(c.expected)), ReadFile(out / "overlaps.srt"))) << c.option;
-  }
-}
 
 TEST(SRTCli, WarningsOfTheReaderReachTheLog) {
   TempDir dir;

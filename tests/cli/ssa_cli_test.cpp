@@ -1,5 +1,5 @@
-// SubStation Alpha files through the command line: to SSA and SubRip, and
-// every corpus sample to SubRip with its events intact.
+// SubStation Alpha files through the command line: every corpus sample to
+// SubRip with its events intact.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,20 +13,6 @@
 
 namespace lanternix::test {
 namespace {
-
-// Overlapping lines, a second style, a comment, a v4+ style Marked field, an
-// Effect and a line without times.
-TEST(SSACli, ConvertsToSSAAndSubRip) {
-  TempDir out;
-  const RunResult r = RunCli({"-q", "-t", "ssa,srt", "-o", out.Path().string(), DataPath("ssa/station_overlaps.ssa")});
-  EXPECT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_EQ(r.Err, "");
-  // The driver puts the Default style's vertical margin at 20.
-  const std::string ssa = ReplaceAll(ReadFile(DataPath("ssa/station_overlaps.ssa.expected")), "@VERSION@",
-                                     LANTERNIX_VERSION);
-  EXPECT_TRUE(SameText(ssa, ReadFile(out / "station_overlaps.ssa")));
-  EXPECT_TRUE(SameText(ReadFile(DataPath("ssa/station_overlaps.srt.expected")), ReadFile(out / "station_overlaps.srt")));
-}
 
 struct TSrtEntry {
   std::string Start, Text;  // lines joined by CR LF

@@ -256,7 +256,7 @@ TEST(SSARoundTrip, StylesAndEventsSurvive) {
   ASSERT_TRUE(first.ErrorLog.empty()) << first.ErrorLog[0];
   // The header names this program's version; the golden file starts below it.
   const std::string written = test::Build(first, "ssa", 1);
-  EXPECT_TRUE(test::SameText(test::ReadFile(test::DataPath("ssa/round_trip.styles_events.expected")),
+  EXPECT_TRUE(test::SameText(test::ReadFile(test::DataPath("ssa/round_trip_styles_events.txt")),
                              written.substr(written.find("[V4 Styles]"))));
 
   TScript second;

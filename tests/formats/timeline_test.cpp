@@ -285,9 +285,9 @@ TEST(BuildSRTText, WritesTheWholeFile) {
 TEST(BuildSRTText, ReadsBackWhatItWrote) {
   TScript s;
   test::ReadLines(s, "srt", SplitLines(test::ReadFile(test::DataPath("srt/overlaps.srt"))), {"SRT0", 0});
-  EXPECT_TRUE(test::SameText(test::ReadFile(test::DataPath("srt/overlaps.expected.srt")), SRTOf(s)));
+  EXPECT_TRUE(test::SameText(test::ReadFile(test::DataPath("srt/overlaps.srt.expected")), SRTOf(s)));
   EXPECT_TRUE(
-      test::SameText(test::ReadFile(test::DataPath("srt/overlaps_reverse_order.expected.srt")), SRTOf(s, -1, false)));
+      test::SameText(test::ReadFile(test::DataPath("srt/overlaps_reverse_order.srt.expected")), SRTOf(s, -1, false)));
 }
 
 TEST(BuildSRTText, OverflowWhileBuildingRaises) {
