@@ -4,13 +4,23 @@
 #include <QFontMetrics>
 #include <QStringList>
 
+#include <algorithm>
+
+#include "formats/registry.h"
+
 namespace lanternix::gui {
 
 namespace {
 
-// The widest text that must fit beside a tick in its list.
-const char* const kWidestEntry = "SubStation Alpha (*.SSA)";
+// The format list's entries must fit beside their ticks.
 constexpr int kEntryRoom = 116;
+
+int WidestEntry(const QFontMetrics& metrics) {
+  int widest = 0;
+  for (const TFormat& format : Formats())
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(format.DisplayName)));
+  return widest;
+}
 
 QFont Fitted(const QString& family) {
   QFont font(family);
@@ -19,7 +29,7 @@ QFont Fitted(const QString& family) {
     for (int stretch : {100, 95, 90, 85}) {
       font.setPixelSize(pixelSize);
       font.setStretch(stretch);
-      if (QFontMetrics(font).horizontalAdvance(QString::fromLatin1(kWidestEntry)) <= kEntryRoom) return font;
+      if (WidestEntry(QFontMetrics(font)) <= kEntryRoom) return font;
     }
   }
   return font;
