@@ -1,0 +1,245 @@
+// Atomic outputs over POSIX calls, the interruption handlers that clean up
+// after them, and the sweep for what a killed run left behind.
+#include "frontend/output_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <random>
+
+namespace lanternix {
+
+namespace {
+
+constexpr std::string_view kTempPrefix = ".lanternix-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr size_t kChunk = size_t{1} << 20;  // an interruption is seen between chunks
+constexpr unsigned kGraceSeconds = 2;
+
+// What the signal handlers may touch: the temporary file in progress, and
+// the signal that asked the run to stop.
+char gTempPath[4096];
+volatile std::sig_atomic_t gTempKnown = 0;
+volatile std::sig_atomic_t gSignal = 0;
+
+void TrackTemporary(const std::string& temp) {
+  gTempKnown = 0;
+  if (temp.size() >= sizeof gTempPath) return;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(gTempPath, temp.c_str(), temp.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gTempKnown = 1;
+}
+
+void UntrackTemporary() { gTempKnown = 0; }
+
+void RemoveTrackedTemporary() {
+  if (gTempKnown) ::unlink(gTempPath);
+}
+
+[[noreturn]] void StopNow() {
+  RemoveTrackedTemporary();
+  static const char kMessage[] = "lanternix: interrupted, stopped at once\n";
+  [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  ::_exit(128 + gSignal);
+}
+
+void OnInterrupt(int signo) {
+  if (gSignal != 0) StopNow();
+  gSignal = signo;
+  RemoveTrackedTemporary();
+  ::alarm(kGraceSeconds);
+}
+
+void OnGraceOver(int) { StopNow(); }
+
+void InstallHandler(int signo, void (*handler)(int)) {
+  struct sigaction action{};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(signo, &action, nullptr);
+}
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+  throw EFileError(what + " \"" + path + "\": " + std::strerror(error));
+}
+
+[[noreturn]] void FailInterrupted(const std::string& path) {
+  throw EInterrupted("Not written \"" + path + "\": the run was interrupted (" + strsignal(gSignal) + ")");
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The process id in the name lets the sweep pass over a run still writing.
+std::string TempNameBeside(const std::string& path) {
+  static std::mt19937_64 random{std::random_device{}()};
+  return DirectoryOf(path) + std::string(kTempPrefix) + std::to_string(::getpid()) + "-" +
+         std::to_string(random() % 1000000000000ULL) + std::string(kTempSuffix);
+}
+
+// The permission bits of the file the output replaces; 0666 (less the
+// umask) for a new one. Set-id bits are not carried over to an output.
+struct TTarget {
+  bool Exists = false;
+  mode_t Mode = 0666;
+};
+
+TTarget ExaminedTarget(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  if (S_ISDIR(st.st_mode)) Fail("Cannot write", path, EISDIR);
+  if ((st.st_mode & 0222) == 0) Fail("Cannot write", path, EACCES);
+  return {true, static_cast<mode_t>(st.st_mode & 0777)};
+}
+
+// The rename is on disk only once its directory is; a file system that
+// cannot flush a directory (EINVAL) has nothing more to do.
+void SyncDirectory(const std::string& path) {
+  const std::string dir = DirectoryOf(path);
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail("Cannot flush the directory of", path, errno);
+  const int result = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (result != 0 && error != EINVAL) Fail("Cannot flush the directory of", path, error);
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
+// A process that may still be writing its temporary file. EPERM: it runs
+// under another user.
+bool MayStillRun(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+}  // namespace
+
+TOutputFile::TOutputFile(const std::string& path, uint64_t maxSize, TOnInterrupt onInterrupt)
+    : Path_(path), MaxSize_(maxSize), OnInterrupt_(onInterrupt) {
+  const TTarget target = ExaminedTarget(path);
+  const std::string temp = TempNameBeside(path);
+  if (OnInterrupt_ == TOnInterrupt::Stop) TrackTemporary(temp);
+  Fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, target.Mode);
+  if (Fd_ < 0) {
+    const int error = errno;
+    UntrackTemporary();
+    Fail("Cannot create", path, error);
+  }
+  Temp_ = temp;
+  // open() took the umask off; the replaced file's own bits are kept as they were.
+  if (target.Exists && ::fchmod(Fd_, target.Mode) != 0) {
+    const int error = errno;
+    Discard();
+    Fail("Cannot write", path, error);
+  }
+}
+
+TOutputFile::~TOutputFile() { Discard(); }
+
+void TOutputFile::Discard() {
+  if (Fd_ >= 0) ::close(Fd_);
+  Fd_ = -1;
+  if (Temp_.empty()) return;
+  ::unlink(Temp_.c_str());
+  Temp_.clear();
+  if (OnInterrupt_ == TOnInterrupt::Stop) UntrackTemporary();
+}
+
+void TOutputFile::ThrowIfInterrupted() const {
+  if (OnInterrupt_ == TOnInterrupt::Stop && gSignal != 0) FailInterrupted(Path_);
+}
+
+void TOutputFile::Append(std::string_view bytes) {
+  CheckOutputSize(Written_ + bytes.size(), MaxSize_, Path_);
+  while (!bytes.empty()) {
+    ThrowIfInterrupted();
+    const ssize_t n = ::write(Fd_, bytes.data(), std::min(bytes.size(), kChunk));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail("Cannot write", Path_, n < 0 ? errno : ENOSPC);
+    bytes.remove_prefix(static_cast<size_t>(n));
+    Written_ += static_cast<uint64_t>(n);
+  }
+}
+
+void TOutputFile::Commit() {
+  ThrowIfInterrupted();
+  if (::fsync(Fd_) != 0) Fail("Cannot write", Path_, errno);
+  const int closed = ::close(Fd_);
+  Fd_ = -1;
+  if (closed != 0) Fail("Cannot write", Path_, errno);
+  if (::rename(Temp_.c_str(), Path_.c_str()) != 0) {
+    const int error = errno;
+    ThrowIfInterrupted();  // the handler may have removed the temporary file just now
+    Fail("Cannot write", Path_, error);
+  }
+  if (OnInterrupt_ == TOnInterrupt::Stop) UntrackTemporary();
+  Temp_.clear();
+  SyncDirectory(Path_);
+}
+
+void CheckOutputSize(uint64_t size, uint64_t maxSize, const std::string& path) {
+  if (size <= maxSize) return;
+  throw EOutputTooLarge("Not written \"" + path + "\": the output would be larger than the limit of " +
+                        std::to_string(maxSize) + " bytes");
+}
+
+void CatchInterruptions() {
+  InstallHandler(SIGINT, OnInterrupt);
+  InstallHandler(SIGTERM, OnInterrupt);
+  InstallHandler(SIGALRM, OnGraceOver);
+}
+
+int InterruptSignal() { return gSignal; }
+
+int InterruptExitStatus() { return 128 + gSignal; }
+
+bool IsTemporaryName(std::string_view name, pid_t& pid) {
+  if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) return false;
+  name = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos) {
+    pid = 0;
+    return AllDigits(name);
+  }
+  const std::string_view pidText = name.substr(0, dash);
+  if (!AllDigits(pidText) || !AllDigits(name.substr(dash + 1)) || pidText.size() > 9) return false;
+  pid = static_cast<pid_t>(std::stol(std::string(pidText)));
+  return true;
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& dir, const timespec& runStart) {
+  std::vector<std::string> removed;
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
+  if (!listing) return removed;
+  const int fd = ::dirfd(listing.get());
+  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  while (const dirent* entry = ::readdir(listing.get())) {
+    pid_t pid = 0;
+    if (!IsTemporaryName(entry->d_name, pid)) continue;
+    struct stat st{};
+    if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || !Before(st.st_mtim, runStart)) continue;
+    if (pid != 0 && MayStillRun(pid)) continue;
+    if (::unlinkat(fd, entry->d_name, 0) == 0) removed.push_back(prefix + entry->d_name);
+  }
+  return removed;
+}
+
+}  // namespace lanternix

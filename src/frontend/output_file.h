@@ -1,0 +1,84 @@
+// Outputs are written beside their final name and renamed over it only when
+// complete and on disk, so that no run, however it ends, loses an earlier
+// file or leaves a partial one under that name. A run stopped by SIGINT or
+// SIGTERM removes the temporary file it was writing; one killed outright
+// leaves it behind, and the next run that writes to that directory removes it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/errors.h"
+
+namespace lanternix {
+
+// An output that would grow beyond the run's size limit.
+struct EOutputTooLarge : EFileError {
+  using EFileError::EFileError;
+};
+
+// The run was asked to stop while this output was being written.
+struct EInterrupted : EFileError {
+  using EFileError::EFileError;
+};
+
+constexpr uint64_t kDefaultMaxOutputSize = uint64_t{2} << 30;
+
+// Outputs stop when the run is interrupted; the log, written last, is finished.
+enum class TOnInterrupt { Stop, Finish };
+
+class TOutputFile {
+ public:
+  // Creates the temporary file beside path, with the mode of the file it will
+  // replace. A directory or a read-only file at path is refused: a file its
+  // owner made read-only is not replaced behind their back.
+  explicit TOutputFile(const std::string& path, uint64_t maxSize = kDefaultMaxOutputSize,
+                       TOnInterrupt onInterrupt = TOnInterrupt::Stop);
+  ~TOutputFile();  // an output never committed leaves nothing behind
+  TOutputFile(const TOutputFile&) = delete;
+  TOutputFile& operator=(const TOutputFile&) = delete;
+
+  void Append(std::string_view bytes);
+  // Flushes the file to disk, renames it over the path and flushes the directory.
+  void Commit();
+
+ private:
+  void Discard();
+  void ThrowIfInterrupted() const;
+
+  std::string Path_;
+  std::string Temp_;  // empty once committed or discarded
+  int Fd_ = -1;
+  uint64_t Written_ = 0;
+  uint64_t MaxSize_;
+  TOnInterrupt OnInterrupt_;
+};
+
+// Refuses an output that could not stay within maxSize bytes: for writers
+// that build their text in memory, before it grows any further.
+void CheckOutputSize(uint64_t size, uint64_t maxSize, const std::string& path);
+
+// Installs the SIGINT and SIGTERM handlers of a command-line run: the first
+// signal removes the temporary file in progress and asks the run to stop at
+// its next step; a second one, or a run that has not stopped two seconds
+// later, ends the process at once with the same status.
+void CatchInterruptions();
+// 0, or the signal that asked the run to stop.
+int InterruptSignal();
+// The exit status a run stopped by that signal ends with: 130 for SIGINT, 143 for SIGTERM.
+int InterruptExitStatus();
+
+// Removes from dir the temporary files of runs that were killed before they
+// could clean up: our names only, last written before runStart, and not of
+// a process still running. Gives the paths removed, for the log.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& dir, const timespec& runStart);
+// Whether name is one of our temporary file names; pid gets the process
+// that made it, or 0 for the names of earlier versions, which carry none.
+bool IsTemporaryName(std::string_view name, pid_t& pid);
+
+}  // namespace lanternix
