@@ -114,6 +114,7 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
   ReadVideoSize(raw.VideoSize, settings);
   ReadRTHeight(raw.RTHeight, settings);
   settings.SaveDir = raw.OutputDir;
+  settings.LogFile = options.LogFile;
   if (options.Files.empty()) throw TUsageError("no input files");
 }
 

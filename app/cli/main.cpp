@@ -8,6 +8,7 @@
 #include "cli_options.h"
 #include "script/errors.h"
 #include "frontend/file_io.h"
+#include "frontend/protected_files.h"
 
 namespace {
 
@@ -32,6 +33,18 @@ int Report(const lanternix::TBatchDriver& driver, const lanternix::cli::TCliOpti
   return exitCode;
 }
 
+// The log is written last, over whatever bears its name: never over an input.
+bool LogNamesAnInput(const lanternix::cli::TCliOptions& options) {
+  if (options.LogFile.empty()) return false;
+  lanternix::TProtectedFiles inputs;
+  for (const auto& path : options.Files) inputs.AddInput(path);
+  const std::string input = inputs.InputAt(options.LogFile);
+  if (input.empty()) return false;
+  std::fprintf(stderr, "lanternix: --log \"%s\" is \"%s\", an input of this run: nothing converted\n",
+               options.LogFile.c_str(), input.c_str());
+  return true;
+}
+
 // A large script spends a third of its conversion in page faults on the
 // heap. glibc backs the heap with transparent huge pages when its tunable
 // asks for it, and reads tunables only when a process starts: so start once
@@ -51,6 +64,7 @@ int main(int argc, char** argv) {
   const lanternix::cli::TParseResult parsed = lanternix::cli::ParseCommandLine(argc, argv);
   if (parsed.Kind == lanternix::cli::TParseResult::Exit) return parsed.ExitCode;
   const lanternix::cli::TCliOptions& options = parsed.Options;
+  if (LogNamesAnInput(options)) return kUsageError;
 
   lanternix::TScript script;
   lanternix::cli::TCliFrontEnd ui(options.Settings, options.Files, options.Quiet);

@@ -90,10 +90,15 @@ TBatchDriver::TBatchDriver(TScript& script, IFrontEnd& ui, IWindowControls* wind
   Carried_.LastUID = script.LastUID;
 }
 
+// The inputs are known before anything is written: a file later in the
+// list is as much a source as the one being converted.
 void TBatchDriver::StartRun() {
   Settings_ = Ui_.Settings();
   WriteOptions_ = WriteOptionsOf(Settings_);
   FailedFiles_.clear();
+  Protected_ = {};
+  Protected_.SetLogFile(Settings_.LogFile);
+  for (int i = 0; i < Ui_.FileCount(); ++i) Protected_.AddInput(Ui_.FileEntry(i).Path);
 }
 
 TConvertResult TBatchDriver::Convert() {
@@ -129,6 +134,7 @@ bool TBatchDriver::EnsureOutputDir() const {
 // A file that failed stays ticked, to be tried again; the batch goes on.
 void TBatchDriver::ConvertEntry(int index, const std::string& path) {
   Ui_.FileStarted(index, path);
+  Protected_.AddInput(path);  // a window's list may have grown since the start
   bool failed = false;
   try {
     LoadFile(path, index);
@@ -249,6 +255,10 @@ void TBatchDriver::Write(const TFormat& format, const std::string& path, TBuildF
     Script_.LogFailure("Cannot write \"" + path + "\": it is the file being converted");
     return;
   }
+  if (const std::string conflict = Protected_.Conflict(path); !conflict.empty()) {
+    Script_.LogFailure("Cannot write \"" + path + "\": " + conflict);
+    return;
+  }
   Ui_.SetStatusText("Saving..." + path);
   Window_.ProcessMessages();
   TWriteOptions options = WriteOptions_;
@@ -275,6 +285,7 @@ bool TBatchDriver::NamesSource(const std::string& path) const {
 
 void TBatchDriver::ConvertSingleFile(const std::string& path) {
   StartRun();
+  Protected_.AddInput(path);
   bool failed = false;
   try {
     ConvertDroppedFile(path);

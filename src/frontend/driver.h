@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/registry.h"
+#include "frontend/protected_files.h"
 #include "script/script.h"
 
 namespace lanternix {
@@ -34,6 +35,7 @@ struct TConvertSettings {
   std::string YSize = "240";
   std::string RTSubHeight = "40";
   std::string SaveDir;
+  std::string LogFile;  // written by the front end after the run; no output may take its place
 
   bool Writes(const TFormat& format) const;
 };
@@ -133,6 +135,7 @@ class TBatchDriver {
   TWriteOptions WriteOptions_;
   TCarriedState Carried_;
   std::string SourcePath_;  // the file being converted: never written over
+  TProtectedFiles Protected_;  // every input of the run, and its log file
   std::string ErrorText_;
   std::vector<std::string> FailedFiles_;
 };
