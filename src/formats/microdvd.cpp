@@ -173,6 +173,12 @@ std::string MicroDVDTextToTags(std::string_view text, const std::string& lineBre
   return r;
 }
 
+bool LooksLikeMicroDVD(std::string_view head) {
+  TNumberedLine entry;
+  const std::string_view first = FirstTextLine(head);
+  return first.starts_with("{DEFAULT}") || SplitNumberedLine(first, '{', '}', entry);
+}
+
 void LoadMicroDVD(TScript& script, const TStringList& lines, const TReadContext& context) {
   if (!(context.Fps > 0)) throw EScriptError("The frame rate must be above 0 to read MicroDVD frames");
   if (lines.empty()) return;

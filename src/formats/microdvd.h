@@ -12,6 +12,8 @@
 namespace lanternix {
 
 void LoadMicroDVD(TScript& script, const TStringList& lines, const TReadContext& context);
+// Whether the start of a file looks like MicroDVD: its first line does.
+bool LooksLikeMicroDVD(std::string_view head);
 
 // A line that starts with two numbers in brackets: "{25}{50}Text" in
 // MicroDVD, "[10][25]Text" in MPL2. The end may be left empty ("{25}{}").

@@ -37,6 +37,11 @@ bool TenthsTime(int32_t tenths, int32_t& time) {
 
 }  // namespace
 
+bool LooksLikeMPL2(std::string_view head) {
+  TNumberedLine entry;
+  return SplitNumberedLine(FirstTextLine(head), '[', ']', entry);
+}
+
 void LoadMPL2(TScript& script, const TStringList& lines, const TReadContext& context) {
   if (lines.empty()) return;
   TSubtitleSink sink(script, context);

@@ -77,6 +77,16 @@ size_t ReadEntryText(const TStringList& lines, size_t from, const std::string& l
 
 }  // namespace
 
+bool LooksLikeSubViewer(std::string_view head) {
+  std::string_view line;
+  while (NextHeadLine(head, line)) {
+    const std::string_view text = TrimView(line);
+    if (IsTimeLine(text)) return true;
+    if (!text.empty() && text.front() != '[') return false;
+  }
+  return false;
+}
+
 void LoadSubViewer(TScript& script, const TStringList& lines, const TReadContext& context) {
   if (lines.empty()) return;
   TSubtitleSink sink(script, context);

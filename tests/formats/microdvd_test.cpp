@@ -152,5 +152,24 @@ TEST(LoadMicroDVD, EmptyFileGivesNothing) {
   EXPECT_EQ(s.ClassCount, 0);
 }
 
+struct TSignatureCase {
+  const char* head;
+  bool want;
+};
+
+const TSignatureCase kSignatures[] = {
+    {"{1}{1}23.976\r\n{25}{50}x", true},
+    {"\r\n  \n{25}{}x", true},
+    {"{DEFAULT}{}{c:$FF0000}\n{25}{50}x", true},
+    {"[10][25]x", false},
+    {"1\n00:00:01,000 --> 00:00:02,000\n{25}{50}x", false},
+    {"{y:i}{25}{50}x", false},
+    {"", false},
+};
+
+TEST(LooksLikeMicroDVD, JudgesByTheFirstLine) {
+  for (const auto& c : kSignatures) EXPECT_EQ(LooksLikeMicroDVD(c.head), c.want) << c.head;
+}
+
 }  // namespace
 }  // namespace lanternix

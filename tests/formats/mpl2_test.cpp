@@ -65,5 +65,23 @@ TEST(LoadMPL2, TheLargestTimeIsRead) {
   EXPECT_EQ(s.Item(0).Time, 2147483600);
 }
 
+struct TSignatureCase {
+  const char* head;
+  bool want;
+};
+
+const TSignatureCase kSignatures[] = {
+    {"[10][25]x\n[30][40]y", true},
+    {"\n\n [0][]x", true},
+    {"{10}{25}x", false},
+    {"1\n00:00:01,000 --> 00:00:02,000\n[10][25]x", false},
+    {"[Script Info]", false},
+    {"", false},
+};
+
+TEST(LooksLikeMPL2, JudgesByTheFirstLines) {
+  for (const auto& c : kSignatures) EXPECT_EQ(LooksLikeMPL2(c.head), c.want) << c.head;
+}
+
 }  // namespace
 }  // namespace lanternix

@@ -115,5 +115,23 @@ TEST(LoadSubViewer, EmptyEntryIsDroppedWithAWarning) {
   EXPECT_NE(s.ErrorLog[0].find("Warning: Line 0: empty subtitle"), std::string::npos) << s.ErrorLog[0];
 }
 
+struct TSignatureCase {
+  const char* head;
+  bool want;
+};
+
+const TSignatureCase kSignatures[] = {
+    {"[INFORMATION]\r\n[TITLE]x\r\n[END INFORMATION]\r\n[SUBTITLE]\r\n00:00:01.00,00:00:02.00\r\nx", true},
+    {"\n00:00:01.00,00:00:02.00\nx", true},
+    {"[INFORMATION]\n[TITLE]x", false},
+    {"1\n00:00:01,000 --> 00:00:02,000\nx", false},
+    {"[Script Info]\nTitle: x\n00:00:01.00,00:00:02.00", false},
+    {"", false},
+};
+
+TEST(LooksLikeSubViewer, JudgesByTheFirstLines) {
+  for (const auto& c : kSignatures) EXPECT_EQ(LooksLikeSubViewer(c.head), c.want) << c.head;
+}
+
 }  // namespace
 }  // namespace lanternix
