@@ -76,11 +76,9 @@ void TMainForm::FormCreate() {
   ShowEmptyListEntry();
   setAcceptDrops(true);
   SetClientHeight(CollapsedHeight());
-  // Formats that are only read stay listed, greyed out.
-  for (size_t i = 0; i < Formats().size(); ++i) {
-    cbOutFormat->SetEntryEnabled(static_cast<int>(i), Formats()[i].Build != nullptr);
-    cbOutFormat->SetChecked(static_cast<int>(i), Formats()[i].Id == std::string_view("srt"));
-  }
+  const std::vector<const TFormat*> formats = OutputFormats();
+  for (size_t i = 0; i < formats.size(); ++i)
+    cbOutFormat->SetChecked(static_cast<int>(i), formats[i]->Id == std::string_view("srt"));
   cbSettings->SetChecked(kOptStripSourceExt, true);
   cbSettings->SetChecked(kOptSplitMultiClass, true);
   PointTreeAt(StartDirectory());
@@ -298,8 +296,9 @@ void TMainForm::HideOtherDrives() {
 
 TConvertSettings TMainForm::Settings() const {
   TConvertSettings settings;
-  for (size_t i = 0; i < Formats().size(); ++i)
-    if (cbOutFormat->IsChecked(static_cast<int>(i))) settings.OutFormats.push_back(Formats()[i].Id);
+  const std::vector<const TFormat*> formats = OutputFormats();
+  for (size_t i = 0; i < formats.size(); ++i)
+    if (cbOutFormat->IsChecked(static_cast<int>(i))) settings.OutFormats.push_back(formats[i]->Id);
   for (int i = 0; i < kOptionCount; ++i) settings.Options[i] = cbSettings->IsChecked(i);
   settings.XSize = edXSize->text().toStdString();
   settings.YSize = edYSize->text().toStdString();

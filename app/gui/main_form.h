@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/driver.h"
 #include "script/script.h"
@@ -100,6 +101,8 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
 
  private:
   void FormCreate();
+  // The formats the format list offers, in its order: those that are written.
+  static std::vector<const TFormat*> OutputFormats();
   void CreateFormatBox();
   void CreateFilesBox();
   void CreateButtonsRow();

@@ -44,11 +44,20 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint place, const QString
 
 }  // namespace
 
+// Formats that are only read are not offered: the open dialog names them,
+// and the list keeps to the rows its box has room for.
+std::vector<const TFormat*> TMainForm::OutputFormats() {
+  std::vector<const TFormat*> written;
+  for (const TFormat& format : Formats())
+    if (format.Build) written.push_back(&format);
+  return written;
+}
+
 void TMainForm::CreateFormatBox() {
   GroupBox2 = Make<QGroupBox>(this, "GroupBox2", {3, 0, 161, 137}, "Преобразовать в формат");
   cbOutFormat = Make<TCheckList>(GroupBox2, "cbOutFormat", {8, 16, 145, 113});
   cbOutFormat->setWhatsThis("Выбор конечного формата субтитров");
-  for (const TFormat& format : Formats()) cbOutFormat->AddEntry(QString::fromUtf8(format.DisplayName), false);
+  for (const TFormat* format : OutputFormats()) cbOutFormat->AddEntry(QString::fromUtf8(format->DisplayName), false);
   connect(cbOutFormat, &TCheckList::CheckChanged, this, &TMainForm::cbOutFormatClickCheck);
 }
 

@@ -5,12 +5,15 @@
 
 #include "formats/jacosub.h"
 #include "formats/lnx.h"
+#include "formats/microdvd.h"
+#include "formats/mpl2.h"
 #include "formats/realtext.h"
 #include "formats/s2k.h"
 #include "formats/sami.h"
 #include "formats/srt.h"
 #include "formats/ssa_reader.h"
 #include "formats/ssa_writer.h"
+#include "formats/subviewer.h"
 #include "formats/zerog.h"
 #include "script/script.h"
 
@@ -25,6 +28,9 @@ constexpr const char* kSRTExtensions[] = {"srt"};
 constexpr const char* kJacoSubExtensions[] = {"js", "jss"};
 constexpr const char* kSSAExtensions[] = {"ssa"};
 constexpr const char* kZeroGExtensions[] = {"zeg"};
+// MicroDVD and SubViewer share ".sub": the content decides between them.
+constexpr const char* kSubExtensions[] = {"sub"};
+constexpr const char* kMPL2Extensions[] = {"mpl2", "mpl"};
 
 using enum TOutputRule;
 
@@ -40,6 +46,10 @@ const TFormat kFormats[] = {
      EachClass},
     {"zeg", "ZeroG (*.ZEG)", "ZeroG", kZeroGExtensions, nullptr, "ZEG", LoadZeroG, nullptr, EachClass},
     {"s2k", "Sasami 2000 (*.S2K)", "Sasami 2000", {}, "s2k", "", nullptr, BuildS2KText, EachClass},
+    {"microdvd", "MicroDVD (*.SUB)", "MicroDVD", kSubExtensions, nullptr, "SUB", LoadMicroDVD, nullptr, EachClass},
+    {"subviewer", "SubViewer 2 (*.SUB)", "SubViewer 2", kSubExtensions, nullptr, "SUB", LoadSubViewer, nullptr,
+     EachClass},
+    {"mpl2", "MPL2 (*.MPL2)", "MPL2", kMPL2Extensions, nullptr, "MPL", LoadMPL2, nullptr, EachClass},
 };
 
 // From the last "." of the file name on, without the dot; empty without one.

@@ -145,9 +145,18 @@ class TMainFormTest : public QObject {
     QVERIFY(!files.IsEntryEnabled(0));
 
     auto& formats = *Child<TCheckList>(fresh, "cbOutFormat");
-    QCOMPARE(Ticks(formats), (QList<bool>{false, false, false, true, false, false, false, false}));
-    for (int row = 0; row < formats.count(); ++row)
-      QCOMPARE(formats.IsEntryEnabled(row), row != 4 && row != 6);
+    // The formats that are written, SubRip ticked; those only read are not offered.
+    QStringList written;
+    QList<bool> srtTicked;
+    for (const lanternix::TFormat& format : lanternix::Formats()) {
+      if (!format.Build) continue;
+      written << QString::fromUtf8(format.DisplayName);
+      srtTicked << (format.Id == std::string_view("srt"));
+    }
+    QVERIFY(!written.contains("JacoSub (*.JS)"));
+    QCOMPARE(Entries(formats), written);
+    QCOMPARE(Ticks(formats), srtTicked);
+    for (int row = 0; row < formats.count(); ++row) QVERIFY(formats.IsEntryEnabled(row));
     QCOMPARE(Ticks(*Child<TCheckList>(fresh, "cbSettings")), (QList<bool>{true, true, false, false}));
 
     QVERIFY(Child<QPushButton>(fresh, "btConvert")->isEnabled());
@@ -287,9 +296,6 @@ class TMainFormTest : public QObject {
   void ConvertIsEnabledExactlyWhenAFormatIsTicked() {
     ClickTick(Formats(), 3);
     QVERIFY(!Formats().IsChecked(3));
-    QVERIFY(!Convert().isEnabled());
-    ClickTick(Formats(), 4);  // JacoSub cannot be ticked
-    QVERIFY(!Formats().IsChecked(4));
     QVERIFY(!Convert().isEnabled());
     ClickTick(Formats(), 0);
     QVERIFY(Formats().IsChecked(0));
