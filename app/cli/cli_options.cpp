@@ -39,15 +39,16 @@ std::string InputExtensions() {
   return extensions;
 }
 
+// "srt, ssa" as people type it: blanks around a name are no part of it.
 void TickFormats(const std::string& list, TConvertSettings& settings) {
   size_t start = 0;
   for (;;) {
     const size_t comma = list.find(',', start);
-    const std::string name = LowerCase(list.substr(start, comma - start));
+    const std::string name = LowerCase(Trim(list.substr(start, comma - start)));
     const TFormat* format = FindFormat(name);
     if (!format || !format->Build)
       throw TUsageError("unknown output format \"" + name + "\" in --to; choose from " + OutputNames(", "));
-    settings.OutFormats.push_back(format->Id);
+    if (!settings.Writes(*format)) settings.OutFormats.push_back(format->Id);
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -77,7 +78,7 @@ void ReadRTHeight(const std::string& height, TConvertSettings& settings) {
 }
 
 struct TRawOptions {
-  std::string To = "srt";
+  std::vector<std::string> To;  // one list per -t; none means srt
   std::string OutputDir = ".";
   bool KeepExt = false, NoSplit = false, ReverseMerge = false, NoMerge = false;
   std::string VideoSize = "320x240";
@@ -85,10 +86,13 @@ struct TRawOptions {
 };
 
 void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
-  app.add_option("-t,--to", raw.To, "output formats, comma-separated: " + OutputNames(",") + " (default srt)")
-      ->type_name("LIST");
+  app.add_option("-t,--to", raw.To,
+                 "output formats, comma-separated, or -t once per format: " + OutputNames(",") + " (default srt)")
+      ->type_name("LIST")
+      ->allow_extra_args(false)
+      ->take_all();
   app.add_option("-o,--output-dir", raw.OutputDir,
-                 "output directory, created when its parent exists (default: the current one)")
+                 "output directory, created with its parents (default: the current one)")
       ->type_name("DIR");
   app.add_flag("--keep-ext", raw.KeepExt, "keep the source extension in output names (movie.srt.srt)");
   app.add_flag("--no-split", raw.NoSplit, "write one SAMI or Lanternix file for all classes");
@@ -106,7 +110,8 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
 
 void Apply(const TRawOptions& raw, TCliOptions& options) {
   TConvertSettings& settings = options.Settings;
-  TickFormats(raw.To, settings);
+  for (const std::string& list : raw.To) TickFormats(list, settings);
+  if (raw.To.empty()) TickFormats("srt", settings);
   settings.Options[kOptStripSourceExt] = !raw.KeepExt;
   settings.Options[kOptSplitMultiClass] = !raw.NoSplit;
   settings.Options[kOptReverseMerge] = raw.ReverseMerge;

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "cli_front_end.h"
 #include "cli_options.h"
@@ -45,6 +47,18 @@ bool LogNamesAnInput(const lanternix::cli::TCliOptions& options) {
   return true;
 }
 
+// Unlike the window, whose directory is picked from a tree, a typed one may
+// need its parents made. The driver would only say that it failed; the
+// reason is said here.
+bool MakeOutputDir(const std::string& dir) {
+  std::error_code ec;
+  if (!dir.empty() && (std::filesystem::is_directory(dir, ec) || std::filesystem::create_directories(dir, ec)))
+    return true;
+  if (!ec) ec = std::make_error_code(dir.empty() ? std::errc::no_such_file_or_directory : std::errc::not_a_directory);
+  std::fprintf(stderr, "lanternix: Failed to create output directory! (%s: %s)\n", dir.c_str(), ec.message().c_str());
+  return false;
+}
+
 // A large script spends a third of its conversion in page faults on the
 // heap. glibc backs the heap with transparent huge pages when its tunable
 // asks for it, and reads tunables only when a process starts: so start once
@@ -65,6 +79,7 @@ int main(int argc, char** argv) {
   if (parsed.Kind == lanternix::cli::TParseResult::Exit) return parsed.ExitCode;
   const lanternix::cli::TCliOptions& options = parsed.Options;
   if (LogNamesAnInput(options)) return kUsageError;
+  if (!MakeOutputDir(options.Settings.SaveDir)) return kUsageError;
 
   lanternix::TScript script;
   lanternix::cli::TCliFrontEnd ui(options.Settings, options.Files, options.Quiet);

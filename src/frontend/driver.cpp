@@ -208,10 +208,13 @@ void TBatchDriver::SaveFile(const std::string& name) {
     if (Settings_.Writes(format)) SaveOutputs(format, base);
 }
 
-// Output directory, separator, the source's file name, ".".
+// Output directory, one separator, the source's file name, ".". The current
+// directory adds nothing: "movie.srt" reads better than "./movie.srt".
 std::string TBatchDriver::BasePath(const std::string& name) const {
   std::string base = Settings_.SaveDir;
-  if (base.empty() || base.back() != kSeparator) base += kSeparator;
+  while (base.size() > 1 && base.back() == kSeparator) base.pop_back();
+  if (base == ".") base.clear();
+  else if (base != std::string(1, kSeparator)) base += kSeparator;
   std::string fileName = FileNamePart(name);
   if (Settings_.Options[kOptStripSourceExt]) fileName = WithoutExtension(fileName);
   return base + fileName + ".";

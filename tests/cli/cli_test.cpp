@@ -128,13 +128,18 @@ TEST_F(CliRun, DefaultsNeverOverwriteTheSource) {
   EXPECT_NE(r.Err.find("it is the file being converted"), std::string::npos) << r.Err;
 }
 
-TEST_F(CliRun, OutputDirectoryThatCannotBeMadeExits2) {
-  const std::string dir = Dir / "no/such";
-  const RunResult r = RunCli({"-o", dir, Source("overlap.srt")});
+TEST_F(CliRun, OutputDirectoryIsMadeWithItsParents) {
+  const RunResult r = RunCli({"-q", "-o", Dir / "deep/er/dir", Source("overlap.srt")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_TRUE(fs::exists(Dir / "deep/er/dir/overlap.srt"));
+}
+
+TEST_F(CliRun, OutputDirectoryThatCannotBeMadeExits2WithTheReason) {
+  const std::string source = Source("overlap.srt");
+  const std::string dir = source + "/sub";
+  const RunResult r = RunCli({"-o", dir, source});
   EXPECT_EQ(r.ExitCode, 2);
-  EXPECT_NE(r.Err.find("Failed to create output directory!"), std::string::npos) << r.Err;
-  EXPECT_NE(r.Err.find(dir), std::string::npos) << r.Err;
-  EXPECT_FALSE(fs::exists(Dir / "no"));
+  EXPECT_EQ(r.Err, "lanternix: Failed to create output directory! (" + dir + ": Not a directory)\n");
 }
 
 struct NamingCase {

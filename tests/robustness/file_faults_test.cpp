@@ -86,7 +86,7 @@ const TFaultCase kFaults[] = {
     {"output directory cannot be created", TNeeds::Nothing,
      [](TSandbox& b) {
        fs::remove(b.OutDir);
-       b.OutDir = b.Root / "no/such/out";
+       b.OutDir = b.Src("good.srt") + "/out";  // below a file: parents cannot help
        b.Inputs = {b.Src("good.srt")};
      },
      2, "Failed to create output directory!", {}, {}, false},

@@ -1,0 +1,87 @@
+// Options spelt the ways people type them, and the paths the status lines show.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_util.h"
+
+namespace lanternix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Args = std::vector<std::string>;
+
+class CliOptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(Dir / "in");
+    fs::copy_file(DataPath("driver/overlap.srt"), Source);
+  }
+  std::vector<std::string> Written() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Out)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  TempDir Dir;
+  const std::string Source = Dir / "in/overlap.srt";
+  const std::string Out = Dir / "out";
+};
+
+struct SpellingCase {
+  Args to;
+  std::vector<std::string> want;
+};
+
+const SpellingCase kSpellings[] = {
+    {{"-t", "srt, ssa"}, {"overlap.srt", "overlap.ssa"}},
+    {{"-t", " srt ,ssa "}, {"overlap.srt", "overlap.ssa"}},
+    {{"-t", "srt", "-t", "ssa"}, {"overlap.srt", "overlap.ssa"}},
+    {{"--to", "rt", "-t", "lnx, srt"}, {"overlap.lnx", "overlap.rt", "overlap.srt"}},
+    {{"--to=ssa"}, {"overlap.ssa"}},
+    {{"-t", "srt", "-t", "SRT"}, {"overlap.srt"}},
+    {{}, {"overlap.srt"}},
+};
+
+TEST_F(CliOptions, FormatListsTakeBlanksAndRepeats) {
+  for (const auto& c : kSpellings) {
+    fs::remove_all(Out);
+    Args args = c.to;
+    args.insert(args.end(), {"-q", "-o", Out, Source});
+    const RunResult r = RunCli(args);
+    const std::string shown = c.to.empty() ? "(no -t)" : c.to.back();
+    EXPECT_EQ(r.ExitCode, 0) << shown << ": " << r.Err;
+    EXPECT_EQ(Written(), c.want) << shown;
+  }
+}
+
+struct JoinCase {
+  const char* outputDir;  // as typed, relative to the working directory
+  const char* shown;      // the output path the status line shows
+};
+
+const JoinCase kJoins[] = {
+    {"out", "out/overlap.srt"},
+    {"out/", "out/overlap.srt"},
+    {"out//", "out/overlap.srt"},
+    {".", "overlap.srt"},
+    {"./", "overlap.srt"},
+};
+
+TEST_F(CliOptions, StatusLinesJoinPathsWithOneSeparator) {
+  for (const auto& c : kJoins) {
+    const std::string cwd = Dir / "cwd";
+    fs::remove_all(cwd);
+    fs::create_directory(cwd);
+    const RunResult r = test::Run({"sh", "-c", "cd \"$1\" && exec \"$2\" -o \"$3\" \"$4\"", "sh", cwd, LANTERNIX_CLI,
+                             c.outputDir, Source});
+    EXPECT_EQ(r.ExitCode, 0) << c.outputDir << ": " << r.Err;
+    EXPECT_NE(r.Err.find("\nSaving..." + std::string(c.shown) + "\n"), std::string::npos) << c.outputDir << ": " << r.Err;
+    EXPECT_TRUE(fs::exists(fs::path(cwd) / c.shown)) << c.outputDir;
+  }
+}
+
+}  // namespace
+}  // namespace lanternix::test
