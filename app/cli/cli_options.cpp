@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "frontend/text_encoding.h"
 #include "version.h"
 
 namespace lanternix::cli {
@@ -77,12 +78,26 @@ void ReadRTHeight(const std::string& height, TConvertSettings& settings) {
   settings.RTSubHeight = height;
 }
 
+// Checked here so that a typo stops the run before any file is read.
+void ReadEncodings(const std::string& input, std::string output, TConvertSettings& settings) {
+  if (!input.empty() && !IsKnownEncoding(CanonicalEncodingName(input)))
+    throw TUsageError("unknown encoding \"" + input + "\" in --input-encoding");
+  if (LowerCase(output) == kSourceEncoding) output = kSourceEncoding;
+  else if (!IsKnownEncoding(CanonicalEncodingName(output)))
+    throw TUsageError("unknown encoding \"" + output + "\" in --output-encoding");
+  settings.InputEncoding = input;
+  settings.OutputEncoding = output;
+}
+
 struct TRawOptions {
   std::vector<std::string> To;  // one list per -t; none means srt
   std::string OutputDir = ".";
   bool KeepExt = false, NoSplit = false, ReverseMerge = false, NoMerge = false;
   std::string VideoSize = "320x240";
   std::string RTHeight = "40";
+  std::string InputEncoding;
+  std::string OutputEncoding = "UTF-8";
+  bool Bom = false;
 };
 
 void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
@@ -102,6 +117,13 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
                  "video size; the width is also the RealText window width (default 320x240)")
       ->type_name("WxH");
   app.add_option("--rt-height", raw.RTHeight, "RealText subtitle height (default 40)")->type_name("N");
+  app.add_option("--input-encoding", raw.InputEncoding,
+                 "read every file in ENC (windows-1251, UTF-16LE, ...) instead of detecting it")
+      ->type_name("ENC");
+  app.add_option("--output-encoding", raw.OutputEncoding,
+                 "write in ENC, or 'source': each file as it was read (default UTF-8)")
+      ->type_name("ENC|source");
+  app.add_flag("--bom", raw.Bom, "begin UTF outputs with a byte-order mark");
   app.add_option("--log", options.LogFile, "also write the collected log to FILE")->type_name("FILE");
   app.add_flag("-q,--quiet", options.Quiet, "print no status; the log and errors still go to stderr");
   app.set_version_flag("--version", std::string(LANTERNIX_NAME) + " " + LANTERNIX_VERSION);
@@ -118,6 +140,8 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
   settings.Options[kOptNoMergeSRT] = raw.NoMerge;
   ReadVideoSize(raw.VideoSize, settings);
   ReadRTHeight(raw.RTHeight, settings);
+  ReadEncodings(raw.InputEncoding, raw.OutputEncoding, settings);
+  settings.ByteOrderMark = raw.Bom;
   settings.SaveDir = raw.OutputDir;
   settings.LogFile = options.LogFile;
   if (options.Files.empty()) throw TUsageError("no input files");

@@ -304,6 +304,9 @@ TConvertSettings TMainForm::Settings() const {
   settings.YSize = edYSize->text().toStdString();
   settings.RTSubHeight = edRTSubHeight->text().toStdString();
   settings.SaveDir = ToBytes(edSaveDir->text());
+  settings.InputEncoding = cbInputEncoding->currentData().toString().toStdString();
+  settings.OutputEncoding = cbOutputEncoding->currentData().toString().toStdString();
+  settings.ByteOrderMark = cbOutputEncoding->currentData(kMarkRole).toBool();
   return settings;
 }
 

@@ -27,6 +27,9 @@ class QTreeView;
 
 namespace lanternix::gui {
 
+// An output encoding entry's item data: whether a byte-order mark goes first.
+constexpr int kMarkRole = Qt::UserRole + 1;
+
 class TCheckList;
 class TDropButton;
 
@@ -107,6 +110,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   void CreateFilesBox();
   void CreateButtonsRow();
   void CreateSettingsBox();
+  void CreateEncodingBoxes();
   void CreateStatusAndLog();
   void CreateDirectoryTree();
   void CreateListPopup();
@@ -140,6 +144,10 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   QLineEdit* edXSize = nullptr;
   QLineEdit* edYSize = nullptr;
   QLineEdit* edRTSubHeight = nullptr;
+  QLabel* Label4 = nullptr;
+  QComboBox* cbInputEncoding = nullptr;
+  QLabel* Label5 = nullptr;
+  QComboBox* cbOutputEncoding = nullptr;
   QStatusBar* sbStatus = nullptr;
   QLabel* StatusLabel_ = nullptr;
   QPlainTextEdit* ErrMemo = nullptr;

@@ -14,6 +14,7 @@
 
 #include "check_list.h"
 #include "drop_button.h"
+#include "frontend/text_encoding.h"
 #include "main_form.h"
 
 namespace lanternix::gui {
@@ -118,6 +119,28 @@ void TMainForm::CreateSettingsBox() {
   edYSize = MakeEdit(gbN1, "edYSize", {216, 132, 33, 21}, "240");
   Label3 = MakeLabel(gbN1, "Label3", {8, 160}, "Высота поля субтитров (RT):");
   edRTSubHeight = MakeEdit(gbN1, "edRTSubHeight", {160, 156, 33, 21}, "40");
+  CreateEncodingBoxes();
+}
+
+// Each entry's data is the encoding name the driver is given; the empty
+// name lets the bytes decide.
+void TMainForm::CreateEncodingBoxes() {
+  Label4 = MakeLabel(gbN1, "Label4", {8, 84}, "Кодировка исходных файлов:");
+  cbInputEncoding = Make<QComboBox>(gbN1, "cbInputEncoding", {160, 80, 161, 21});
+  cbInputEncoding->addItem("Автоопределение", QString());
+  Label5 = MakeLabel(gbN1, "Label5", {8, 108}, "Кодировка результата:");
+  cbOutputEncoding = Make<QComboBox>(gbN1, "cbOutputEncoding", {160, 104, 161, 21});
+  cbOutputEncoding->addItem("UTF-8", QStringLiteral("UTF-8"));
+  cbOutputEncoding->addItem("UTF-8 с BOM", QStringLiteral("UTF-8"));
+  cbOutputEncoding->setItemData(1, true, kMarkRole);
+  cbOutputEncoding->addItem("Как у исходного файла", QString::fromLatin1(kSourceEncoding));
+  for (const char* name : ListedEncodings()) {
+    cbInputEncoding->addItem(QString::fromLatin1(name), QString::fromLatin1(name));
+    // UTF-16 without a mark is for programs that are told the order; the
+    // window offers the form every reader finds on its own.
+    const QString output = QString::fromLatin1(name).startsWith("UTF-16") ? "UTF-16" : name;
+    if (cbOutputEncoding->findData(output) < 0) cbOutputEncoding->addItem(output, output);
+  }
 }
 
 void TMainForm::CreateStatusAndLog() {

@@ -36,9 +36,15 @@ struct TConvertSettings {
   std::string RTSubHeight = "40";
   std::string SaveDir;
   std::string LogFile;  // written by the front end after the run; no output may take its place
+  std::string InputEncoding;             // empty: each file's bytes decide
+  std::string OutputEncoding = "UTF-8";  // or kSourceEncoding
+  bool ByteOrderMark = false;            // on UTF outputs
 
   bool Writes(const TFormat& format) const;
 };
+
+// Writes each file in the encoding it was read in.
+constexpr char kSourceEncoding[] = "source";
 
 struct TSaveDialogRequest {
   std::string FileName;    // preset: the dropped file's full path

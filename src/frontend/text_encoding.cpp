@@ -433,6 +433,16 @@ TEncodedText EncodeText(std::string text, std::string_view encoding, bool byteOr
   return result;
 }
 
+std::span<const char* const> ListedEncodings() {
+  static const char* const kListed[] = {
+      "UTF-8",        "UTF-16LE",     "UTF-16BE",     "windows-1250", "windows-1251", "windows-1252",
+      "windows-1253", "windows-1254", "windows-1255", "windows-1256", "windows-1257", "KOI8-R",
+      "KOI8-U",       "ISO-8859-2",   "ISO-8859-5",   "CP949",        "Shift_JIS",    "GB18030",
+      "Big5",
+  };
+  return kListed;
+}
+
 std::string CanonicalEncodingName(std::string_view name) {
   std::string key, upper;
   for (char c : name) {

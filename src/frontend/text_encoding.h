@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ struct TEncodedText {
 // without an order are written little-endian with a mark, which is what
 // readers of those names expect. Raises EEncodingError for an unknown name.
 TEncodedText EncodeText(std::string text, std::string_view encoding, bool byteOrderMark = false);
+
+// The encodings a list offers: the UTF forms, then the code pages of
+// Europe, then of East Asia.
+std::span<const char* const> ListedEncodings();
 
 // The spelling used in logs and lists ("cp1251" -> "windows-1251",
 // "utf8" -> "UTF-8"); names it does not know come back upper-cased.

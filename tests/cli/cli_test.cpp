@@ -38,6 +38,8 @@ const UsageCase kUsageErrors[] = {
     {{"a.srt", "--log"}, "--log"},
     {{"a.srt", "-t"}, "--to"},
     {{"--bogus", "a.srt"}, "--bogus"},
+    {{"--input-encoding", "cp9999", "a.srt"}, "\"cp9999\""},
+    {{"--output-encoding", "klingon", "a.srt"}, "\"klingon\""},
 };
 
 TEST(Cli, UsageErrorsExit2WithOneLineNamingTheValue) {
@@ -55,7 +57,8 @@ TEST(Cli, HelpListsEveryOption) {
   const RunResult r = RunCli({"--help"});
   EXPECT_EQ(r.ExitCode, 0);
   for (const char* option : {"-t,--to", "-o,--output-dir", "--keep-ext", "--no-split", "--reverse-merge",
-                             "--no-merge", "--video-size", "--rt-height", "--log", "-q,--quiet", "--help",
+                             "--no-merge", "--video-size", "--rt-height", "--input-encoding",
+                             "--output-encoding", "--bom", "--log", "-q,--quiet", "--help",
                              "--version", "FILE"})
     EXPECT_NE(r.Out.find(option), std::string::npos) << option;
 }

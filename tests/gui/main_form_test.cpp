@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,6 +168,42 @@ class TMainFormTest : public QObject {
     QCOMPARE(Child<QLineEdit>(fresh, "edXSize")->text(), "320");
     QCOMPARE(Child<QLineEdit>(fresh, "edYSize")->text(), "240");
     QCOMPARE(Child<QLineEdit>(fresh, "edRTSubHeight")->text(), "40");
+    QCOMPARE(Child<QComboBox>(fresh, "cbInputEncoding")->currentText(), "Автоопределение");
+    QCOMPARE(Child<QComboBox>(fresh, "cbOutputEncoding")->currentText(), "UTF-8");
+    const lanternix::TConvertSettings settings = fresh.Settings();
+    QVERIFY(settings.InputEncoding.empty());
+    QVERIFY(settings.OutputEncoding == "UTF-8");
+    QVERIFY(!settings.ByteOrderMark);
+  }
+
+  void EncodingBoxesReachTheSettings_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("inputName");
+    QTest::addColumn<QString>("outputName");
+    QTest::addColumn<bool>("mark");
+    QTest::newRow("a code page both ways") << "windows-1251" << "windows-1251" << "windows-1251" << "windows-1251"
+                                           << false;
+    QTest::newRow("UTF-8 with a mark") << "Автоопределение" << "UTF-8 с BOM" << "" << "UTF-8" << true;
+    QTest::newRow("as the source") << "UTF-16LE" << "Как у исходного файла" << "UTF-16LE" << "source" << false;
+    QTest::newRow("UTF-16, its order marked") << "CP949" << "UTF-16" << "CP949" << "UTF-16" << false;
+  }
+  void EncodingBoxesReachTheSettings() {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, inputName);
+    QFETCH(QString, outputName);
+    QFETCH(bool, mark);
+    auto& inputBox = *Child<QComboBox>(*Form_, "cbInputEncoding");
+    auto& outputBox = *Child<QComboBox>(*Form_, "cbOutputEncoding");
+    QVERIFY(inputBox.findText(input) >= 0);
+    QVERIFY(outputBox.findText(output) >= 0);
+    inputBox.setCurrentIndex(inputBox.findText(input));
+    outputBox.setCurrentIndex(outputBox.findText(output));
+    const lanternix::TConvertSettings settings = Form_->Settings();
+    QCOMPARE(QString::fromStdString(settings.InputEncoding), inputName);
+    QCOMPARE(QString::fromStdString(settings.OutputEncoding), outputName);
+    QCOMPARE(settings.ByteOrderMark, mark);
   }
 
   void PopupMenuHoldsItsEntriesInOrder() {
@@ -447,9 +484,16 @@ class TMainFormTest : public QObject {
       QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width() - 6,
                qPrintable(button->text()));
     }
-    // Each label ends before the edit box to its right.
+    for (QComboBox* box : Form_->findChildren<QComboBox*>()) {
+      if (box->objectName() == "cbDrive") continue;
+      const int room = box->width() - box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 12;
+      for (int row = 0; row < box->count(); ++row)
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->itemText(row)) <= room, qPrintable(box->itemText(row)));
+    }
+    // Each label ends before the box to its right.
     const struct { const char* label; const char* edit; } pairs[] = {
-        {"Label2", "edXSize"}, {"Label1", "edYSize"}, {"Label3", "edRTSubHeight"}};
+        {"Label2", "edXSize"},         {"Label1", "edYSize"},          {"Label3", "edRTSubHeight"},
+        {"Label4", "cbInputEncoding"}, {"Label5", "cbOutputEncoding"}};
     for (const auto& pair : pairs)
       QVERIFY2(Child<QLabel>(*Form_, pair.label)->geometry().right() < Child<QWidget>(*Form_, pair.edit)->x(),
                pair.label);
