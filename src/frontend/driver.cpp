@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "frontend/file_io.h"
+#include "frontend/text_encoding.h"
 
 namespace lanternix {
 
@@ -49,6 +50,20 @@ class TNoWindow : public IWindowControls {
   void SetConvertEnabled(bool) override {}
   void SetErrorLogEnabled(bool) override {}
 };
+
+std::string Counted(int64_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// One line for every file not read as plain UTF-8, so that a wrong guess
+// shows and can be overridden.
+void LogDecoding(TScript& script, const TDecodedText& decoded) {
+  const bool plain = decoded.Encoding == "UTF-8" && decoded.Decision != TEncodingDecision::Detected;
+  if (!plain) script.LogWarning("Read as " + decoded.Encoding + " (" + DecisionName(decoded.Decision) + ")");
+  if (decoded.InvalidCount > 0)
+    script.LogWarning(Counted(decoded.InvalidCount, "byte sequence") + " invalid in " + decoded.Encoding +
+                      " read as U+FFFD, the first in line " + std::to_string(decoded.FirstInvalidLine));
+}
 
 IWindowControls& WindowOrNone(IWindowControls* window) {
   static TNoWindow none;
@@ -179,27 +194,40 @@ void TBatchDriver::CollectLog(const std::string& path) {
 
 void TBatchDriver::LoadFile(const std::string& path, int32_t number) {
   SourcePath_ = path;
+  Source_ = {};
   Script_.ProjectDefaults() = Carried_.ProjectDefaults;
   Script_.LastUID = Carried_.LastUID;
   Ui_.SetStatusText("Loading..." + path);
   try {
-    const TStringList lines = SplitLines(ReadFileBytes(path));
+    std::string bytes = ReadFileBytes(path);
     const TFormat* format = ReaderForPath(path);
     if (format == nullptr) {
       Script_.LogWarning("No reader for the extension \"" + UpperCase(fs::path(path).extension().string()) +
                          "\": nothing read from \"" + path + "\"");
       return;
     }
+    const TStringList lines = DecodeLines(std::move(bytes));
     ReadScript(*format, Script_, lines, {format->ClassPrefix + std::to_string(number), FileDate(path)});
   } catch (const EFileError& e) {
     // Writing "nothing" would replace earlier outputs of a file that is
     // merely missing or unreadable now: the entry ends here.
     Script_.LogFailure(e.what());
     throw EEntryStopped(e.what());
+  } catch (const EEncodingError& e) {
+    Script_.LogFailure(e.what());
+    throw EEntryStopped(e.what());
   } catch (const std::exception& e) {
     // The document keeps what the reader had added so far.
     Script_.LogFailure("Reading \"" + path + "\" stopped: " + e.what());
   }
+}
+
+// Every reader is given UTF-8 lines, whatever the file's encoding was.
+TStringList TBatchDriver::DecodeLines(std::string bytes) {
+  const TDecodedText decoded = DecodeText(std::move(bytes), Settings_.InputEncoding);
+  Source_ = {decoded.Encoding, decoded.Decision == TEncodingDecision::ByteOrderMark};
+  LogDecoding(Script_, decoded);
+  return SplitLines(decoded.Text);
 }
 
 void TBatchDriver::SaveFile(const std::string& name) {
@@ -268,16 +296,34 @@ void TBatchDriver::Write(const TFormat& format, const std::string& path, TBuildF
   options.SAMITitle = Carried_.SAMITitle;
   options.OutputName = FileNamePart(path);
   try {
-    const std::string text = build(Script_, options, classNo);
+    std::string text = build(Script_, options, classNo);
     if (text.empty()) return;  // the format has nothing to show
-    WriteFileAtomically(path, text);
+    const std::string encoding = OutputEncoding();
+    const TEncodedText encoded = EncodeText(std::move(text), encoding, OutputMarked());
+    WriteFileAtomically(path, encoded.Bytes);
     Ui_.OutputWritten(path);
+    // A lossy output is kept, being the best this encoding can do, but the
+    // file does not pass for converted.
+    if (encoded.UnmappableCount > 0)
+      Script_.LogFailure("Cannot write " + Counted(encoded.UnmappableCount, "character") + " in " + encoding +
+                         ": written as \"?\", the first in line " + std::to_string(encoded.FirstUnmappableLine) +
+                         " of \"" + path + "\"");
     if (&format == FindFormat("lnx")) Carried_.SAMITitle = path;
   } catch (const EFileError& e) {
     Script_.LogFailure(e.what());
   } catch (const std::exception& e) {
     Script_.LogFailure("Cannot write \"" + path + "\": " + e.what());
   }
+}
+
+std::string TBatchDriver::OutputEncoding() const {
+  return Settings_.OutputEncoding == kSourceEncoding ? Source_.Encoding : Settings_.OutputEncoding;
+}
+
+// A file read by its byte-order mark is written with one when it is written
+// as it was read: without the mark its readers would not know it for UTF-16.
+bool TBatchDriver::OutputMarked() const {
+  return Settings_.ByteOrderMark || (Settings_.OutputEncoding == kSourceEncoding && Source_.Marked);
 }
 
 // The same file, however its path is spelled (links, "..", "./").

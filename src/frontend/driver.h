@@ -121,6 +121,7 @@ class TBatchDriver {
   bool EnsureOutputDir() const;
   void ConvertEntry(int index, const std::string& path);
   void LoadFile(const std::string& path, int32_t number);
+  TStringList DecodeLines(std::string bytes);
   void SaveFile(const std::string& name);
   void SaveOutputs(const TFormat& format, const std::string& base);
   void Write(const TFormat& format, const std::string& path, TBuildFunction build, int32_t classNo);
@@ -133,6 +134,8 @@ class TBatchDriver {
   std::string ClassPath(const std::string& base, int classNo, const std::string& ext) const;
   std::string SaveDialogFilter() const;
   bool NamesSource(const std::string& path) const;
+  std::string OutputEncoding() const;
+  bool OutputMarked() const;
 
   TScript& Script_;
   IFrontEnd& Ui_;
@@ -142,6 +145,11 @@ class TBatchDriver {
   TCarriedState Carried_;
   std::string SourcePath_;  // the file being converted: never written over
   TProtectedFiles Protected_;  // every input of the run, and its log file
+  // How it was read: the encoding of its outputs under kSourceEncoding.
+  struct TSource {
+    std::string Encoding = "UTF-8";
+    bool Marked = false;
+  } Source_;
   std::string ErrorText_;
   std::vector<std::string> FailedFiles_;
 };

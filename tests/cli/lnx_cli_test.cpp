@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "frontend/text_encoding.h"
 #include "script/script.h"
 #include "support/format_util.h"
 #include "support/test_util.h"
@@ -15,6 +16,21 @@ using test::ReadFile;
 using test::RunCli;
 using test::SameText;
 using test::TempDir;
+
+// The fixture is an older file in Windows-1251: written back in its own
+// encoding it is the same file, and in UTF-8 the same text.
+TEST(LnxCli, LnxToLnxIsByteIdentical) {
+  TempDir out, utf8;
+  auto r = RunCli({"-q", "--no-split", "-t", "lnx", "--output-encoding", "source", "-o", out.Path().string(),
+                   DataPath("lnx/canonical.lnx")});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Read as windows-1251 (detected)"), std::string::npos) << r.Err;
+  EXPECT_TRUE(SameText(ReadFile(DataPath("lnx/canonical.lnx")), ReadFile(out / "canonical.lnx")));
+  r = RunCli({"-q", "--no-split", "-t", "lnx", "-o", utf8.Path().string(), DataPath("lnx/canonical.lnx")});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_TRUE(SameText(DecodeText(ReadFile(DataPath("lnx/canonical.lnx")), "windows-1251").Text,
+                       ReadFile(utf8 / "canonical.lnx")));
+}
 
 TEST(LnxCli, OneFilePerClassHoldsThatClassOnly) {
   TempDir out;
@@ -39,7 +55,7 @@ TEST(LnxCli, SubRipThroughLnxGivesTheSameSubRip) {
   r = RunCli({"-q", "-t", "srt", "-o", back.Path().string(), direct / "overlap.lnx"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   const std::string want = ReadFile(direct / "overlap.srt");
-  EXPECT_NE(want.find("\xcf\xf0\xe8\xe2\xe5\xf2 = [#SUB]"), std::string::npos) << want;
+  EXPECT_NE(want.find("Привет = [#SUB]"), std::string::npos) << want;
   EXPECT_TRUE(SameText(want, ReadFile(back / "overlap.srt")));
 }
 

@@ -30,7 +30,7 @@ TShownLines LinesOf(const std::vector<TShownText>& entries) {
 
 struct CorpusCase {
   const char* file;     // under the corpus
-  const char* charset;  // the file's 8-bit character set, for ffmpeg
+  const char* charset;  // the file's character set, for ffmpeg; null: ffmpeg finds it
 };
 const CorpusCase kCorpus[] = {
     {"smi/subsrt__sample.smi", "UTF-8"},
@@ -38,14 +38,9 @@ const CorpusCase kCorpus[] = {
     {"smi/secretno80__sample_multilang.smi", "UTF-8"},
     {"smi/secretno80__test_mixed.smi", "UTF-8"},
     {"smi/cpm0722__cp949-13.smi", "CP949"},
+    {"smi/cpm0722__utf16-12.smi", nullptr},
     {"rt/subforge__simple.rt", "UTF-8"},
 };
-
-// Our SubRip bytes are the source's; ffmpeg gives UTF-8.
-std::string AsUtf8(const std::string& path, const std::string& charset) {
-  if (charset == "UTF-8") return ReadFile(path);
-  return Run({"iconv", "-f", charset, "-t", "UTF-8", path}).Out;
-}
 
 TEST(SAMIRealTextCli, CorpusKeepsItsTextAsFfmpegReadsIt) {
   if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not on the PATH";
@@ -58,23 +53,15 @@ TEST(SAMIRealTextCli, CorpusKeepsItsTextAsFfmpegReadsIt) {
     EXPECT_EQ(r.ExitCode, 0) << c.file << "\n" << r.Err;
     TShownLines ours;
     for (const auto& entry : std::filesystem::directory_iterator(out.Path())) {
-      const TShownLines lines = LinesOf(ShownTexts(AsUtf8(entry.path().string(), c.charset)));
+      const TShownLines lines = LinesOf(ShownTexts(ReadFile(entry.path().string())));
       ours.insert(lines.begin(), lines.end());
     }
-    const TShownLines peer = LinesOf(FfmpegShownTexts(source, {"-sub_charenc", c.charset}));
+    const std::vector<std::string> charset =
+        c.charset == nullptr ? std::vector<std::string>() : std::vector<std::string>{"-sub_charenc", c.charset};
+    const TShownLines peer = LinesOf(FfmpegShownTexts(source, charset));
     EXPECT_FALSE(peer.empty()) << c.file;
     EXPECT_EQ(ours, peer) << c.file;
   }
-}
-
-// A UTF-16 file is not text this converter reads; it must only come through
-// without harm.
-TEST(SAMIRealTextCli, Utf16CorpusFileDoesNotCrash) {
-  const std::string source = CorpusDir("smi/cpm0722__utf16-12.smi");
-  if (source.empty() || !std::filesystem::exists(source)) GTEST_SKIP() << "the corpus is absent";
-  TempDir out;
-  const RunResult r = RunCli({"-q", "-t", "smi,rt,srt", "-o", out.Path().string(), source});
-  EXPECT_EQ(r.ExitCode, 0) << r.Err;
 }
 
 }  // namespace

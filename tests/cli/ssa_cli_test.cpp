@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/file_io.h"
+#include "frontend/text_encoding.h"
 #include "script/script.h"
 #include "support/format_util.h"
 #include "support/test_util.h"
@@ -43,7 +44,8 @@ TEST(SSACli, CorpusSamplesToSubRipKeepEveryEvent) {
         SrtEntries(ReadFile(out / (entry.path().stem().string() + ".srt")));
 
     TScript s;
-    test::ReadLines(s, "ssa", SplitLines(ReadFileBytes(entry.path().string())), {"SSA0", 0});
+    // Read as the driver reads: decoded first.
+    test::ReadLines(s, "ssa", SplitLines(DecodeText(ReadFileBytes(entry.path().string())).Text), {"SSA0", 0});
     int events = 0;
     for (int32_t i = 0; i < s.Count(); ++i) {
       const TScriptItem& item = s.Item(i);
