@@ -17,19 +17,23 @@ using test::RunCli;
 using test::SameText;
 using test::TempDir;
 
-// The fixture is an older file in Windows-1251: written back in its own
-// encoding it is the same file, and in UTF-8 the same text.
-TEST(LnxCli, LnxToLnxIsByteIdentical) {
-  TempDir out, utf8;
-  auto r = RunCli({"-q", "--no-split", "-t", "lnx", "--output-encoding", "source", "-o", out.Path().string(),
-                   DataPath("lnx/canonical.lnx")});
+// An older Lanternix file in Windows-1251 is read through the same decoding
+// step as every other input: written as it was read it is the same file, and
+// in UTF-8 the same text.
+TEST(LnxCli, ALegacyCodePageFileReadsAndWritesBack) {
+  TempDir in, same, utf8;
+  const std::string text = ReadFile(DataPath("lnx/canonical.lnx"));
+  const std::string legacy = EncodeText(text, "windows-1251").Bytes;
+  test::WriteFile(in / "old.lnx", legacy);
+  auto r = RunCli({"-q", "--no-split", "-t", "lnx", "--input-encoding", "windows-1251", "--output-encoding",
+                   "source", "-o", same.Path().string(), in / "old.lnx"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_NE(r.Err.find("Read as windows-1251 (detected)"), std::string::npos) << r.Err;
-  EXPECT_TRUE(SameText(ReadFile(DataPath("lnx/canonical.lnx")), ReadFile(out / "canonical.lnx")));
-  r = RunCli({"-q", "--no-split", "-t", "lnx", "-o", utf8.Path().string(), DataPath("lnx/canonical.lnx")});
+  EXPECT_NE(r.Err.find("Read as windows-1251 (chosen)"), std::string::npos) << r.Err;
+  EXPECT_TRUE(SameText(legacy, ReadFile(same / "old.lnx")));
+  r = RunCli({"-q", "--no-split", "-t", "lnx", "--input-encoding", "cp1251", "-o", utf8.Path().string(),
+              in / "old.lnx"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_TRUE(SameText(DecodeText(ReadFile(DataPath("lnx/canonical.lnx")), "windows-1251").Text,
-                       ReadFile(utf8 / "canonical.lnx")));
+  EXPECT_TRUE(SameText(text, ReadFile(utf8 / "old.lnx")));
 }
 
 TEST(LnxCli, OneFilePerClassHoldsThatClassOnly) {
