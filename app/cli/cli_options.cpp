@@ -92,7 +92,7 @@ void ReadEncodings(const std::string& input, std::string output, TConvertSetting
 struct TRawOptions {
   std::vector<std::string> To;  // one list per -t; none means srt
   std::string OutputDir = ".";
-  bool KeepExt = false, NoSplit = false, ReverseMerge = false, NoMerge = false;
+  bool KeepExt = false, NoSplit = false, ReverseMerge = false, NoMerge = false, NoClobber = false;
   std::string VideoSize = "320x240";
   std::string RTHeight = "40";
   std::string InputEncoding;
@@ -109,6 +109,8 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_option("-o,--output-dir", raw.OutputDir,
                  "output directory, created with its parents (default: the current one)")
       ->type_name("DIR");
+  app.add_flag("-n,--no-clobber", raw.NoClobber,
+               "leave output files that exist as they are (default: replace them)");
   app.add_flag("--keep-ext", raw.KeepExt, "keep the source extension in output names (movie.srt.srt)");
   app.add_flag("--no-split", raw.NoSplit, "write one SAMI or Lanternix file for all classes");
   app.add_flag("--reverse-merge", raw.ReverseMerge, "reverse the order in which overlapping subtitles merge");
@@ -144,6 +146,7 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
   settings.ByteOrderMark = raw.Bom;
   settings.SaveDir = raw.OutputDir;
   settings.LogFile = options.LogFile;
+  settings.KeepExisting = raw.NoClobber;
   if (options.Files.empty()) throw TUsageError("no input files");
 }
 

@@ -35,6 +35,13 @@ std::string SafeFileNamePart(std::string name) {
   return name;
 }
 
+// One spelling per file for the outputs of a run, whatever the directory's.
+std::string OutputKey(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  return (ec ? fs::path(path) : absolute).lexically_normal().string();
+}
+
 TDateTime FileDate(const std::string& path) {
   using namespace std::chrono;
   const auto written = file_clock::to_sys(fs::last_write_time(path));
@@ -112,6 +119,7 @@ void TBatchDriver::StartRun() {
   WriteOptions_ = WriteOptionsOf(Settings_);
   FailedFiles_.clear();
   Protected_ = {};
+  RunOutputs_.clear();
   Protected_.SetLogFile(Settings_.LogFile);
   for (int i = 0; i < Ui_.FileCount(); ++i) Protected_.AddInput(Ui_.FileEntry(i).Path);
 }
@@ -281,15 +289,41 @@ void TBatchDriver::SaveOutputs(const TFormat& format, const std::string& base) {
   }
 }
 
-void TBatchDriver::Write(const TFormat& format, const std::string& path, TBuildFunction build, int32_t classNo) {
+// The source named as the log names it: the file, and the class when the
+// output holds one class of several.
+std::string TBatchDriver::SourceOf(int32_t classNo) const {
+  std::string source = "\"" + SourcePath_ + "\"";
+  if (classNo > 0 && Script_.ClassCount > 1)
+    source += " (class \"" + Script_.Classes[static_cast<size_t>(classNo)].Name + "\")";
+  return source;
+}
+
+// Logs why path is not to be written, if it is not.
+bool TBatchDriver::MayWrite(const std::string& path, const std::string& source) {
   if (NamesSource(path)) {
     Script_.LogFailure("Cannot write \"" + path + "\": it is the file being converted");
-    return;
+    return false;
   }
   if (const std::string conflict = Protected_.Conflict(path); !conflict.empty()) {
     Script_.LogFailure("Cannot write \"" + path + "\": " + conflict);
-    return;
+    return false;
   }
+  if (const auto earlier = RunOutputs_.find(OutputKey(path)); earlier != RunOutputs_.end()) {
+    Script_.LogFailure("Cannot write \"" + path + "\": it holds the output of " + earlier->second +
+                       " from this run, and " + source + " would replace it");
+    return false;
+  }
+  std::error_code ec;
+  if (Settings_.KeepExisting && fs::exists(fs::symlink_status(path, ec))) {
+    Script_.LogWarning("\"" + path + "\" exists: left as it is");
+    return false;
+  }
+  return true;
+}
+
+void TBatchDriver::Write(const TFormat& format, const std::string& path, TBuildFunction build, int32_t classNo) {
+  const std::string source = SourceOf(classNo);
+  if (!MayWrite(path, source)) return;
   Ui_.SetStatusText("Saving..." + path);
   Window_.ProcessMessages();
   TWriteOptions options = WriteOptions_;
@@ -301,6 +335,7 @@ void TBatchDriver::Write(const TFormat& format, const std::string& path, TBuildF
     const std::string encoding = OutputEncoding();
     const TEncodedText encoded = EncodeText(std::move(text), encoding, OutputMarked());
     WriteFileAtomically(path, encoded.Bytes);
+    RunOutputs_[OutputKey(path)] = source;
     Ui_.OutputWritten(path);
     // A lossy output is kept, being the best this encoding can do, but the
     // file does not pass for converted.

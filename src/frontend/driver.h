@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ struct TConvertSettings {
   std::string InputEncoding;             // empty: each file's bytes decide
   std::string OutputEncoding = "UTF-8";  // or kSourceEncoding
   bool ByteOrderMark = false;            // on UTF outputs
+  bool KeepExisting = false;  // an output file that exists already is left as it is
 
   bool Writes(const TFormat& format) const;
 };
@@ -136,6 +138,8 @@ class TBatchDriver {
   bool NamesSource(const std::string& path) const;
   std::string OutputEncoding() const;
   bool OutputMarked() const;
+  bool MayWrite(const std::string& path, const std::string& source);
+  std::string SourceOf(int32_t classNo) const;
 
   TScript& Script_;
   IFrontEnd& Ui_;
@@ -150,6 +154,9 @@ class TBatchDriver {
     std::string Encoding = "UTF-8";
     bool Marked = false;
   } Source_;
+  // The outputs written in this run, each with what it was written from: a
+  // later source of the same name must not silently take its place.
+  std::map<std::string, std::string> RunOutputs_;
   std::string ErrorText_;
   std::vector<std::string> FailedFiles_;
 };
