@@ -14,9 +14,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 #include "check_list.h"
 #include "drives.h"
@@ -188,9 +191,34 @@ void TMainForm::RunExclusive(const std::function<void()>& work) {
   work();
 }
 
+// The bar counts the files ticked when the batch starts; entries the user
+// ticks or removes meanwhile change what is converted, not the count.
+int TMainForm::TickedFileCount() const {
+  if (ListIsEmpty_) return 0;
+  int ticked = 0;
+  for (int row = 0; row < cblFiles->count(); ++row)
+    if (cblFiles->IsChecked(row) && cblFiles->IsEntryEnabled(row)) ++ticked;
+  return ticked;
+}
+
+void TMainForm::StartProgress() {
+  FilesStarted_ = 0;
+  pbProgress->setRange(0, std::max(TickedFileCount(), 1));
+  pbProgress->show();
+  pbProgress->setValue(0);
+}
+
+void TMainForm::EndProgress() {
+  if (FilesStarted_ > pbProgress->maximum()) pbProgress->setMaximum(FilesStarted_);
+  pbProgress->setValue(FilesStarted_);
+  pbProgress->hide();
+}
+
 void TMainForm::btConvertClick() {
   if (Converting_) return;
+  StartProgress();
   RunExclusive([this] { Driver_.Convert(); });
+  EndProgress();
   // Files that were not fully converted stay ticked; say so where one looks.
   if (const size_t failed = Driver_.FailedFiles().size(); failed > 0)
     StatusLabel_->setText(QStringLiteral("Conversion Completed, %1 file(s) failed: see the log").arg(failed));
@@ -244,10 +272,11 @@ void TMainForm::btSaveToClick() {
   lbDir->setVisible(show);
   cbDrive->setVisible(show);
   sbSaveTo->setChecked(show);
-  if (show) {
-    lbDir->raise();
-    cbDrive->raise();
-  }
+  if (!show) return;
+  // The directory may have been typed into the box since the tree last showed it.
+  if (const QString typed = edSaveDir->text(); QFileInfo(typed).isDir()) PointTreeAt(QDir::cleanPath(typed));
+  lbDir->raise();
+  cbDrive->raise();
 }
 
 void TMainForm::lbDirChange(const QString& directory) {
@@ -272,6 +301,12 @@ void TMainForm::PointTreeAt(const QString& directory) {
   if (!at.isValid()) return;  // hidden directories are not in the tree
   lbDir->setCurrentIndex(at);
   lbDir->scrollTo(at);
+}
+
+void TMainForm::KeepTreeDirectoryInSight() {
+  if (lbDir->isHidden()) return;
+  const QModelIndex at = DirModel_->index(TreeDirectory_);
+  if (at.isValid() && at == lbDir->currentIndex()) lbDir->scrollTo(at);
 }
 
 // The drive is the tree's one top entry, as a drive's root directory is.
@@ -352,5 +387,14 @@ void TMainForm::SetConvertEnabled(bool enabled) {
 }
 
 void TMainForm::SetErrorLogEnabled(bool enabled) { sbErrorLog->setEnabled(enabled); }
+
+// A file starting means the one before it is done, failed or not.
+void TMainForm::FileStarted(int /*index*/, const std::string& /*path*/) {
+  if (pbProgress->isHidden()) return;  // a single dropped file has no bar
+  if (FilesStarted_ > pbProgress->maximum()) pbProgress->setMaximum(FilesStarted_);
+  pbProgress->setValue(FilesStarted_++);
+  // The bar is painted now: the file may take a while to read.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 }  // namespace lanternix::gui

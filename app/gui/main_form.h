@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
@@ -79,6 +80,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   void ProcessMessages() override;
   void SetConvertEnabled(bool enabled) override;
   void SetErrorLogEnabled(bool enabled) override;
+  void FileStarted(int index, const std::string& path) override;
 
   // Handlers.
   void btAddFileClick();
@@ -118,11 +120,15 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   int ExpandedHeight() const;
   void SetClientHeight(int height);
   void PointTreeAt(const QString& directory);
+  void KeepTreeDirectoryInSight();
   void ShowDrive(const QString& root);
   void HideOtherDrives();
   bool AnyFormatTicked() const;
   void SetAllTicks(const std::function<bool(bool)>& tick);
   void RunExclusive(const std::function<void()>& work);
+  int TickedFileCount() const;
+  void StartProgress();
+  void EndProgress();
 
   // Controls belong to the window (Qt deletes children with their parent).
   QGroupBox* GroupBox2 = nullptr;
@@ -150,6 +156,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   QComboBox* cbOutputEncoding = nullptr;
   QStatusBar* sbStatus = nullptr;
   QLabel* StatusLabel_ = nullptr;
+  QProgressBar* pbProgress = nullptr;
   QPlainTextEdit* ErrMemo = nullptr;
   QTreeView* lbDir = nullptr;
   QFileSystemModel* DirModel_ = nullptr;
@@ -161,6 +168,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   bool ListIsEmpty_ = false;
   bool Converting_ = false;
   bool Closing_ = false;
+  int FilesStarted_ = 0;  // in the batch under way
   QString TreeDirectory_;
   QString DriveRoot_;
   TOpenDialog OpenDialog_;

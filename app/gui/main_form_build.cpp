@@ -1,5 +1,6 @@
 // The controls of the main window at their places and sizes, and their texts.
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -158,13 +160,19 @@ void TMainForm::CreateStatusAndLog() {
   StatusLabel_ = new QLabel(sbStatus);  // owned by the status bar
   StatusLabel_->setObjectName("StatusLabel");
   sbStatus->addWidget(StatusLabel_, 1);
+  pbProgress = new QProgressBar(sbStatus);  // owned by the status bar
+  pbProgress->setObjectName("pbProgress");
+  pbProgress->setFixedSize(120, kStatusHeight - 5);
+  pbProgress->setFormat("%v / %m");
+  pbProgress->hide();
+  sbStatus->addPermanentWidget(pbProgress);
 }
 
 void TMainForm::CreateDirectoryTree() {
   DirModel_ = new QFileSystemModel(this);  // owned by the window
   DirModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   DirModel_->setReadOnly(true);
-  lbDir = Make<QTreeView>(this, "lbDir", {259, 16, 201, 84});
+  lbDir = Make<QTreeView>(this, "lbDir", {259, 19, 201, 81});
   lbDir->setModel(DirModel_);
   lbDir->setHeaderHidden(true);
   for (int column = 1; column < DirModel_->columnCount(); ++column) lbDir->hideColumn(column);
@@ -179,8 +187,14 @@ void TMainForm::CreateDirectoryTree() {
   connect(DirModel_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
     if (parent == lbDir->rootIndex()) HideOtherDrives();
   });
+  // The model takes a directory in, and sorts its siblings, after the
+  // tree was pointed at it: each time it is brought back in sight.
+  connect(DirModel_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+    if (parent == DirModel_->index(QFileInfo(TreeDirectory_).absolutePath())) KeepTreeDirectoryInSight();
+  });
+  connect(DirModel_, &QAbstractItemModel::layoutChanged, this, &TMainForm::KeepTreeDirectoryInSight);
 
-  cbDrive = Make<QComboBox>(this, "cbDrive", {395, -2, 65, 19});
+  cbDrive = Make<QComboBox>(this, "cbDrive", {395, 0, 65, 19});
   cbDrive->hide();
   connect(cbDrive, &QComboBox::activated, this, &TMainForm::cbDriveChange);
 }

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -397,6 +398,39 @@ class TMainFormTest : public QObject {
     QVERIFY(!QFile::exists(OutFile("one.srt")));
   }
 
+  // A failed file counts as done; an unticked one is not counted at all.
+  void TheProgressBarCountsTheTickedFilesAndHidesAfter() {
+    for (const QString& path : {Fixture("one.srt"), Out_->path() + "/missing.srt", Fixture("two.srt"),
+                                Fixture("one.srt")})
+      Form_->AddFileToList(path);
+    Files().SetChecked(3, false);
+    auto* bar = Child<QProgressBar>(*Form_, "pbProgress");
+    QVERIFY(bar->isHidden());
+    QList<int> values, maxima;
+    bool shownMeanwhile = true;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+      values << value;
+      maxima << bar->maximum();
+      shownMeanwhile = shownMeanwhile && bar->isVisible();
+    });
+    bool timerRan = false;
+    QTimer::singleShot(0, this, [&] { timerRan = true; });
+    Click("btConvert");
+    QCOMPARE(values, (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(maxima, (QList<int>{3, 3, 3, 3}));
+    QVERIFY(shownMeanwhile);
+    QVERIFY(timerRan);  // events were handled during the batch
+    QVERIFY(bar->isHidden());
+    QCOMPARE(Ticks(Files()), (QList<bool>{false, true, false, false}));
+
+    // The next batch starts from nothing.
+    values.clear();
+    Click("btConvert");
+    QCOMPARE(values, (QList<int>{0, 1}));
+    QCOMPARE(bar->maximum(), 1);
+    QVERIFY(bar->isHidden());
+  }
+
   void OnlyTheEmptyEntryIsNothingToConvert() {
     Click("btConvert");
     QCOMPARE(Form_->StatusText(), "Nothing to Convert");
@@ -465,6 +499,33 @@ class TMainFormTest : public QObject {
 
     saveTo->click();
     QVERIFY(tree->isHidden() && drives->isHidden() && !saveTo->isChecked());
+  }
+
+  // The output directory, typed or chosen, is the entry highlighted and in
+  // sight when the tree opens, not its parent.
+  void TheTreeOpensOnTheOutputDirectory() {
+    for (int n = 0; n < 30; ++n) QDir(Out_->path()).mkdir(QStringLiteral("sibling%1").arg(n, 2, 10, QChar('0')));
+    auto* tree = Child<QTreeView>(*Form_, "lbDir");
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    Child<QLineEdit>(*Form_, "edSaveDir")->setText(Out_->path());
+    Click("sbSaveTo");
+    QCOMPARE(model->filePath(tree->currentIndex()), Out_->path());
+    tree->expand(tree->currentIndex());
+    QTRY_COMPARE(model->rowCount(tree->currentIndex()), 30);
+    Click("sbSaveTo");
+
+    // A directory made after its parent was read, typed into the box.
+    const QString chosen = QDir(Out_->path()).filePath("zz");
+    QDir().mkdir(chosen);
+    Child<QLineEdit>(*Form_, "edSaveDir")->setText(chosen);
+    Click("sbSaveTo");
+    QCOMPARE(model->filePath(tree->currentIndex()), chosen);
+    QVERIFY(tree->selectionModel()->isSelected(tree->currentIndex()));
+    QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+    QCOMPARE(model->filePath(tree->currentIndex()), chosen);
+    QCOMPARE(Child<QLineEdit>(*Form_, "edSaveDir")->text(), chosen);
+    // The drive box is whole inside the window.
+    QVERIFY(Form_->rect().contains(Child<QWidget>(*Form_, "cbDrive")->geometry()));
   }
 
   // Texts must fit their controls in the font chosen on this machine.
