@@ -29,7 +29,7 @@ enum : uint8_t { kFontBold = 1, kFontItalic = 2 };
 
 // A set of Status values, one bit per value 0..7.
 using TStatusSet = uint8_t;
-constexpr TStatusSet StatusBit(int status) { return status >= 0 && status < 8 ? TStatusSet(1u << status) : 0; }
+constexpr TStatusSet StatusBit(int status) { return status >= 0 && status < 8 ? static_cast<TStatusSet>(1u << status) : TStatusSet{0}; }
 
 // Table entries 0..kMaxTableEntry; entry 0 always exists.
 constexpr int kMaxTableEntry = 200;
