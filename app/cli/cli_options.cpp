@@ -89,6 +89,11 @@ void ReadEncodings(const std::string& input, std::string output, TConvertSetting
   settings.OutputEncoding = output;
 }
 
+void ReadFps(const std::string& fps, TConvertSettings& settings) {
+  if (!ParseFrameRate(fps)) throw TUsageError("malformed --fps \"" + fps + "\": expected frames per second, e.g. 25");
+  settings.Fps = fps;
+}
+
 struct TRawOptions {
   std::vector<std::string> To;  // one list per -t; none means srt
   std::string OutputDir = ".";
@@ -98,6 +103,7 @@ struct TRawOptions {
   std::string InputEncoding;
   std::string OutputEncoding = "UTF-8";
   bool Bom = false;
+  std::string Fps = "23.976";
 };
 
 void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
@@ -126,6 +132,8 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
                  "write in ENC, or 'source': each file as it was read (default UTF-8)")
       ->type_name("ENC|source");
   app.add_flag("--bom", raw.Bom, "begin UTF outputs with a byte-order mark");
+  app.add_option("--fps", raw.Fps, "frames per second of MicroDVD files that state none (default 23.976)")
+      ->type_name("N");
   app.add_option("--log", options.LogFile, "also write the collected log to FILE")->type_name("FILE");
   app.add_flag("-q,--quiet", options.Quiet, "print no status; the log and errors still go to stderr");
   app.set_version_flag("--version", std::string(LANTERNIX_NAME) + " " + LANTERNIX_VERSION);
@@ -144,6 +152,7 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
   ReadRTHeight(raw.RTHeight, settings);
   ReadEncodings(raw.InputEncoding, raw.OutputEncoding, settings);
   settings.ByteOrderMark = raw.Bom;
+  ReadFps(raw.Fps, settings);
   settings.SaveDir = raw.OutputDir;
   settings.LogFile = options.LogFile;
   settings.KeepExisting = raw.NoClobber;

@@ -338,6 +338,7 @@ TConvertSettings TMainForm::Settings() const {
   settings.XSize = edXSize->text().toStdString();
   settings.YSize = edYSize->text().toStdString();
   settings.RTSubHeight = edRTSubHeight->text().toStdString();
+  settings.Fps = edFps->text().toStdString();
   settings.SaveDir = ToBytes(edSaveDir->text());
   settings.InputEncoding = cbInputEncoding->currentData().toString().toStdString();
   settings.OutputEncoding = cbOutputEncoding->currentData().toString().toStdString();

@@ -154,6 +154,8 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   QComboBox* cbInputEncoding = nullptr;
   QLabel* Label5 = nullptr;
   QComboBox* cbOutputEncoding = nullptr;
+  QLabel* Label6 = nullptr;
+  QLineEdit* edFps = nullptr;
   QStatusBar* sbStatus = nullptr;
   QLabel* StatusLabel_ = nullptr;
   QProgressBar* pbProgress = nullptr;

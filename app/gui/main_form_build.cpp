@@ -121,6 +121,8 @@ void TMainForm::CreateSettingsBox() {
   edYSize = MakeEdit(gbN1, "edYSize", {216, 132, 33, 21}, "240");
   Label3 = MakeLabel(gbN1, "Label3", {8, 160}, "Высота поля субтитров (RT):");
   edRTSubHeight = MakeEdit(gbN1, "edRTSubHeight", {160, 156, 33, 21}, "40");
+  Label6 = MakeLabel(gbN1, "Label6", {264, 136}, "Частота кадров (SUB):");
+  edFps = MakeEdit(gbN1, "edFps", {400, 132, 49, 21}, "23.976");
   CreateEncodingBoxes();
 }
 

@@ -5,6 +5,7 @@
 #include "frontend/driver.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -100,6 +101,16 @@ TWriteOptions WriteOptionsOf(const TConvertSettings& settings) {
   options.VideoHeight = StrToIntDef(settings.YSize, 240);
   options.RTSubtitleHeight = StrToIntDef(settings.RTSubHeight, 40);
   return options;
+}
+
+std::optional<double> ParseFrameRate(std::string_view text) {
+  std::string number(text);
+  std::replace(number.begin(), number.end(), ',', '.');
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || ec != std::errc() || end != number.data() + number.size() || !(value > 0 && value <= 1000))
+    return std::nullopt;
+  return value;
 }
 
 bool TConvertSettings::Writes(const TFormat& format) const {
@@ -215,7 +226,10 @@ void TBatchDriver::LoadFile(const std::string& path, int32_t number) {
       return;
     }
     const TStringList lines = DecodeLines(std::move(bytes));
-    ReadScript(*format, Script_, lines, {format->ClassPrefix + std::to_string(number), FileDate(path)});
+    TReadContext context{format->ClassPrefix + std::to_string(number), FileDate(path)};
+    // A rate the window's field does not give leaves the default.
+    context.Fps = ParseFrameRate(Settings_.Fps).value_or(context.Fps);
+    ReadScript(*format, Script_, lines, context);
   } catch (const EFileError& e) {
     // Writing "nothing" would replace earlier outputs of a file that is
     // merely missing or unreadable now: the entry ends here.

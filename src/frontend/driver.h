@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/registry.h"
@@ -35,6 +36,7 @@ struct TConvertSettings {
   std::string XSize = "320";
   std::string YSize = "240";
   std::string RTSubHeight = "40";
+  std::string Fps = "23.976";  // frames per second for MicroDVD files that state none
   std::string SaveDir;
   std::string LogFile;  // written by the front end after the run; no output may take its place
   std::string InputEncoding;             // empty: each file's bytes decide
@@ -101,6 +103,9 @@ struct TCarriedState {
 // The writers' settings as the controls give them: sizes that do not read
 // keep their defaults.
 TWriteOptions WriteOptionsOf(const TConvertSettings& settings);
+// The frame rate a text gives ("25", "23.976", "29,97"), above 0 and at most
+// 1000; nothing for any other text.
+std::optional<double> ParseFrameRate(std::string_view text);
 
 enum class TConvertResult { Completed, NothingToConvert, OutputDirFailed };
 

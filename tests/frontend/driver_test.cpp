@@ -530,5 +530,20 @@ TEST_F(DriverTest, SingleFileDialogFiltersTheTickedFormats) {
   }
 }
 
+struct TFrameRateCase {
+  const char* text;
+  std::optional<double> want;
+};
+
+const TFrameRateCase kFrameRates[] = {
+    {"25", 25},         {"23.976", 23.976}, {"29,97", 29.97}, {"1000", 1000}, {"0.5", 0.5},
+    {"0", std::nullopt}, {"-25", std::nullopt}, {"1000.5", std::nullopt}, {"", std::nullopt},
+    {"25 ", std::nullopt}, {"25fps", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
+};
+
+TEST(ParseFrameRate, ReadsRatesAboveZero) {
+  for (const auto& c : kFrameRates) EXPECT_EQ(ParseFrameRate(c.text), c.want) << c.text;
+}
+
 }  // namespace
 }  // namespace lanternix::test

@@ -169,6 +169,7 @@ class TMainFormTest : public QObject {
     QCOMPARE(Child<QLineEdit>(fresh, "edXSize")->text(), "320");
     QCOMPARE(Child<QLineEdit>(fresh, "edYSize")->text(), "240");
     QCOMPARE(Child<QLineEdit>(fresh, "edRTSubHeight")->text(), "40");
+    QCOMPARE(Child<QLineEdit>(fresh, "edFps")->text(), "23.976");
     QCOMPARE(Child<QComboBox>(fresh, "cbInputEncoding")->currentText(), "Автоопределение");
     QCOMPARE(Child<QComboBox>(fresh, "cbOutputEncoding")->currentText(), "UTF-8");
     const lanternix::TConvertSettings settings = fresh.Settings();
@@ -205,6 +206,11 @@ class TMainFormTest : public QObject {
     QCOMPARE(QString::fromStdString(settings.InputEncoding), inputName);
     QCOMPARE(QString::fromStdString(settings.OutputEncoding), outputName);
     QCOMPARE(settings.ByteOrderMark, mark);
+  }
+
+  void FrameRateFieldGoesToTheDriver() {
+    Child<QLineEdit>(*Form_, "edFps")->setText("25");
+    QCOMPARE(Form_->Settings().Fps, std::string("25"));
   }
 
   void PopupMenuHoldsItsEntriesInOrder() {
@@ -554,7 +560,7 @@ class TMainFormTest : public QObject {
     // Each label ends before the box to its right.
     const struct { const char* label; const char* edit; } pairs[] = {
         {"Label2", "edXSize"},         {"Label1", "edYSize"},          {"Label3", "edRTSubHeight"},
-        {"Label4", "cbInputEncoding"}, {"Label5", "cbOutputEncoding"}};
+        {"Label4", "cbInputEncoding"}, {"Label5", "cbOutputEncoding"}, {"Label6", "edFps"}};
     for (const auto& pair : pairs)
       QVERIFY2(Child<QLabel>(*Form_, pair.label)->geometry().right() < Child<QWidget>(*Form_, pair.edit)->x(),
                pair.label);
