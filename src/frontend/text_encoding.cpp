@@ -7,6 +7,7 @@
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -324,6 +325,122 @@ std::string DetectCodePage(std::string_view bytes) {
   return "windows-1252";
 }
 
+// ---- fast paths for the common encodings ---------------------------------
+// glibc's converters cost several times the reading of a file; a code page
+// of one byte per character is a table, and UTF-16 is a few lines.
+
+struct TByteTable {
+  std::array<std::array<char, 4>, 256> Bytes{};  // each byte's UTF-8
+  std::array<uint8_t, 256> Length{};             // 0: no character
+};
+
+// Made with iconv one byte at a time; nothing when a byte alone is not a
+// whole character (a lead byte, an escape) or its character waits for the
+// next byte (glibc composes Hebrew and Vietnamese points with their letters).
+std::optional<TByteTable> SingleByteTable(const std::string& encoding) {
+  const TIconv converter("UTF-8", encoding);
+  if (!converter.IsOpen()) return std::nullopt;
+  TByteTable table;
+  for (int b = 0; b < 256; ++b) {
+    iconv(converter.Handle(), nullptr, nullptr, nullptr, nullptr);
+    char in = static_cast<char>(b);
+    char* inPtr = &in;
+    size_t inLeft = 1;
+    auto& out = table.Bytes[static_cast<size_t>(b)];
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    const size_t result = iconv(converter.Handle(), &inPtr, &inLeft, &outPtr, &outLeft);
+    const bool invalid = result == static_cast<size_t>(-1);
+    if (invalid && errno != EILSEQ) return std::nullopt;
+    if (!invalid && outLeft == out.size()) return std::nullopt;
+    table.Length[static_cast<size_t>(b)] = static_cast<uint8_t>(out.size() - outLeft);
+  }
+  return table;
+}
+
+std::string DecodeByTable(std::string_view in, const TByteTable& table, TRepairCount& count) {
+  size_t size = 0;
+  for (char c : in) {
+    const uint8_t length = table.Length[static_cast<unsigned char>(c)];
+    size += length == 0 ? kReplacementCharacter.size() : length;
+  }
+  // Every character is copied as four bytes, so the last may reach past size.
+  std::string out(size + 4, '\0');
+  char* put = out.data();
+  for (size_t i = 0; i < in.size(); ++i) {
+    const auto b = static_cast<unsigned char>(in[i]);
+    const uint8_t length = table.Length[b];
+    if (length == 0) {
+      count.Add(i, static_cast<size_t>(put - out.data()));
+      std::memcpy(put, kReplacementCharacter.data(), kReplacementCharacter.size());
+      put += kReplacementCharacter.size();
+    } else {
+      std::memcpy(put, table.Bytes[b].data(), 4);
+      put += length;
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
+void AppendUtf8(std::string& out, uint32_t codePoint) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (codePoint >> 18));
+    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+// A surrogate without its partner, or an odd byte at the end, is one U+FFFD.
+std::string DecodeUtf16(std::string_view in, bool bigEndian, TRepairCount& count) {
+  const auto unitAt = [&](size_t i) -> uint32_t {
+    const uint32_t first = Byte(in, i), second = Byte(in, i + 1);
+    return bigEndian ? (first << 8) | second : (second << 8) | first;
+  };
+  std::string out;
+  out.reserve(in.size() + in.size() / 2);
+  size_t i = 0;
+  while (i + 2 <= in.size()) {
+    const uint32_t unit = unitAt(i);
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      AppendUtf8(out, unit);
+      i += 2;
+      continue;
+    }
+    const uint32_t next = unit <= 0xDBFF && i + 4 <= in.size() ? unitAt(i + 2) : 0;
+    if (next >= 0xDC00 && next <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+      i += 4;
+    } else {
+      count.Add(i, out.size());
+      out.append(kReplacementCharacter);
+      i += 2;
+    }
+  }
+  if (i < in.size()) {
+    count.Add(i, out.size());
+    out.append(kReplacementCharacter);
+  }
+  return out;
+}
+
+std::string DecodeOther(std::string_view in, const std::string& encoding, TRepairCount& count) {
+  if (encoding == "UTF-16LE" || encoding == "UTF-16BE") return DecodeUtf16(in, encoding == "UTF-16BE", count);
+  if (const std::optional<TByteTable> table = SingleByteTable(encoding)) return DecodeByTable(in, *table, count);
+  const TIconv iconv("UTF-8", encoding);
+  return TConverter(iconv, kReplacementCharacter, CodeUnitSize(encoding)).Run(in, count);
+}
+
 // The text of bytes[from..] in encoding, as UTF-8.
 TDecodedText Decode(std::string bytes, size_t from, const std::string& encoding, TEncodingDecision decision) {
   TDecodedText result;
@@ -335,9 +452,7 @@ TDecodedText Decode(std::string bytes, size_t from, const std::string& encoding,
     const size_t bad = FirstInvalidUtf8(bytes);
     result.Text = bad == std::string::npos ? std::move(bytes) : RepairUtf8(bytes, bad, kReplacementCharacter, count);
   } else {
-    const TIconv iconv("UTF-8", encoding);
-    TConverter converter(iconv, kReplacementCharacter, CodeUnitSize(encoding));
-    result.Text = converter.Run(std::string_view(bytes).substr(from), count);
+    result.Text = DecodeOther(std::string_view(bytes).substr(from), encoding, count);
   }
   result.InvalidCount = count.Count;
   if (count.Count > 0) result.FirstInvalidLine = LineNumberAt(result.Text, count.FirstOutput);

@@ -164,6 +164,8 @@ const TInvalidCase kInvalid[] = {
     {"hole in the code page", "x\r\n\x81y\x81", "windows-1252", "x\r\n" + kFffd + "y" + kFffd, 2, 2},
     {"odd UTF-16 length", std::string("a\0b", 3), "UTF-16LE", "a" + kFffd, 1, 1},
     {"lone surrogate", std::string("\x00\xD8" "a\0", 4), "UTF-16LE", kFffd + "a", 1, 1},
+    {"pair cut by the end", std::string("a\0\x3D\xD8", 4), "UTF-16LE", "a" + kFffd, 1, 1},
+    {"low surrogate first", std::string("\xDC\x00\0a\0\n\xD8\x3D", 8), "UTF-16BE", kFffd + "a\n" + kFffd, 2, 1},
     {"cut double-byte letter", "\x82\xA0\n\x82", "Shift_JIS", "あ\n" + kFffd, 1, 2},
 };
 
