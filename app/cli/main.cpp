@@ -1,10 +1,14 @@
 // lanternix [options] FILE...: the batch driver on the command line.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#ifdef LANTERNIX_MIMALLOC
+#include <mimalloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#endif
 
 #include "cli_front_end.h"
 #include "cli_options.h"
@@ -60,21 +64,26 @@ bool MakeOutputDir(const std::string& dir) {
 }
 
 // A large script spends a third of its conversion in page faults on the
-// heap. glibc backs the heap with transparent huge pages when its tunable
-// asks for it, and reads tunables only when a process starts: so start once
-// more with it set. Any GLIBC_TUNABLES of the user's, even an empty one, is
-// left as it is, and a failed exec simply carries on.
-void RestartWithHugePages(char** argv) {
-  if (std::getenv("GLIBC_TUNABLES") != nullptr) return;
-  setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
-  execv("/proc/self/exe", argv);
-  unsetenv("GLIBC_TUNABLES");
+// heap. The allocator backs the segments it takes from now on with
+// transparent huge pages when asked; the one it took before main (for the
+// C++ runtime's own start) is advised here. mimalloc 2 aligns its segments
+// to their size, 32 MiB; advising a range that is only partly mapped does
+// no harm.
+void UseHugePages() {
+#ifdef LANTERNIX_MIMALLOC
+  mi_option_set_enabled(mi_option_large_os_pages, true);
+  constexpr uintptr_t kSegmentSize = uintptr_t{1} << 25;
+  void* probe = mi_malloc(1);
+  const uintptr_t segment = reinterpret_cast<uintptr_t>(probe) & ~(kSegmentSize - 1);
+  ::madvise(reinterpret_cast<void*>(segment), kSegmentSize, MADV_HUGEPAGE);
+  mi_free(probe);
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  RestartWithHugePages(argv);
+  UseHugePages();
   const lanternix::cli::TParseResult parsed = lanternix::cli::ParseCommandLine(argc, argv);
   if (parsed.Kind == lanternix::cli::TParseResult::Exit) return parsed.ExitCode;
   const lanternix::cli::TCliOptions& options = parsed.Options;
