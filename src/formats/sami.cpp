@@ -124,6 +124,32 @@ std::string SAMISyncLine(const TScript& script, int32_t classNo, int32_t time, c
   return sync + "<P class=" + script.Classes[static_cast<size_t>(c)].Name + ">" + shown;
 }
 
+// The texts of a segment's items joined with "<BR>", each after those before
+// it, or before them in the reversed order; a text joins an empty result
+// without a "<BR>". Built in one pass: a segment may hold thousands of items.
+void JoinSegmentTexts(const TScript& script, const std::vector<int32_t>& chosen, bool directOrder,
+                      std::string& joined) {
+  std::vector<std::string_view> parts;  // in direct order; read backwards for the reversed one
+  size_t size = 0;
+  for (int32_t index : chosen) {
+    const std::string& text = script.Item(index).Text;
+    if (size == 0) {
+      parts.assign(1, text);
+      size = text.size();
+    } else {
+      parts.push_back("<BR>");
+      parts.push_back(text);
+      size += 4 + text.size();
+    }
+  }
+  joined.clear();
+  joined.reserve(size);
+  if (directOrder)
+    for (const std::string_view part : parts) joined += part;
+  else
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) joined += *part;
+}
+
 }  // namespace
 
 void LoadSAMI(TScript& script, const TStringList& lines, const TReadContext& context) {
@@ -146,13 +172,9 @@ std::string BuildSAMIText(const TScript& script, const TWriteOptions& options, i
   std::string out = BuildSAMIHeader(script, classNo, options.SAMITitle);
   bool shown = false;
   int32_t lastEnd = 0;
+  std::string segText;
   WalkSegments(script, timeLine, classNo, 3, [&](int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
-    std::string segText;
-    for (int32_t index : chosen) {
-      const std::string& itemText = script.Item(index).Text;
-      if (segText.empty()) segText = itemText;
-      else segText = options.DirectMergeOrder ? segText + "<BR>" + itemText : itemText + "<BR>" + segText;
-    }
+    JoinSegmentTexts(script, chosen, options.DirectMergeOrder, segText);
     segText = Trim(segText);
     if (!segText.empty()) {
       out += SAMISyncLine(script, classNo, segStart, segText) + "\r\n";

@@ -328,13 +328,26 @@ std::string FinishSRTFile(std::string text) {
   return text;
 }
 
+// An item whose text is nothing but tags, &nbsp; and line breaks adds only
+// line ends to an entry, and the entry's clean-up folds those away: it is
+// left out of the join, so that a crowd of them overlapping costs nothing.
+bool ShowsNothing(const TScript& script, int32_t k, std::string& plain, std::string& scratch) {
+  plain.clear();
+  AppendPlainText(plain, script.Item(k).Text, script.LineBreakTag);
+  std::string_view text = plain;
+  Replace(text, scratch, "&nbsp;", "");
+  while (text.starts_with(kCrLf)) text.remove_prefix(2);
+  return text.empty();
+}
+
 }  // namespace
 
 std::string BuildSRTText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string out;
   out.reserve(OutputEstimate(script));
   int32_t number = 1;
-  std::string joined, scratch;
+  std::string joined, scratch, plain, plainScratch;
+  const auto showsNothing = [&](int32_t k) { return ShowsNothing(script, k, plain, plainScratch); };
   WalkOutputEntries(script, options, classNo, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
     joined.clear();
     for (int32_t k : items) {
@@ -343,7 +356,7 @@ std::string BuildSRTText(const TScript& script, const TWriteOptions& options, in
     }
     const std::string_view text = CleanText(joined, scratch);
     if (!text.empty()) AppendSRTEntry(out, number++, start, end, text);
-  });
+  }, showsNothing);
   return FinishSRTFile(std::move(out));
 }
 

@@ -178,8 +178,8 @@ class TWalkStop {
 class TSegmentWalk {
  public:
   TSegmentWalk(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
-               uint8_t statusLimit)
-      : Script_(script), Points_(timeLine), ClassNo_(classNo), StatusLimit_(statusLimit) {}
+               uint8_t statusLimit, const TItemSkip& skip)
+      : Script_(script), Points_(timeLine), ClassNo_(classNo), StatusLimit_(statusLimit), Skip_(skip) {}
 
   void Run(const TSegmentVisitor& visit) const {
     if (Points_.size() < 2) return;
@@ -190,7 +190,7 @@ class TSegmentWalk {
       times[static_cast<size_t>(k)] = Script_.Item(k).Time;
       const size_t before = all.size();
       AppendSpans(k, all, hint);
-      if (Kept(Script_.Item(k))) kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      if (Kept(Script_.Item(k)) && !(Skip_ && Skip_(k))) kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
     }
     TFirstCandidate firstCandidate(std::move(all), SegmentCount());
     TSpanSweep keptItem(std::move(kept), SegmentCount());
@@ -280,6 +280,7 @@ class TSegmentWalk {
   const std::vector<int32_t>& Points_;
   int32_t ClassNo_;
   uint8_t StatusLimit_;
+  const TItemSkip& Skip_;
 };
 
 bool ChosenForTimeLine(const TScriptItem& item, TStatusSet statusSet, int32_t classNo) {
@@ -294,7 +295,7 @@ template <class TTake>
 void VisitItems(const TScript& script, TTake take, const TEntryVisitor& visit) {
   std::vector<int32_t> one(1);
   for (int32_t k = 0; k < script.Count(); ++k) {
-    if (!take(script.Item(k))) continue;
+    if (!take(k)) continue;
     one[0] = k;
     visit(GetItemTime(script, k), GetItemEndTime(script, k), one);
   }
@@ -337,26 +338,28 @@ int32_t GetItemEndTime(const TScript& script, int32_t index) {
 }
 
 void WalkSegments(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
-                  uint8_t statusLimit, const TSegmentVisitor& visit) {
-  TSegmentWalk(script, timeLine, classNo, statusLimit).Run(visit);
+                  uint8_t statusLimit, const TSegmentVisitor& visit, const TItemSkip& skip) {
+  TSegmentWalk(script, timeLine, classNo, statusLimit, skip).Run(visit);
 }
 
 void WalkOutputEntries(const TScript& script, const TWriteOptions& options, int32_t classNo,
-                       const TEntryVisitor& visit) {
+                       const TEntryVisitor& visit, const TItemSkip& skip) {
   const auto chosen = [&](const TScriptItem& item) { return ChosenForTimeLine(item, kTextItems, classNo); };
   bool anyChosen = false;
   for (int32_t k = 0; k < script.Count() && !anyChosen; ++k) anyChosen = chosen(script.Item(k));
-  if (!options.MergeSRTOverlaps && anyChosen) return VisitItems(script, chosen, visit);
+  const auto shown = [&](int32_t k) { return !(skip && skip(k)); };
+  if (!options.MergeSRTOverlaps && anyChosen)
+    return VisitItems(script, [&](int32_t k) { return chosen(script.Item(k)) && shown(k); }, visit);
   const std::vector<int32_t> timeLine = BuildTimeLine(script, kTextItems, classNo);
   // Nothing to cut the time axis with: show every item rather than nothing.
-  if (timeLine.size() < 2) return VisitItems(script, [](const TScriptItem&) { return true; }, visit);
+  if (timeLine.size() < 2) return VisitItems(script, shown, visit);
   std::vector<int32_t> ordered;
   WalkSegments(script, timeLine, classNo, kStatusClear, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
     if (options.DirectMergeOrder) return visit(start, end, items);
     // With the reversed order each text goes before those gathered so far.
     ordered.assign(items.rbegin(), items.rend());
     visit(start, end, ordered);
-  });
+  }, skip);
 }
 
 }  // namespace lanternix

@@ -22,8 +22,12 @@ std::vector<int32_t> BuildTimeLine(const TScript& script, TStatusSet statusSet, 
 // the segment by more than 5 ms), in list order.
 using TSegmentVisitor =
     std::function<void(int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen)>;
+// An item a writer shows nothing of (true: leave it out). It is taken out
+// before the segments are walked, so a crowd of such items overlapping each
+// other costs nothing per segment; the segments themselves stay as they are.
+using TItemSkip = std::function<bool(int32_t index)>;
 void WalkSegments(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
-                  uint8_t statusLimit, const TSegmentVisitor& visit);
+                  uint8_t statusLimit, const TSegmentVisitor& visit, const TItemSkip& skip = {});
 
 // The entries a SubRip-like writer writes for classNo: one per segment with
 // the Text and D-Text items overlapping it, or one per item when merging is
@@ -32,7 +36,7 @@ void WalkSegments(const TScript& script, const std::vector<int32_t>& timeLine, i
 // cleans to nothing.
 using TEntryVisitor = std::function<void(int32_t start, int32_t end, const std::vector<int32_t>& items)>;
 void WalkOutputEntries(const TScript& script, const TWriteOptions& options, int32_t classNo,
-                       const TEntryVisitor& visit);
+                       const TEntryVisitor& visit, const TItemSkip& skip = {});
 
 int32_t OverlapLength(int32_t segStart, int32_t segLength, int32_t itemTime, int32_t itemLength);
 // The item's start, and its start plus length (checked), or -1 for no such index.

@@ -317,6 +317,33 @@ TEST(BuildSAMIText, MergesOverlapsInBothOrders) {
   }
 }
 
+// An empty text joins a result that is not empty with its "<BR>", and an
+// empty result takes the next text without one, in either order.
+TEST(BuildSAMIText, EmptyTextsJoinAsTheyComeInBothOrders) {
+  const struct {
+    std::vector<std::string> texts;  // all at the same time, in list order
+    const char* direct;
+    const char* reversed;
+  } cases[] = {
+      {{"A", ""}, "A<BR>", "<BR>A"},
+      {{"", "A"}, "A", "A"},
+      {{"A", "", "B"}, "A<BR><BR>B", "B<BR><BR>A"},
+      {{"", "", "A", "", "B"}, "A<BR><BR>B", "B<BR><BR>A"},
+  };
+  for (const auto& c : cases) {
+    for (const bool direct : {true, false}) {
+      TScript s;
+      s.AddClass("ENUSCC");
+      for (const auto& text : c.texts) AddText(s, 1000, 1000, text);
+      s.NormalizeItems();
+      TWriteOptions options;
+      options.DirectMergeOrder = direct;
+      const std::string want = std::string("<SYNC Start=1000ms><P class=ENUSCC>") + (direct ? c.direct : c.reversed);
+      EXPECT_EQ(Body(s, 1, options).rfind(want + "\r\n", 0), 0u) << want << "\n" << Body(s, 1, options);
+    }
+  }
+}
+
 TEST(BuildSAMIText, ClearsScreenInGaps) {
   TScript s;
   s.AddClass("ENCC");

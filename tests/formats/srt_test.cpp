@@ -267,6 +267,33 @@ TEST(BuildSRTText, PlainTextAgreesWithMakePlainText) {
   }
 }
 
+// An item that shows nothing is left out of the entries it overlaps before
+// their texts are joined; the entries must read as if it had been joined.
+// Its times are those of another item, so that it cuts no segment of its own.
+TEST(BuildSRTText, ItemsShowingNothingChangeNoEntry) {
+  const struct {
+    const char* text;
+    bool showsNothing;
+  } cases[] = {
+      {"", true},         {"<b>", true},   {"&nbsp;", true},  {"&NBSP;<BR>", true}, {"<BR><br>", true},
+      {"<i></i>&nbsp;", true}, {"x", false}, {" ", false},     {"<b>y</b>", false}, {"&nbsp;z", false},
+      {"&nb&nbsp;sp;", true},  // kept in the join, and the second clean-up takes it
+  };
+  const auto document = [](const char* middle) {
+    auto s = std::make_unique<TScript>();
+    AddText(*s, 0, 3000, "a");
+    if (middle) AddText(*s, 1000, 1000, middle);
+    AddText(*s, 1000, 1000, "c");
+    s->NormalizeItems();
+    return s;
+  };
+  const std::string without = test::Build(*document(nullptr), "srt");
+  for (const auto& c : cases) {
+    const std::string with = test::Build(*document(c.text), "srt");
+    EXPECT_EQ(with == without, c.showsNothing) << "\"" << c.text << "\"\n" << with;
+  }
+}
+
 // What the writer writes, the reader reads back: times, texts, line breaks.
 TEST(SRTRoundTrip, WrittenEntriesReadBack) {
   TScript written;
