@@ -61,6 +61,25 @@ void ReadSRTLineTags(TScript& script, TScriptItem& item, const std::string& line
   }
 }
 
+// Empty, or blanks only: a line of blanks separates entries as well as an empty one.
+bool IsBlankLine(std::string_view line) { return TrimView(line).empty(); }
+
+// The first line from index from on that is not blank; the line count when none is.
+size_t NextTextLine(const TStringList& lines, size_t from) {
+  while (from < lines.size() && IsBlankLine(lines[from])) ++from;
+  return from;
+}
+
+// Whether the line at index begins an entry: a time line, or a number line
+// with a time line after it. A time line is known by its arrow, as the
+// reader knows the time line of an entry without a number.
+bool StartsEntry(const TStringList& lines, size_t index) {
+  const auto isTimeLine = [](std::string_view line) { return line.find("-->") != std::string_view::npos; };
+  if (isTimeLine(lines[index])) return true;
+  int32_t number = 0;
+  return index + 1 < lines.size() && TryStrToInt(TrimView(lines[index]), number) && isTimeLine(lines[index + 1]);
+}
+
 // One entry in the making. The state counts the entry's non-blank lines:
 // the first is its number, the second its time line, the rest its text.
 class TSRTReader {
@@ -78,12 +97,8 @@ class TSRTReader {
     StartEntry();
   }
 
+  // A line that holds more than blanks.
   void ReadLine(const std::string& line, int32_t index) {
-    // A line of blanks is not blank: it belongs to the entry.
-    if (line.empty()) {
-      FinishEntry(index);
-      return;
-    }
     switch (State_) {
       case TState::Number:
         // Files without numbers begin their entries with the time line.
@@ -99,21 +114,20 @@ class TSRTReader {
     }
   }
 
-  // At blank line index, or at the end of the file. An entry without any
-  // text line is dropped without a word.
-  void FinishEntry(int32_t index) {
+  // At a blank line before a new entry, or at the end of the file. An
+  // entry without any text line is dropped without a word.
+  void FinishEntry() {
     if (HasTextLine_) {
       Item_->Status = kStatusText;
-      if (!Item_->Text.empty()) {
-        Item_->Comment = "Parsed string from SRT file";
-      } else {
-        Item_->Comment = "Empty?! string from SRT file. Error.";
-        Script_.LogWarning("Line " + std::to_string(index) + ": *Empty* subtitle found while parsing SRT File");
-      }
+      Item_->Comment = "Parsed string from SRT file";
       Script_.AddItem(std::move(Item_));
     }
     StartEntry();
   }
+
+  // Blank lines inside a text are no lines of it: the text lines on either
+  // side are joined by one line break.
+  bool InText() const { return State_ == TState::Text; }
 
  private:
   enum class TState { Number, TimeLine, Text };
@@ -364,10 +378,18 @@ void LoadSRT(TScript& script, const TStringList& lines, const TReadContext& cont
   if (lines.empty()) return;
   TSRTReader reader(script, script.AddClass(context.ClassName), context.FileDate);
   for (size_t i = 0; i < lines.size(); ++i) {
+    if (IsBlankLine(lines[i])) {
+      // A blank line ends the entry only when a new entry follows it:
+      // translators leave blank lines inside texts.
+      const size_t next = NextTextLine(lines, i);
+      if (!reader.InText() || next == lines.size() || StartsEntry(lines, next)) reader.FinishEntry();
+      i = next - 1;
+      continue;
+    }
     const auto lineNo = static_cast<int32_t>(i);
     AtLine(lineNo, [&] { reader.ReadLine(lines[i], lineNo); });
   }
-  reader.FinishEntry(static_cast<int32_t>(lines.size()));
+  reader.FinishEntry();
 }
 
 }  // namespace lanternix

@@ -7,6 +7,38 @@ namespace lanternix {
 
 namespace {
 
+constexpr std::string_view kNonBreakingSpace = "&nbsp;";
+
+// Each run of blanks and "&nbsp;" that holds an "&nbsp;" as one blank.
+std::string BlankNonBreakingSpaces(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (!text.substr(i).starts_with(kNonBreakingSpace)) {
+      r += text[i++];
+      continue;
+    }
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    r += ' ';
+    while (i < text.size() && (text[i] == ' ' || text.substr(i).starts_with(kNonBreakingSpace)))
+      i += text[i] == ' ' ? 1 : kNonBreakingSpace.size();
+  }
+  return r;
+}
+
+// "&nbsp;" is a clear-screen entry when it is the whole text, blanks aside;
+// inside a text it is a blank, so that the words on either side stay apart.
+void SettleNonBreakingSpaces(TScriptItem& item) {
+  if (item.Text.find(kNonBreakingSpace) == std::string::npos) return;
+  std::string blanked = BlankNonBreakingSpaces(item.Text);
+  if (TrimView(blanked).empty()) {
+    item.Text = kNonBreakingSpace;
+    item.Status = kStatusClear;
+  } else {
+    item.Text = std::move(blanked);
+  }
+}
+
 // Finds name among entries 0..count (the last match), or adds it as count + 1.
 template <class Entry, class Init>
 int32_t FindOrAdd(std::array<Entry, kTableSize>& table, uint8_t& count, const std::string& name,
@@ -112,7 +144,7 @@ void TScript::NormalizeItems() {
   for (const auto& i : Items) LastUID = std::max(LastUID, i->UID);
   for (auto& i : Items) {
     if (i->UID == -1) ListedUIDs.insert(i->UID = NextUID());
-    if (i->Text == "&nbsp;") i->Status = kStatusClear;
+    SettleNonBreakingSpaces(*i);
   }
   SortItemsByTime();
   FillMissingLengths();

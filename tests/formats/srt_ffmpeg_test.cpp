@@ -1,9 +1,12 @@
-// SubRip that we write, read back by ffmpeg: the same entries, times and texts.
+// SubRip that we write, read back by ffmpeg: the same entries, times and
+// texts; and SubRip with blank lines inside its texts, read by both alike.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "formats/peer_entries.h"
+#include "formats/srt.h"
 #include "script/script.h"
 #include "support/format_util.h"
 #include "support/test_util.h"
@@ -92,6 +95,11 @@ TEST(SRTFfmpegPeer, FfmpegReadsOurEntriesAlike) {
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(Entries(r.Out), want);
   }
+}
+
+TEST(SRTFfmpegPeer, BlankLinesInsideTextsReadAlike) {
+  if (!test::HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not on the PATH";
+  test::ExpectReadLikeFfmpeg(LoadSRT, test::DataPath("srt/blank_lines_inside_texts.srt"));
 }
 
 }  // namespace

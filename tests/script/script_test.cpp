@@ -252,6 +252,39 @@ TEST(NormalizeItems, LastItemLengthFromVisibleCharacters) {
   }
 }
 
+struct TNbspCase {
+  const char* text;
+  const char* want;
+  uint8_t status;
+};
+
+const TNbspCase kNbspCases[] = {
+    {"&nbsp;", "&nbsp;", kStatusClear},
+    {" &nbsp;\t", "&nbsp;", kStatusClear},
+    {"&nbsp;&nbsp;", "&nbsp;", kStatusClear},
+    {"Go,&nbsp;then,", "Go, then,", kStatusText},
+    // A run of them and blanks is one blank.
+    {"a&nbsp;&nbsp;b", "a b", kStatusText},
+    {"a &nbsp; &nbsp;b  c", "a b  c", kStatusText},
+    {"&nbsp;a", " a", kStatusText},
+    {"<i>&nbsp;</i>", "<i> </i>", kStatusText},
+    {"&amp;nbsp;", "&amp;nbsp;", kStatusText},
+    // HTML spells it in lower case; other spellings are left as they are.
+    {"a&NBSP;b", "a&NBSP;b", kStatusText},
+};
+
+TEST(NormalizeItems, NbspInsideATextIsABlankAloneItClears) {
+  for (const auto& c : kNbspCases) {
+    TScript s;
+    auto item = MakeItem(s, 0, 10, c.text);
+    item->Status = kStatusText;
+    s.AddItem(std::move(item));
+    s.NormalizeItems();
+    EXPECT_EQ(s.Item(0).Text, c.want) << c.text;
+    EXPECT_EQ(s.Item(0).Status, c.status) << c.text;
+  }
+}
+
 TEST(NormalizeItems, NumbersMarksClearsAndOrdersEqualTimesByUid) {
   TScript s;
   auto a = MakeItem(s, 100, 1, "&nbsp;");
