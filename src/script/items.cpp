@@ -28,13 +28,15 @@ std::string BlankNonBreakingSpaces(std::string_view text) {
 
 // "&nbsp;" is a clear-screen entry when it is the whole text, blanks aside;
 // inside a text it is a blank, so that the words on either side stay apart.
+// Tags around nothing but "&nbsp;" stay as they are: the writers show
+// nothing of them, where a blank would be a line of its own.
 void SettleNonBreakingSpaces(TScriptItem& item) {
   if (item.Text.find(kNonBreakingSpace) == std::string::npos) return;
   std::string blanked = BlankNonBreakingSpaces(item.Text);
   if (TrimView(blanked).empty()) {
     item.Text = kNonBreakingSpace;
     item.Status = kStatusClear;
-  } else {
+  } else if (!TrimView(StripTags(blanked)).empty()) {
     item.Text = std::move(blanked);
   }
 }

@@ -290,7 +290,7 @@ TEST(BuildSRTText, ItemsShowingNothingChangeNoEntry) {
   } cases[] = {
       {"", true},         {"<b>", true},   {"&nbsp;", true},  {"&NBSP;<BR>", true}, {"<BR><br>", true},
       {"<i></i>&nbsp;", true}, {"x", false}, {" ", false},     {"<b>y</b>", false}, {"&nbsp;z", false},
-      {"&nb&nbsp;sp;", true},  // kept in the join, and the second clean-up takes it
+      {"&nb&nbsp;sp;", false},  // its one "&nbsp;" is a blank between "&nb" and "sp;"
   };
   const auto document = [](const char* middle) {
     auto s = std::make_unique<TScript>();

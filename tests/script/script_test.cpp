@@ -267,7 +267,8 @@ const TNbspCase kNbspCases[] = {
     {"a&nbsp;&nbsp;b", "a b", kStatusText},
     {"a &nbsp; &nbsp;b  c", "a b  c", kStatusText},
     {"&nbsp;a", " a", kStatusText},
-    {"<i>&nbsp;</i>", "<i> </i>", kStatusText},
+    {"<i>&nbsp;</i>", "<i>&nbsp;</i>", kStatusText},
+    {"<i>a</i>&nbsp;b", "<i>a</i> b", kStatusText},
     {"&amp;nbsp;", "&amp;nbsp;", kStatusText},
     // HTML spells it in lower case; other spellings are left as they are.
     {"a&NBSP;b", "a&NBSP;b", kStatusText},
