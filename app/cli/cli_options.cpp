@@ -121,6 +121,14 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_flag("--no-split", raw.NoSplit, "write one SAMI or Lanternix file for all classes");
   app.add_flag("--reverse-merge", raw.ReverseMerge, "reverse the order in which overlapping subtitles merge");
   app.add_flag("--no-merge", raw.NoMerge, "do not merge overlapping subtitles in SubRip output");
+  app.add_option("--shift", options.Settings.TimeShift,
+                 "move every time by TIME: milliseconds or [-]hh:mm:ss.mmm, e.g. -1500 or 0:01:02.5 (default 0)")
+      ->type_name("TIME");
+  app.add_option("--fps-from", options.Settings.FpsFrom,
+                 "with --fps-to: rescale every time by RATE/--fps-to, for a video of another frame rate (default none)")
+      ->type_name("RATE");
+  app.add_option("--fps-to", options.Settings.FpsTo, "the frame rate to rescale to, e.g. 23.976 or 24000/1001")
+      ->type_name("RATE");
   app.add_option("--video-size", raw.VideoSize,
                  "video size; the width is also the RealText window width (default 320x240)")
       ->type_name("WxH");
@@ -156,6 +164,9 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
   settings.SaveDir = raw.OutputDir;
   settings.LogFile = options.LogFile;
   settings.KeepExisting = raw.NoClobber;
+  std::string problem;
+  RetimingOf(settings, problem);
+  if (!problem.empty()) throw TUsageError(problem);
   if (options.Files.empty()) throw TUsageError("no input files");
 }
 

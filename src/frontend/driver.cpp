@@ -5,7 +5,6 @@
 #include "frontend/driver.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -104,13 +103,23 @@ TWriteOptions WriteOptionsOf(const TConvertSettings& settings) {
 }
 
 std::optional<double> ParseFrameRate(std::string_view text) {
-  std::string number(text);
-  std::replace(number.begin(), number.end(), ',', '.');
-  double value = 0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || ec != std::errc() || end != number.data() + number.size() || !(value > 0 && value <= 1000))
-    return std::nullopt;
-  return value;
+  double rate = 0;
+  if (!ReadFrameRate(text, rate)) return std::nullopt;
+  return rate;
+}
+
+TRetiming RetimingOf(const TConvertSettings& settings, std::string& problem) {
+  TRetiming retiming;
+  problem.clear();
+  if (!settings.TimeShift.empty() && !ReadTimeShift(settings.TimeShift, retiming.ShiftMs))
+    problem = "The time shift \"" + settings.TimeShift + "\" does not read: give milliseconds or [-]hh:mm:ss.mmm";
+  for (const auto& [text, rate] : {std::pair{&settings.FpsFrom, &retiming.FpsFrom}, {&settings.FpsTo, &retiming.FpsTo}})
+    if (problem.empty() && !text->empty() && !ReadFrameRate(*text, *rate))
+      problem = "The frame rate \"" + *text + "\" does not read: give a rate up to 1000, such as 25, 23.976 or 24000/1001";
+  if (problem.empty() && settings.FpsFrom.empty() != settings.FpsTo.empty())
+    problem = "Rescaling the times needs both frame rates, the source's and the target's";
+  if (!problem.empty()) retiming = {};
+  return retiming;
 }
 
 bool TConvertSettings::Writes(const TFormat& format) const {
@@ -128,6 +137,7 @@ TBatchDriver::TBatchDriver(TScript& script, IFrontEnd& ui, IWindowControls* wind
 void TBatchDriver::StartRun() {
   Settings_ = Ui_.Settings();
   WriteOptions_ = WriteOptionsOf(Settings_);
+  Retiming_ = RetimingOf(Settings_, RetimingProblem_);
   FailedFiles_.clear();
   Protected_ = {};
   RunOutputs_.clear();
@@ -172,6 +182,7 @@ void TBatchDriver::ConvertEntry(int index, const std::string& path) {
   bool failed = false;
   try {
     LoadFile(path, index);
+    Retime();
     SaveFile(FileNamePart(path));
     failed = EndEntry(path);
     if (!failed) Ui_.SetFileChecked(index, false);
@@ -250,6 +261,18 @@ TStringList TBatchDriver::DecodeLines(std::string bytes) {
   Source_ = {decoded.Encoding, decoded.Decision == TEncodingDecision::ByteOrderMark};
   LogDecoding(Script_, decoded);
   return SplitLines(decoded.Text);
+}
+
+// Between reading and writing, so that every output gets the same times.
+// Unretimed outputs would pass for retimed ones: a retiming that does not
+// read stops the file.
+void TBatchDriver::Retime() {
+  if (!RetimingProblem_.empty()) {
+    Script_.LogFailure(RetimingProblem_);
+    throw EEntryStopped(RetimingProblem_);
+  }
+  if (const int32_t clamped = RetimeScript(Script_, Retiming_); clamped > 0)
+    Script_.LogWarning(Counted(clamped, "subtitle") + " moved before zero: clamped at 0:00:00.000");
 }
 
 void TBatchDriver::SaveFile(const std::string& name) {
@@ -408,6 +431,7 @@ void TBatchDriver::ConvertDroppedFile(const std::string& path) {
   Ui_.FileStarted(0, path);
   LoadFile(path, 0);
   if (Script_.Count() == 0) return;
+  Retime();
   const TSaveDialogRequest request{path, Settings_.SaveDir, ".srt", SaveDialogFilter()};
   const std::optional<std::string> chosen = Window_.AskSaveFileName(request);
   if (!chosen) {

@@ -13,6 +13,7 @@
 
 #include "formats/registry.h"
 #include "frontend/protected_files.h"
+#include "script/retime.h"
 #include "script/script.h"
 
 namespace lanternix {
@@ -43,6 +44,11 @@ struct TConvertSettings {
   std::string OutputEncoding = "UTF-8";  // or kSourceEncoding
   bool ByteOrderMark = false;            // on UTF outputs
   bool KeepExisting = false;  // an output file that exists already is left as it is
+  // As typed; empty for none. Every time is rescaled by FpsFrom / FpsTo,
+  // then moved by TimeShift.
+  std::string TimeShift;
+  std::string FpsFrom;
+  std::string FpsTo;
 
   bool Writes(const TFormat& format) const;
 };
@@ -103,9 +109,13 @@ struct TCarriedState {
 // The writers' settings as the controls give them: sizes that do not read
 // keep their defaults.
 TWriteOptions WriteOptionsOf(const TConvertSettings& settings);
-// The frame rate a text gives ("25", "23.976", "29,97"), above 0 and at most
+// The frame rate a text gives ("25", "23.976", "29,97", "24000/1001"), above 0 and at most
 // 1000; nothing for any other text.
 std::optional<double> ParseFrameRate(std::string_view text);
+
+// The retiming the settings ask for; problem tells what does not read, and
+// then the retiming is none.
+TRetiming RetimingOf(const TConvertSettings& settings, std::string& problem);
 
 enum class TConvertResult { Completed, NothingToConvert, OutputDirFailed };
 
@@ -129,6 +139,7 @@ class TBatchDriver {
   void ConvertEntry(int index, const std::string& path);
   void LoadFile(const std::string& path, int32_t number);
   TStringList DecodeLines(std::string bytes);
+  void Retime();
   void SaveFile(const std::string& name);
   void SaveOutputs(const TFormat& format, const std::string& base);
   void Write(const TFormat& format, const std::string& path, TBuildFunction build, int32_t classNo);
@@ -151,6 +162,8 @@ class TBatchDriver {
   IWindowControls& Window_;
   TConvertSettings Settings_;
   TWriteOptions WriteOptions_;
+  TRetiming Retiming_;
+  std::string RetimingProblem_;  // a retiming that does not read fails every file
   TCarriedState Carried_;
   std::string SourcePath_;  // the file being converted: never written over
   TProtectedFiles Protected_;  // every input of the run, and its log file

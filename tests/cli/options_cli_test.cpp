@@ -83,5 +83,31 @@ TEST_F(CliOptions, StatusLinesJoinPathsWithOneSeparator) {
   }
 }
 
+struct RetimingErrorCase {
+  Args flags;
+  const char* says;
+};
+
+const RetimingErrorCase kRetimingErrors[] = {
+    {{"--shift", "1.5"}, "The time shift \"1.5\" does not read: give milliseconds or [-]hh:mm:ss.mmm"},
+    {{"--shift", "1:75:00"}, "The time shift \"1:75:00\" does not read"},
+    {{"--fps-from", "25"}, "Rescaling the times needs both frame rates"},
+    {{"--fps-to", "25"}, "Rescaling the times needs both frame rates"},
+    {{"--fps-from", "0", "--fps-to", "25"}, "The frame rate \"0\" does not read"},
+    {{"--fps-from", "25", "--fps-to", "pal"}, "The frame rate \"pal\" does not read"},
+};
+
+TEST_F(CliOptions, RetimingThatDoesNotReadIsAUsageError) {
+  for (const auto& c : kRetimingErrors) {
+    Args args = c.flags;
+    args.insert(args.end(), {"-o", Out, Source});
+    const RunResult r = RunCli(args);
+    EXPECT_EQ(r.ExitCode, 2) << c.says;
+    EXPECT_EQ(r.Err.rfind(std::string("lanternix: ") + c.says, 0), 0u) << r.Err;
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    EXPECT_FALSE(fs::exists(Out)) << c.says;
+  }
+}
+
 }  // namespace
 }  // namespace lanternix::test

@@ -545,5 +545,37 @@ TEST(ParseFrameRate, ReadsRatesAboveZero) {
   for (const auto& c : kFrameRates) EXPECT_EQ(ParseFrameRate(c.text), c.want) << c.text;
 }
 
+// The command line refuses such settings; a window passes its fields as typed.
+TEST_F(DriverTest, RetimingThatDoesNotReadFailsEveryFileUnwritten) {
+  Tick({"srt"});
+  const std::string a = AddFile("a.srt"), b = AddFile("b.srt");
+  LoadBrings({"A"});
+  Ui.Setup.TimeShift = "soon";
+  Driver.Convert();
+  EXPECT_EQ(Driver.FailedFiles(), (Names{a, b}));
+  EXPECT_TRUE(Ui.Saved().empty());
+  EXPECT_NE(MaskTimes(Driver.ErrorText()).find("T: Error: The time shift \"soon\" does not read"), std::string::npos)
+      << Driver.ErrorText();
+  EXPECT_TRUE(Ui.Files[0].Checked);
+
+  Ui.DialogAnswer = "drop.srt";
+  Driver.ConvertSingleFile(a);
+  EXPECT_TRUE(Ui.Saved().empty());
+  EXPECT_EQ(Driver.FailedFiles(), Names{a});
+}
+
+TEST_F(DriverTest, RetimesBetweenReadingAndWriting) {
+  Tick({"srt"});
+  LoadBrings({"A"});
+  Ui.Setup.TimeShift = "-0:00:00.250";
+  Ui.Setup.FpsFrom = "25";
+  Ui.Setup.FpsTo = "50";
+  AddFile("a.srt");
+  Driver.Convert();  // 1000 to 1500 ms, halved, then 250 earlier
+  ASSERT_EQ(SavedNames(), Names{"a.srt"});
+  EXPECT_NE(ReadFile(Out + "/a.srt").find("00:00:00,250 --> 00:00:00,500"), std::string::npos)
+      << ReadFile(Out + "/a.srt");
+}
+
 }  // namespace
 }  // namespace lanternix::test

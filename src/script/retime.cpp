@@ -1,0 +1,112 @@
+#include "script/retime.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "script/text.h"
+
+namespace lanternix {
+
+namespace {
+
+constexpr double kMaxFrameRate = 1000;
+
+// Whole milliseconds within [0, INT32_MAX]; clamped tells whether the low end was hit.
+int64_t Retimed(int64_t ms, const TRetiming& retiming, bool& clamped) {
+  if (retiming.Rescales()) ms = std::llround(static_cast<double>(ms) * retiming.FpsFrom / retiming.FpsTo);
+  ms += retiming.ShiftMs;
+  if (ms < 0) clamped = true;
+  return std::clamp<int64_t>(ms, 0, std::numeric_limits<int32_t>::max());
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Decimal digits as a number no larger than limit.
+bool ReadBounded(std::string_view digits, int64_t limit, int64_t& value) {
+  if (!AllDigits(digits)) return false;
+  value = 0;
+  for (char c : digits) {
+    value = value * 10 + (c - '0');
+    if (value > limit) return false;
+  }
+  return true;
+}
+
+// "h:mm:ss" with an optional fraction of one to three digits.
+bool ReadClockTime(std::string_view text, int64_t& ms) {
+  const size_t colon1 = text.find(':'), colon2 = text.find(':', colon1 + 1);
+  if (colon2 == std::string_view::npos) return false;
+  const size_t point = text.find_first_of(".,", colon2);
+  const std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
+  int64_t hours = 0, minutes = 0, seconds = 0, part = 0;
+  if (!ReadBounded(text.substr(0, colon1), 1000000, hours) ||
+      colon2 - colon1 != 3 || !ReadBounded(text.substr(colon1 + 1, 2), 59, minutes) ||
+      text.substr(colon2 + 1, point - colon2 - 1).size() != 2 ||
+      !ReadBounded(text.substr(colon2 + 1, 2), 59, seconds))
+    return false;
+  if (point != std::string_view::npos && (fraction.size() > 3 || !ReadBounded(fraction, 999, part)))
+    return false;
+  for (size_t i = fraction.size(); i < 3; ++i) part *= 10;
+  ms = ((hours * 60 + minutes) * 60 + seconds) * 1000 + part;
+  return true;
+}
+
+// Digits, and a fraction after a point or a decimal comma as people in the
+// window's language write one; read whatever the locale says.
+bool ReadDecimal(std::string_view text, double& value) {
+  const size_t point = text.find_first_of(".,");
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? "0" : text.substr(point + 1);
+  if (!AllDigits(whole) || !AllDigits(fraction) || whole.size() > 6 || fraction.size() > 9) return false;
+  std::string number(text);
+  if (point != std::string_view::npos) number[point] = '.';
+  return std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc();
+}
+
+}  // namespace
+
+int32_t RetimeScript(TScript& script, const TRetiming& retiming) {
+  if (!retiming.Changes()) return 0;
+  int32_t clampedItems = 0;
+  for (int32_t i = 0; i < script.Count(); ++i) {
+    TScriptItem& item = script.Item(i);
+    if (item.Time == NoTimeValue) continue;
+    bool clamped = false;
+    const int64_t start = Retimed(item.Time, retiming, clamped);
+    if (item.Length >= 0)
+      item.Length = static_cast<int32_t>(Retimed(int64_t{item.Time} + item.Length, retiming, clamped) - start);
+    item.Time = static_cast<int32_t>(start);
+    clampedItems += clamped;
+  }
+  return clampedItems;
+}
+
+bool ReadTimeShift(std::string_view text, int32_t& ms) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  int64_t value = 0;
+  const bool read = text.find(':') == std::string_view::npos
+                        ? ReadBounded(text, std::numeric_limits<int32_t>::max(), value)
+                        : ReadClockTime(text, value);
+  if (!read || value > std::numeric_limits<int32_t>::max()) return false;
+  ms = static_cast<int32_t>(negative ? -value : value);
+  return true;
+}
+
+bool ReadFrameRate(std::string_view text, double& rate) {
+  const size_t slash = text.find('/');
+  double numerator = 0, denominator = 1;
+  if (!ReadDecimal(text.substr(0, slash), numerator)) return false;
+  if (slash != std::string_view::npos && !ReadDecimal(text.substr(slash + 1), denominator)) return false;
+  if (denominator <= 0) return false;
+  rate = numerator / denominator;
+  return rate > 0 && rate <= kMaxFrameRate;
+}
+
+}  // namespace lanternix

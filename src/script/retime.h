@@ -1,0 +1,35 @@
+// Moving and rescaling the times of a whole document: what people do to a
+// subtitle besides converting it, when it was timed for another cut or
+// another frame rate.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "script/script.h"
+
+namespace lanternix {
+
+struct TRetiming {
+  int32_t ShiftMs = 0;  // added to every time, after the rescaling
+  // Both set: every time is multiplied by FpsFrom / FpsTo, so a script for
+  // a 25 fps video plays in time with its 23.976 fps copy. Zero: no rescaling.
+  double FpsFrom = 0;
+  double FpsTo = 0;
+
+  bool Rescales() const { return FpsFrom > 0 && FpsTo > 0; }
+  bool Changes() const { return ShiftMs != 0 || Rescales(); }
+};
+
+// Retimes every timed item, start and end alike; a time that would fall
+// below zero is clamped at zero. Gives the count of items clamped.
+int32_t RetimeScript(TScript& script, const TRetiming& retiming);
+
+// Milliseconds ("-1500", "+250") or [-]h:mm:ss[.mmm] ("-0:00:01.5",
+// "01:02:03,250"): false for anything else or beyond the time range.
+bool ReadTimeShift(std::string_view text, int32_t& ms);
+// A positive rate up to 1000: "25", "23.976", "29,97" or a fraction as
+// ffmpeg writes it, "24000/1001".
+bool ReadFrameRate(std::string_view text, double& rate);
+
+}  // namespace lanternix

@@ -1,0 +1,112 @@
+// Retiming a document, and reading the values that ask for it.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "script/retime.h"
+
+namespace lanternix {
+namespace {
+
+struct ShiftTextCase {
+  const char* text;
+  bool reads;
+  int32_t want;
+};
+
+const ShiftTextCase kShiftTexts[] = {
+    {"1500", true, 1500},           {"+250", true, 250},          {"-1500", true, -1500},
+    {"0", true, 0},                 {"-0:00:01.5", true, -1500},   {"01:02:03,250", true, 3723250},
+    {"1:00:00", true, 3600000},     {"-10:00:00.001", true, -36000001}, {"596:31:23.647", true, 2147483647},
+    {"596:31:23.648", false, 0},    {"2147483648", false, 0},      {"", false, 0},
+    {"-", false, 0},                {"1.5", false, 0},             {"1:2:03", false, 0},
+    {"1:02:3", false, 0},           {"1:60:00", false, 0},         {"1:00:60", false, 0},
+    {"1:00:00.1234", false, 0},     {"1:00:00:00", false, 0},      {" 100", false, 0},
+    {"1:00:00.", false, 0},         {"--5", false, 0},             {"00:01", false, 0},
+};
+
+TEST(ReadTimeShift, ReadsMillisecondsAndClockTimes) {
+  for (const auto& c : kShiftTexts) {
+    int32_t ms = 0;
+    EXPECT_EQ(ReadTimeShift(c.text, ms), c.reads) << c.text;
+    if (c.reads) {
+      EXPECT_EQ(ms, c.want) << c.text;
+    }
+  }
+}
+
+struct RateCase {
+  const char* text;
+  double want;  // 0: does not read
+};
+
+const RateCase kRates[] = {
+    {"25", 25},     {"23.976", 23.976}, {"24000/1001", 24000.0 / 1001}, {"30000/1001", 30000.0 / 1001},
+    {"1000", 1000}, {"0.5", 0.5},       {"0", 0},                       {"1000.1", 0},
+    {"25/0", 0},    {"-25", 0},         {"25.", 0},                     {".5", 0},
+    {"29,97", 29.97},     {"", 0},            {"25fps", 0},                   {"1e2", 0},
+};
+
+TEST(ReadFrameRate, ReadsDecimalsAndFractionsUpTo1000) {
+  for (const auto& c : kRates) {
+    double rate = 0;
+    EXPECT_EQ(ReadFrameRate(c.text, rate), c.want > 0) << c.text;
+    if (c.want > 0) {
+      EXPECT_DOUBLE_EQ(rate, c.want) << c.text;
+    }
+  }
+}
+
+using Times = std::vector<std::pair<int32_t, int32_t>>;  // start, length
+
+void Fill(TScript& script, const Times& times) {
+  for (const auto& [time, length] : times) {
+    auto item = script.NewItem();
+    item->Time = time;
+    item->Length = length;
+    item->Text = "x";
+    script.AddItem(std::move(item));
+  }
+}
+
+Times TimesOf(const TScript& script) {
+  Times times;
+  for (int32_t i = 0; i < script.Count(); ++i) times.emplace_back(script.Item(i).Time, script.Item(i).Length);
+  return times;
+}
+
+struct RetimeCase {
+  const char* name;
+  TRetiming retiming;
+  Times in, want;
+  int32_t clamped;
+};
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+const RetimeCase kRetimes[] = {
+    {"nothing", {}, {{1000, 500}}, {{1000, 500}}, 0},
+    {"later", {250}, {{1000, 500}, {2000, 1000}}, {{1250, 500}, {2250, 1000}}, 0},
+    {"earlier", {-1000}, {{1000, 500}, {2000, 1000}}, {{0, 500}, {1000, 1000}}, 0},
+    {"start clamped, end kept", {-1200}, {{1000, 500}, {2000, 100}}, {{0, 300}, {800, 100}}, 1},
+    {"both clamped", {-5000}, {{1000, 500}, {6000, 100}}, {{0, 0}, {1000, 100}}, 1},
+    {"untimed items stay", {500}, {{NoTimeValue, NoTimeValue}, {0, NoTimeValue}}, {{NoTimeValue, NoTimeValue}, {500, NoTimeValue}}, 0},
+    {"25 to 23.976", {0, 25, 23.976}, {{1000, 1000}, {3600000, 2000}}, {{1043, 1042}, {3753754, 2085}}, 0},
+    {"23.976 to 25, back", {0, 23.976, 25}, {{1043, 1042}}, {{1000, 1000}}, 0},
+    {"rescaled, then shifted", {100, 25, 50}, {{1000, 1000}}, {{600, 500}}, 0},
+    {"top of the range", {kMax}, {{1000, 1000}}, {{kMax, 0}}, 0},
+};
+
+TEST(RetimeScript, MovesAndRescalesEveryTimedItem) {
+  for (const auto& c : kRetimes) {
+    TScript script;
+    Fill(script, c.in);
+    EXPECT_EQ(RetimeScript(script, c.retiming), c.clamped) << c.name;
+    EXPECT_EQ(TimesOf(script), c.want) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace lanternix
