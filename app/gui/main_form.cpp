@@ -339,6 +339,9 @@ TConvertSettings TMainForm::Settings() const {
   settings.YSize = edYSize->text().toStdString();
   settings.RTSubHeight = edRTSubHeight->text().toStdString();
   settings.Fps = edFps->text().toStdString();
+  settings.TimeShift = edShift->text().trimmed().toStdString();
+  settings.FpsFrom = edFpsFrom->text().trimmed().toStdString();
+  settings.FpsTo = edFpsTo->text().trimmed().toStdString();
   settings.SaveDir = ToBytes(edSaveDir->text());
   settings.InputEncoding = cbInputEncoding->currentData().toString().toStdString();
   settings.OutputEncoding = cbOutputEncoding->currentData().toString().toStdString();

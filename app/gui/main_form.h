@@ -113,6 +113,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   void CreateButtonsRow();
   void CreateSettingsBox();
   void CreateEncodingBoxes();
+  void CreateRetimingFields();
   void CreateStatusAndLog();
   void CreateDirectoryTree();
   void CreateListPopup();
@@ -156,6 +157,11 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   QComboBox* cbOutputEncoding = nullptr;
   QLabel* Label6 = nullptr;
   QLineEdit* edFps = nullptr;
+  QLabel* Label7 = nullptr;
+  QLineEdit* edShift = nullptr;
+  QLabel* Label8 = nullptr;
+  QLineEdit* edFpsFrom = nullptr;
+  QLineEdit* edFpsTo = nullptr;
   QStatusBar* sbStatus = nullptr;
   QLabel* StatusLabel_ = nullptr;
   QProgressBar* pbProgress = nullptr;

@@ -124,6 +124,21 @@ void TMainForm::CreateSettingsBox() {
   Label6 = MakeLabel(gbN1, "Label6", {264, 136}, "Частота кадров (SUB):");
   edFps = MakeEdit(gbN1, "edFps", {400, 132, 49, 21}, "23.976");
   CreateEncodingBoxes();
+  CreateRetimingFields();
+}
+
+// Beside the encoding boxes. Empty fields leave the times as they are.
+void TMainForm::CreateRetimingFields() {
+  Label7 = MakeLabel(gbN1, "Label7", {328, 84}, "Сдвиг:");
+  edShift = MakeEdit(gbN1, "edShift", {384, 80, 73, 21}, "");
+  edShift->setToolTip("Сдвиг всех времён: миллисекунды (-1500) или [-]чч:мм:сс.ммм");
+  Label8 = MakeLabel(gbN1, "Label8", {328, 108}, "Кадры:");
+  edFpsFrom = MakeEdit(gbN1, "edFpsFrom", {376, 104, 40, 21}, "");
+  edFpsFrom->setPlaceholderText("из");
+  edFpsTo = MakeEdit(gbN1, "edFpsTo", {418, 104, 39, 21}, "");
+  edFpsTo->setPlaceholderText("в");
+  for (QLineEdit* rate : {edFpsFrom, edFpsTo})
+    rate->setToolTip("Пересчёт времён с частоты кадров исходного видео на частоту другого: 25 → 23.976");
 }
 
 // Each entry's data is the encoding name the driver is given; the empty

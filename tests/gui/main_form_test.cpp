@@ -213,6 +213,17 @@ class TMainFormTest : public QObject {
     QCOMPARE(Form_->Settings().Fps, std::string("25"));
   }
 
+  void RetimingFieldsGoToTheDriverTrimmed() {
+    QCOMPARE(Form_->Settings().TimeShift, std::string());  // empty: the times stay
+    Child<QLineEdit>(*Form_, "edShift")->setText(" -0:00:01.5 ");
+    Child<QLineEdit>(*Form_, "edFpsFrom")->setText("25");
+    Child<QLineEdit>(*Form_, "edFpsTo")->setText("23,976");
+    const lanternix::TConvertSettings settings = Form_->Settings();
+    QCOMPARE(settings.TimeShift, std::string("-0:00:01.5"));
+    QCOMPARE(settings.FpsFrom, std::string("25"));
+    QCOMPARE(settings.FpsTo, std::string("23,976"));
+  }
+
   void PopupMenuHoldsItsEntriesInOrder() {
     QStringList texts;
     for (QAction* action : Form_->ListPopup()->actions()) texts << (action->isSeparator() ? "-" : action->text());
@@ -560,7 +571,8 @@ class TMainFormTest : public QObject {
     // Each label ends before the box to its right.
     const struct { const char* label; const char* edit; } pairs[] = {
         {"Label2", "edXSize"},         {"Label1", "edYSize"},          {"Label3", "edRTSubHeight"},
-        {"Label4", "cbInputEncoding"}, {"Label5", "cbOutputEncoding"}, {"Label6", "edFps"}};
+        {"Label4", "cbInputEncoding"}, {"Label5", "cbOutputEncoding"}, {"Label6", "edFps"},
+        {"Label7", "edShift"},         {"Label8", "edFpsFrom"}};
     for (const auto& pair : pairs)
       QVERIFY2(Child<QLabel>(*Form_, pair.label)->geometry().right() < Child<QWidget>(*Form_, pair.edit)->x(),
                pair.label);
