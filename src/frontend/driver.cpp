@@ -4,9 +4,14 @@
 // passed over; one failed output does not keep the others from being written.
 #include "frontend/driver.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "frontend/file_io.h"
@@ -40,6 +45,33 @@ std::string OutputKey(const std::string& path) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
   return (ec ? fs::path(path) : absolute).lexically_normal().string();
+}
+
+// FNV-1a: a short, stable tag that tells shortened names apart.
+uint32_t NameHash(std::string_view text) {
+  uint32_t hash = 2166136261u;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+// A file name the file system cannot hold (a long class name in it) keeps
+// its start, whole characters only, and its extension; a hash of the whole
+// name keeps the shortened names of different classes apart.
+std::string FittedPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const long limit = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  const size_t room = limit > 0 ? static_cast<size_t>(limit) : 255;
+  if (name.size() <= room) return path;
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "~%08x", NameHash(name));
+  const size_t dot = name.rfind('.');
+  std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+  if (ext.size() + std::strlen(tag) >= room) ext.clear();
+  size_t keep = room - ext.size() - std::strlen(tag);
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return path.substr(0, path.size() - name.size()) + name.substr(0, keep) + tag + ext;
 }
 
 TDateTime FileDate(const std::string& path) {
@@ -277,6 +309,8 @@ void TBatchDriver::Retime() {
 
 void TBatchDriver::SaveFile(const std::string& name) {
   const std::string base = BasePath(name);
+  Timed_ = false;
+  for (int32_t k = 0; k < Script_.Count() && !Timed_; ++k) Timed_ = Script_.Item(k).Time >= 0;
   for (const TFormat& format : Formats())
     if (Settings_.Writes(format)) SaveOutputs(format, base);
 }
@@ -358,9 +392,22 @@ bool TBatchDriver::MayWrite(const std::string& path, const std::string& source) 
   return true;
 }
 
-void TBatchDriver::Write(const TFormat& format, const std::string& path, TBuildFunction build, int32_t classNo) {
+void TBatchDriver::Write(const TFormat& format, const std::string& asked, TBuildFunction build, int32_t classNo) {
+  const std::string path = FittedPath(asked);
+  if (path != asked)
+    Script_.LogWarning("The file name of \"" + asked + "\" is longer than the file system allows: written as \"" +
+                       path + "\"");
   const std::string source = SourceOf(classNo);
   if (!MayWrite(path, source)) return;
+  // A document without one timed item (a read stopped at its first entry,
+  // a file of another kind) would only replace an earlier output with an
+  // empty one.
+  std::error_code ec;
+  if (!Timed_ && fs::exists(path, ec)) {
+    Script_.LogFailure("Cannot write \"" + path + "\": no subtitles found in " + source +
+                       "; the earlier file is kept");
+    return;
+  }
   Ui_.SetStatusText("Saving..." + path);
   Window_.ProcessMessages();
   TWriteOptions options = WriteOptions_;

@@ -167,6 +167,7 @@ class TBatchDriver {
   TCarriedState Carried_;
   std::string SourcePath_;  // the file being converted: never written over
   TProtectedFiles Protected_;  // every input of the run, and its log file
+  bool Timed_ = false;  // the document being written has a timed item
   // How it was read: the encoding of its outputs under kSourceEncoding.
   struct TSource {
     std::string Encoding = "UTF-8";

@@ -134,6 +134,7 @@ const NameCase kNames[] = {
 TEST_F(DriverTest, NamesOutputsAfterTheSource) {
   Tick({"lnx"});
   for (const auto& c : kNames) {
+    fs::remove_all(Out);  // an empty source replaces no earlier output
     Ui.Files.clear();
     Ui.Statuses.clear();
     Ui.Written.clear();
@@ -302,6 +303,7 @@ TEST_F(DriverTest, CollectsEachFilesLogUnderItsPath) {
 
   // The collected text only grows; the failures are those of the last run.
   const std::string before = Driver.ErrorText();
+  fs::remove_all(Out);  // an empty source replaces no earlier output
   Ui.Files.erase(Ui.Files.begin());
   Ui.Files[0].Checked = true;
   Driver.Convert();
@@ -373,7 +375,7 @@ TEST_F(DriverTest, NeverWritesOverTheFileBeingConverted) {
   Tick({"lnx", "rt"});
   fs::create_directories(Out);
   const std::string source = Out + "/movie.lnx";
-  const std::string original = "not to be lost\r\n";
+  const std::string original = CrLf({"[LNX]", "not to be lost", "[#SUB]", "Time=1000", "Text=x"});
   const std::string spellings[] = {source, Dir / "in/../out/movie.lnx", Dir / "link/movie.lnx"};
   fs::create_directory(Dir / "link");
   fs::create_symlink(source, spellings[2]);
@@ -397,7 +399,7 @@ TEST_F(DriverTest, SameNameInAnotherDirectoryIsWritten) {
   Tick({"lnx"});
   fs::create_directories(Out);
   WriteFile(Out + "/movie.lnx", "older output\r\n");
-  AddFile("movie.lnx");
+  AddFile("movie.lnx", CrLf({"[LNX]", "", "[#SUB]", "Time=1000", "Text=x"}));
   Driver.Convert();
   EXPECT_EQ(SavedNames(), Names{"movie.lnx"});
   EXPECT_TRUE(Driver.FailedFiles().empty()) << Driver.ErrorText();
