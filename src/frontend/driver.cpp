@@ -474,6 +474,18 @@ void TBatchDriver::ConvertSingleFile(const std::string& path) {
   ClearDocument();
 }
 
+bool TBatchDriver::ReadOnly(const std::string& path) {
+  StartRun();
+  try {
+    LoadFile(path, 0);
+  } catch (const EEntryStopped&) {
+    // Logged where it was raised.
+  }
+  CollectLog(path);
+  SourcePath_.clear();
+  return Script_.FailureCount == 0;
+}
+
 void TBatchDriver::ConvertDroppedFile(const std::string& path) {
   Ui_.FileStarted(0, path);
   LoadFile(path, 0);

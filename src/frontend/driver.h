@@ -127,6 +127,10 @@ class TBatchDriver {
   TConvertResult Convert();
   // One file dropped onto the convert button.
   void ConvertSingleFile(const std::string& path);
+  // One file read into the document as a conversion reads it, with the
+  // front end's settings, and nothing written. False when reading failed;
+  // the log is in ErrorText(). The document keeps what was read.
+  bool ReadOnly(const std::string& path);
 
   // All log text collected in this run; it only grows.
   const std::string& ErrorText() const { return ErrorText_; }

@@ -1,0 +1,22 @@
+// One file read for showing, the way a conversion reads it: the same
+// reader, decoding and finish step, with nothing written.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontend/driver.h"
+#include "script/script.h"
+
+namespace lanternix {
+
+struct TFileView {
+  TScript Script;
+  std::string Log;      // what reading reported, as the driver collects it
+  bool Failed = false;  // the file could not be read, or reading stopped
+};
+
+// Only the reading settings (input encoding, frame rate) of settings count.
+std::unique_ptr<TFileView> ReadFileForView(const std::string& path, const TConvertSettings& settings);
+
+}  // namespace lanternix
