@@ -1,5 +1,6 @@
-// lanternix-gui: the window. "--screenshots DIR [FILE...]" pictures the
-// window in its states into DIR, converting the files for the log view.
+// lanternix-gui: the window. "--screenshots DIR [--timeline FILE] [FILE...]"
+// pictures the window in its states into DIR, converting the files for the
+// log view and showing the timeline file in the timeline view.
 #include <QApplication>
 #include <QStringList>
 #include <QStyleFactory>
@@ -20,7 +21,10 @@ int main(int argc, char* argv[]) {
   QStringList args = QApplication::arguments();
   if (args.size() >= 3 && args[1] == QLatin1String("--screenshots")) {
     const QString directory = args[2];
-    return lanternix::gui::TakeScreenshots(form, directory, args.mid(3)) ? 0 : 1;
+    QString timeline;
+    if (args.size() >= 5 && args[3] == QLatin1String("--timeline")) timeline = args.takeAt(4);
+    const QStringList files = args.mid(timeline.isEmpty() ? 3 : 4);
+    return lanternix::gui::TakeScreenshots(form, directory, files, timeline) ? 0 : 1;
   }
   form.show();
   return QApplication::exec();

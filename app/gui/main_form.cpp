@@ -26,6 +26,7 @@
 #include "drop_button.h"
 #include "file_dialogs.h"
 #include "log_text.h"
+#include "timeline_window.h"
 #include "version.h"
 #include "window_font.h"
 
@@ -223,6 +224,24 @@ void TMainForm::btConvertClick() {
   if (const size_t failed = Driver_.FailedFiles().size(); failed > 0)
     StatusLabel_->setText(QStringLiteral("Conversion Completed, %1 file(s) failed: see the log").arg(failed));
   if (ErrMemo->isVisible()) ErrMemo->setPlainText(DecodeLogText(ErrorText()));
+}
+
+// One entry, of a file some reader reads: the view shows one document.
+void TMainForm::UpdateViewButton() {
+  const QList<QListWidgetItem*> selected = cblFiles->selectedItems();
+  btView->setEnabled(!ListIsEmpty_ && selected.size() == 1 && ReaderForPath(ToBytes(selected.first()->text())));
+}
+
+void TMainForm::btViewClick() {
+  const QList<QListWidgetItem*> selected = cblFiles->selectedItems();
+  if (selected.size() != 1 || ListIsEmpty_) return;
+  struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  } wait;
+  // Owned by the window, and deleted when closed.
+  auto* view = new TTimelineWindow(ToBytes(selected.first()->text()), Settings(), this);
+  view->show();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -86,6 +86,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   void btAddFileClick();
   void btClearFilesClick();
   void btConvertClick();
+  void btViewClick();
   void cbOutFormatClickCheck();
   void btSettingsClick();
   void sbErrorLogClick();
@@ -128,6 +129,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   void SetAllTicks(const std::function<bool(bool)>& tick);
   void RunExclusive(const std::function<void()>& work);
   int TickedFileCount() const;
+  void UpdateViewButton();
   void StartProgress();
   void EndProgress();
 
@@ -138,6 +140,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   QPushButton* btAddFile = nullptr;
   QPushButton* btClearFiles = nullptr;
   TDropButton* btConvert = nullptr;
+  QPushButton* btView = nullptr;
   TCheckList* cblFiles = nullptr;
   QLineEdit* edSaveDir = nullptr;
   QToolButton* sbSaveTo = nullptr;

@@ -72,7 +72,11 @@ void TMainForm::CreateFilesBox() {
   btClearFiles = Make<QPushButton>(GroupBox3, "btClearFiles", {8, 40, 73, 25}, "Очистить >");
   btClearFiles->setToolTip("Убрать файлы из списка");
   connect(btClearFiles, &QPushButton::clicked, this, &TMainForm::btClearFilesClick);
-  btConvert = Make<TDropButton>(GroupBox3, "btConvert", {8, 72, 73, 57}, "CONVERT");
+  btView = Make<QPushButton>(GroupBox3, "btView", {8, 64, 73, 25}, "Просмотр");
+  btView->setToolTip("Показать выбранный файл на шкале времени и то, что из него получится в SRT");
+  btView->setEnabled(false);
+  connect(btView, &QPushButton::clicked, this, &TMainForm::btViewClick);
+  btConvert = Make<TDropButton>(GroupBox3, "btConvert", {8, 96, 73, 33}, "CONVERT");
   QFont bold = btConvert->font();
   bold.setBold(true);
   btConvert->setFont(bold);
@@ -89,6 +93,7 @@ void TMainForm::CreateFilesBox() {
     ListPopup_->popup(cblFiles->viewport()->mapToGlobal(at));
   });
   connect(cblFiles, &TCheckList::DoubleClicked, this, &TMainForm::btAddFileClick);
+  connect(cblFiles, &QListWidget::itemSelectionChanged, this, &TMainForm::UpdateViewButton);
 
   edSaveDir = MakeEdit(GroupBox3, "edSaveDir", {88, 104, 121, 21}, "C:\\TEMP\\");
   sbSaveTo = Make<QToolButton>(GroupBox3, "sbSaveTo", {216, 104, 73, 22});

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "main_form.h"
+#include "timeline_window.h"
 
 namespace lanternix::gui {
 
@@ -33,7 +34,8 @@ bool Save(QWidget& widget, const QString& directory, const char* name) {
 
 }  // namespace
 
-bool TakeScreenshots(TMainForm& form, const QString& directory, const QStringList& files) {
+bool TakeScreenshots(TMainForm& form, const QString& directory, const QStringList& files,
+                     const QString& timeline) {
   QDir().mkpath(directory);
   form.show();
   Settle(600);
@@ -56,6 +58,18 @@ bool TakeScreenshots(TMainForm& form, const QString& directory, const QStringLis
   Click(form, "sbSaveTo");
 
   QListWidget* list = form.findChild<QListWidget*>("cblFiles");
+  if (!timeline.isEmpty()) {
+    form.btClearFilesClick();
+    form.AddFileToList(timeline);
+    list->setCurrentRow(0);
+    Click(form, "btView");
+    if (auto* view = form.findChild<TTimelineWindow*>()) {
+      view->resize(900, 300);
+      Settle();
+      saved = Save(*view, directory, "timeline.png") && saved;
+      view->close();
+    }
+  }
   form.ListPopup()->popup(list->viewport()->mapToGlobal(QPoint(10, 10)));
   Settle();
   saved = Save(*form.ListPopup(), directory, "menu.png") && saved;
