@@ -75,8 +75,8 @@ void TTimelineModel::AddOutputLane(const TScript& script, const TWriteOptions& o
   TLane lane;
   lane.Kind = TLane::TKind::Output;
   lane.ClassNo = classNo;
-  lane.Title = script.ClassCount == 1 ? std::string("Записи SRT")
-                                      : "SRT: " + script.Classes[static_cast<size_t>(classNo)].Name;
+  lane.Title =
+      script.ClassCount == 1 ? std::string("Записи SRT") : "SRT: " + script.Classes[static_cast<size_t>(classNo)].Name;
   WalkOutputEntries(script, options, classNo, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
     std::string text = EntryText(script, items);
     if (!text.empty() && start >= 0 && end > start) lane.Bars.push_back({start, end, std::move(text)});
@@ -119,8 +119,8 @@ int32_t TTimelineModel::RowCount() const {
   return static_cast<int32_t>(rows);
 }
 
-std::pair<size_t, size_t> TTimelineModel::InSight(const TLane& lane, const std::vector<int32_t>& row,
-                                                  int32_t from, int32_t to) {
+std::pair<size_t, size_t> TTimelineModel::InSight(const TLane& lane, const std::vector<int32_t>& row, int32_t from,
+                                                  int32_t to) {
   const auto& bars = lane.Bars;
   // No two bars of a row overlap, so their ends are sorted as their starts are.
   const auto first = std::partition_point(row.begin(), row.end(), [&](int32_t k) { return bars[k].End <= from; });

@@ -17,8 +17,8 @@ namespace lanternix::gui {
 
 struct TBar {
   int32_t Start = 0;
-  int32_t End = 0;    // after Start
-  std::string Text;   // plain text, lines ended by CR LF between them
+  int32_t End = 0;   // after Start
+  std::string Text;  // plain text, lines ended by CR LF between them
 };
 
 struct TLane {

@@ -23,13 +23,15 @@ const QColor kItemColor(0x8f, 0xb4, 0xdc);
 const QColor kOutputColor(0xf2, 0xc0, 0x7a);
 const QColor kBarEdge(0x50, 0x50, 0x50);
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The first step from this list that leaves room for a label.
 int32_t TickStep(double scale) {
   static constexpr std::array<int32_t, 22> kSteps = {
-      10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 15000, 30000, 60000, 120000, 300000,
-      600000, 900000, 1800000, 3600000, 7200000, 18000000, 36000000};
+      10,    20,    50,     100,    200,    500,    1000,    2000,    5000,    10000,    15000,
+      30000, 60000, 120000, 300000, 600000, 900000, 1800000, 3600000, 7200000, 18000000, 36000000};
   for (int32_t step : kSteps)
     if (step / scale >= kMinTickGap) return step;
   return kSteps.back();
@@ -39,7 +41,8 @@ int32_t TickStep(double scale) {
 
 QString TimeText(int32_t ms) {
   const int32_t h = ms / 3600000, m = ms / 60000 % 60, s = ms / 1000 % 60, f = ms % 1000;
-  const QString rest = QStringLiteral("%1:%2.%3").arg(m, 2, 10, QChar('0')).arg(s, 2, 10, QChar('0')).arg(f, 3, 10, QChar('0'));
+  const QString rest =
+      QStringLiteral("%1:%2.%3").arg(m, 2, 10, QChar('0')).arg(s, 2, 10, QChar('0')).arg(f, 3, 10, QChar('0'));
   return h > 0 ? QStringLiteral("%1:").arg(h) + rest : rest;
 }
 
@@ -62,8 +65,7 @@ double TTimelineView::TimeAt(double x) const { return ViewStart_ + (x - kTitleWi
 
 int TTimelineView::LaneTop(size_t lane) const {
   int top = kAxisHeight - ScrollY_;
-  for (size_t k = 0; k < lane; ++k)
-    top += static_cast<int>(Model_.Lanes()[k].Rows.size()) * kRowHeight + kLaneGap;
+  for (size_t k = 0; k < lane; ++k) top += static_cast<int>(Model_.Lanes()[k].Rows.size()) * kRowHeight + kLaneGap;
   return top;
 }
 
@@ -211,7 +213,8 @@ void TTimelineView::PaintLane(QPainter& painter, const TLane& lane, int top) {
   painter.fillRect(QRect(kTitleWidth, top, width(), rows * kRowHeight),
                    output ? palette().alternateBase() : palette().base());
   for (int r = 0; r < rows; ++r)
-    PaintRow(painter, lane, lane.Rows[static_cast<size_t>(r)], QRect(kTitleWidth, top + r * kRowHeight, BarsWidth(), kRowHeight));
+    PaintRow(painter, lane, lane.Rows[static_cast<size_t>(r)],
+             QRect(kTitleWidth, top + r * kRowHeight, BarsWidth(), kRowHeight));
   const QRect title(0, top, kTitleWidth, rows * kRowHeight);
   painter.fillRect(title, palette().window());
   painter.setPen(palette().color(QPalette::WindowText));
@@ -242,9 +245,9 @@ void TTimelineView::PaintRow(QPainter& painter, const TLane& lane, const std::ve
     if (box.width() < kMinLabelWidth) continue;
     const QRect inside = box.adjusted(3, 0, -3, 0);
     painter.setPen(Qt::black);
-    const QString label =
-        painter.fontMetrics().elidedText(FromUtf8(OneLine(bar.Text)), Qt::ElideRight, inside.width());
-    if (label.size() < 2 && !bar.Text.empty() && label != FromUtf8(bar.Text)) continue;  // an ellipsis alone says nothing
+    const QString label = painter.fontMetrics().elidedText(FromUtf8(OneLine(bar.Text)), Qt::ElideRight, inside.width());
+    if (label.size() < 2 && !bar.Text.empty() && label != FromUtf8(bar.Text))
+      continue;  // an ellipsis alone says nothing
     painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
   }
 }

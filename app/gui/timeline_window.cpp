@@ -28,7 +28,7 @@ TTimelineWindow::TTimelineWindow(const std::string& path, const TConvertSettings
   const TWriteOptions options = WriteOptionsOf(settings);
   Model_ = std::make_unique<TTimelineModel>(File_->Script, options);
 
-  View_ = new TTimelineView(*Model_, this);  // owned by the window
+  View_ = new TTimelineView(*Model_, this);            // owned by the window
   auto* summary = new QLabel(Summary(options), this);  // owned by the window
   summary->setObjectName("TimelineSummary");
   // What reading reported is a hover away: a long log would push the timeline out.
@@ -49,8 +49,10 @@ QString TTimelineWindow::Summary(const TWriteOptions& options) const {
     (lane.Kind == TLane::TKind::Items ? items : entries) += static_cast<int32_t>(lane.Bars.size());
   QString text = QStringLiteral("Субтитров: %1, записей SRT: %2 (%3)").arg(items).arg(entries).arg(MergeText(options));
   if (Model_->Untimed() > 0) text += QStringLiteral("; без времени: %1").arg(Model_->Untimed());
-  if (File_->Failed) text += QStringLiteral("; файл прочитан с ошибками");
-  else if (!File_->Log.empty()) text += QStringLiteral("; есть замечания");
+  if (File_->Failed)
+    text += QStringLiteral("; файл прочитан с ошибками");
+  else if (!File_->Log.empty())
+    text += QStringLiteral("; есть замечания");
   return text + QStringLiteral(". Колесо: масштаб, перетаскивание: прокрутка.");
 }
 

@@ -4,6 +4,8 @@
 // scrolling or zooming under 16 ms at any zoom. Exits 1 when a target is missed.
 //
 //   timeline_view [output-dir]     (default: the system's temp dir)
+#include "timeline_view.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -17,7 +19,6 @@
 #include "frontend/driver.h"
 #include "frontend/file_io.h"
 #include "script/time_value.h"
-#include "timeline_view.h"
 #include "timeline_window.h"
 
 using namespace lanternix;
@@ -79,8 +80,8 @@ int main(int argc, char* argv[]) {
   size_t bars = 0;
   for (const gui::TLane& lane : window.Model().Lanes()) bars += lane.Bars.size();
   bool missed = opened > kOpenTarget || window.File().Script.Count() != kEntries;
-  std::printf("open %d entries (%d read, %zu bars): %.0f ms (target %.0f)\n", kEntries,
-              window.File().Script.Count(), bars, opened, kOpenTarget);
+  std::printf("open %d entries (%d read, %zu bars): %.0f ms (target %.0f)\n", kEntries, window.File().Script.Count(),
+              bars, opened, kOpenTarget);
   for (const double span : {10000.0, 60000.0, 600000.0, kEntries * 2000.0}) {
     const double frame = SlowestFrame(window.View(), span, image);
     std::printf("frame at %.0f s in view: %.1f ms slowest (target %.0f)\n", span / 1000, frame, kFrameTarget);

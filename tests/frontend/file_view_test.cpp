@@ -19,8 +19,8 @@ size_t EntriesIn(const fs::path& dir) {
 TEST(ReadFileForView, ReadsDecodesAndFinishesLikeAConversion) {
   TempDir dir;
   const std::string path = dir / "in.srt";
-  const std::string text = CrLf({"1", "00:00:03,000 --> 00:00:04,000", "Второй", "", "2",
-                                 "00:00:01,000 --> 00:00:02,500", "Первый", ""});
+  const std::string text =
+      CrLf({"1", "00:00:03,000 --> 00:00:04,000", "Второй", "", "2", "00:00:01,000 --> 00:00:02,500", "Первый", ""});
   WriteFile(path, EncodeText(text, "WINDOWS-1251").Bytes);
   TConvertSettings settings;
   settings.InputEncoding = "WINDOWS-1251";

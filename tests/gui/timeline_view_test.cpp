@@ -2,6 +2,8 @@
 // exactly the entries the SubRip writer writes with the window's settings;
 // its rows never overlap, the bars in sight are found by search, and the
 // wheel, a drag and hovering do what they say.
+#include "timeline_view.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +19,6 @@
 #include "frontend/file_view.h"
 #include "main_form.h"
 #include "script/text.h"
-#include "timeline_view.h"
 #include "timeline_window.h"
 
 using lanternix::TScript;
@@ -50,7 +51,8 @@ std::vector<TEntry> WrittenEntries(const TScript& script, const lanternix::TWrit
   std::vector<TEntry> entries;
   for (int32_t k = 0; k < written.Count(); ++k) {
     const auto& item = written.Item(k);
-    entries.push_back({item.Time, item.Time + item.Length, lanternix::ReplaceAll(item.Text, written.LineBreakTag, "\r\n")});
+    entries.push_back(
+        {item.Time, item.Time + item.Length, lanternix::ReplaceAll(item.Text, written.LineBreakTag, "\r\n")});
   }
   return entries;
 }
@@ -85,9 +87,17 @@ std::unique_ptr<TScript> RandomScript(int count, quint32 seed) {
   return script;
 }
 
+// The view of the fixture with overlaps, opened as a user opens it.
+TTimelineWindow* OpenView(TMainForm& form) {
+  form.AddFileToList(Fixture("overlaps.srt"));
+  form.findChild<TCheckList*>("cblFiles")->setCurrentRow(0);
+  form.findChild<QPushButton*>("btView")->click();
+  return form.findChild<TTimelineWindow*>();
+}
+
 void Wheel(QWidget& widget, QPoint at, int notches) {
-  QWheelEvent wheel(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, notches * 120),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(&widget, &wheel);
 }
 
@@ -113,14 +123,10 @@ class TTimelineViewTest : public QObject {
     QFETCH(bool, noMerge);
     QFETCH(int, count);
     TMainForm form;
-    form.AddFileToList(Fixture("overlaps.srt"));
     auto* options = form.findChild<TCheckList*>("cbSettings");
     options->SetChecked(lanternix::kOptReverseMerge, reverse);
     options->SetChecked(lanternix::kOptNoMergeSRT, noMerge);
-    form.findChild<TCheckList*>("cblFiles")->setCurrentRow(0);
-    auto* button = form.findChild<QPushButton*>("btView");
-    QVERIFY(button->isEnabled());
-    button->click();
+    QVERIFY(OpenView(form) != nullptr);
     const auto windows = form.findChildren<TTimelineWindow*>();
     QCOMPARE(windows.size(), 1);
     QVERIFY(windows.first()->isVisible());
@@ -168,7 +174,8 @@ class TTimelineViewTest : public QObject {
     for (const auto& row : lane.Rows) {
       for (size_t k = 0; k < row.size(); ++k) {
         ++seen[static_cast<size_t>(row[k])];
-        if (k > 0) QVERIFY(lane.Bars[static_cast<size_t>(row[k - 1])].End <= lane.Bars[static_cast<size_t>(row[k])].Start);
+        if (k > 0)
+          QVERIFY(lane.Bars[static_cast<size_t>(row[k - 1])].End <= lane.Bars[static_cast<size_t>(row[k])].Start);
       }
     }
     QVERIFY(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
@@ -178,19 +185,19 @@ class TTimelineViewTest : public QObject {
       for (const auto& row : lane.Rows) {
         std::vector<int32_t> walked;
         for (int32_t k : row)
-          if (lane.Bars[static_cast<size_t>(k)].End > from && lane.Bars[static_cast<size_t>(k)].Start < to) walked.push_back(k);
+          if (lane.Bars[static_cast<size_t>(k)].End > from && lane.Bars[static_cast<size_t>(k)].Start < to)
+            walked.push_back(k);
         const auto [first, last] = TTimelineModel::InSight(lane, row, from, to);
-        QCOMPARE(std::vector<int32_t>(row.begin() + static_cast<ptrdiff_t>(first), row.begin() + static_cast<ptrdiff_t>(last)), walked);
+        QCOMPARE(std::vector<int32_t>(row.begin() + static_cast<ptrdiff_t>(first),
+                                      row.begin() + static_cast<ptrdiff_t>(last)),
+                 walked);
       }
     }
   }
 
   void WheelZoomsAroundThePointerAndDragScrolls() {
     TMainForm form;
-    form.AddFileToList(Fixture("overlaps.srt"));
-    form.findChild<TCheckList*>("cblFiles")->setCurrentRow(0);
-    form.findChild<QPushButton*>("btView")->click();
-    TTimelineView& view = form.findChild<TTimelineWindow*>()->View();
+    TTimelineView& view = OpenView(form)->View();
     QVERIFY(QTest::qWaitForWindowExposed(view.window()));
     const QPoint at(TTimelineView::kTitleWidth + 150, 40);
     const double pinned = view.TimeAt(at.x());
@@ -212,10 +219,7 @@ class TTimelineViewTest : public QObject {
 
   void HoverShowsTimesAndTheWholeText() {
     TMainForm form;
-    form.AddFileToList(Fixture("overlaps.srt"));
-    form.findChild<TCheckList*>("cblFiles")->setCurrentRow(0);
-    form.findChild<QPushButton*>("btView")->click();
-    TTimelineView& view = form.findChild<TTimelineWindow*>()->View();
+    TTimelineView& view = OpenView(form)->View();
     view.ShowSpan(0, 16000);
     const auto x = [&](double time) { return static_cast<int>(TTimelineView::kTitleWidth + time / view.Scale()); };
     // The first row of the items' lane, then the output lane below its three rows.
@@ -238,7 +242,8 @@ class TTimelineViewTest : public QObject {
     QImage image(view.size(), QImage::Format_RGB32);
     view.render(&image);
     QVERIFY(view.DrawnBars() > 0);
-    QVERIFY2(view.DrawnBars() <= 800 * (400 / TTimelineView::kRowHeight), qPrintable(QString::number(view.DrawnBars())));
+    QVERIFY2(view.DrawnBars() <= 800 * (400 / TTimelineView::kRowHeight),
+             qPrintable(QString::number(view.DrawnBars())));
   }
 };
 
