@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "log_text.h"
 #include "script/text.h"
 #include "timeline_view.h"
