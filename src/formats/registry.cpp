@@ -14,6 +14,7 @@
 #include "formats/ssa_reader.h"
 #include "formats/ssa_writer.h"
 #include "formats/subviewer.h"
+#include "formats/webvtt.h"
 #include "formats/zerog.h"
 #include "script/script.h"
 
@@ -25,6 +26,7 @@ constexpr const char* kLNXExtensions[] = {"lnx"};
 constexpr const char* kSAMIExtensions[] = {"smi", "sami"};
 constexpr const char* kRealTextExtensions[] = {"rt"};
 constexpr const char* kSRTExtensions[] = {"srt"};
+constexpr const char* kWebVTTExtensions[] = {"vtt", "webvtt"};
 constexpr const char* kJacoSubExtensions[] = {"js", "jss"};
 constexpr const char* kSSAExtensions[] = {"ssa"};
 constexpr const char* kZeroGExtensions[] = {"zeg"};
@@ -41,6 +43,7 @@ const TFormat kFormats[] = {
     {"rt", "RealText (*.RT)", "RealPlayer", kRealTextExtensions, "rt", "RT", LoadRealText, BuildRealTextText,
      ClassesOrAll},
     {"srt", "SubRipper (*.SRT)", "SRT", kSRTExtensions, "srt", "SRT", LoadSRT, BuildSRTText, EachClass},
+    {"vtt", "WebVTT (*.VTT)", "WebVTT", kWebVTTExtensions, "vtt", "VTT", LoadWebVTT, BuildWebVTTText, EachClass},
     {"js", "JacoSub (*.JS)", "JacoSub", kJacoSubExtensions, nullptr, "JS", LoadJacoSub, nullptr, EachClass},
     {"ssa", "SubStation Alpha (*.SSA)", "SubStation Alpha", kSSAExtensions, "ssa", "SSA", LoadSSA, BuildSSAText,
      EachClass},
