@@ -31,6 +31,9 @@ struct TFormat {
   TBuildFunction Build;       // nullptr: not written
   TOutputRule Output;
   TBuildFunction BuildAllClasses = nullptr;
+  // The one encoding the format allows, whatever the run asks for (WebVTT
+  // is UTF-8 by definition); nullptr: the run's output encoding.
+  const char* Encoding = nullptr;
 };
 
 std::span<const TFormat> Formats();

@@ -416,7 +416,7 @@ void TBatchDriver::Write(const TFormat& format, const std::string& asked, TBuild
   try {
     std::string text = build(Script_, options, classNo);
     if (text.empty()) return;  // the format has nothing to show
-    const std::string encoding = OutputEncoding();
+    const std::string encoding = format.Encoding ? format.Encoding : OutputEncoding();
     const TEncodedText encoded = EncodeText(std::move(text), encoding, OutputMarked());
     WriteFileAtomically(path, encoded.Bytes);
     RunOutputs_[OutputKey(path)] = source;

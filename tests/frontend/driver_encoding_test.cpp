@@ -128,6 +128,21 @@ TEST_F(DriverEncodingTest, ALossyOutputIsWrittenButFailsTheFile) {
                                           "the first in line 7 of \"" + Dir / "in.srt.srt" + "\""});
 }
 
+// WebVTT allows no other encoding: the run's choice applies to the other outputs only.
+TEST_F(DriverEncodingTest, WebVTTIsWrittenInUtf8WhateverTheChoice) {
+  Ui.Setup.InputEncoding = "windows-1251";
+  Ui.Setup.OutFormats = {"srt", "vtt"};
+  for (const char* output : {"source", "windows-1251", "UTF-16"}) {
+    Ui.Setup.OutputEncoding = output;
+    EXPECT_EQ(Convert(Bytes(kSubRip, "windows-1251")),
+              output == std::string("source") ? Bytes(kSubRip, "windows-1251") : Bytes(kSubRip, output));
+    EXPECT_EQ(ReadFile(Dir / "in.srt.vtt"),
+              "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nПривет, мир\n\n00:00:03.000 --> 00:00:04.000\nЕщё раз\n")
+        << output;
+    EXPECT_TRUE(Failed.empty()) << output;
+  }
+}
+
 TEST_F(DriverEncodingTest, AnUnknownInputEncodingEndsTheEntry) {
   Ui.Setup.InputEncoding = "cp99999";
   EXPECT_EQ(Convert(kSubRip), "(none)");
