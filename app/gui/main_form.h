@@ -115,6 +115,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   void CreateSettingsBox();
   void CreateEncodingBoxes();
   void CreateRetimingFields();
+  void LayOutSettings();
   void CreateStatusAndLog();
   void CreateDirectoryTree();
   void CreateListPopup();

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 #include "check_list.h"
 #include "drop_button.h"
 #include "frontend/text_encoding.h"
@@ -24,6 +26,7 @@ namespace lanternix::gui {
 namespace {
 
 constexpr int kStatusHeight = 19;
+constexpr int kSettingsHeight = 185;
 
 template <class T, class... Args>
 T* Make(QWidget* parent, const char* name, QRect place, Args&&... args) {
@@ -114,7 +117,7 @@ void TMainForm::CreateButtonsRow() {
 }
 
 void TMainForm::CreateSettingsBox() {
-  gbN1 = Make<QGroupBox>(this, "gbN1", {3, 176, 465, 185}, "Настройки Преобразования");
+  gbN1 = Make<QGroupBox>(this, "gbN1", {3, 176, 465, kSettingsHeight}, "Настройки Преобразования");
   cbSettings = Make<TCheckList>(gbN1, "cbSettings", {8, 16, 449, 57});
   for (const char* name : {"Срезать исходное расширение", "Разделять мультиклассовые скрипты (SAMI)",
                            "Обратный порядок объединения пересекающихся субтитров",
@@ -130,6 +133,42 @@ void TMainForm::CreateSettingsBox() {
   edFps = MakeEdit(gbN1, "edFps", {400, 132, 49, 21}, "23.976");
   CreateEncodingBoxes();
   CreateRetimingFields();
+  LayOutSettings();
+}
+
+// From the top down: the option list as tall as its entries, then the
+// rows of labelled fields, two columns of them, and the box as tall as
+// all of that needs, never shorter than it always was.
+void TMainForm::LayOutSettings() {
+  constexpr int kRowStep = 24, kFieldHeight = 21, kLabelDrop = 4, kLeft = 8, kRight = 328;
+  const int listHeight = cbSettings->count() * TCheckList::kRowHeight + 5;
+  cbSettings->setGeometry(kLeft, 16, 449, listHeight);
+  int y = 16 + listHeight + 7;
+  const auto field = [&](QWidget* control, int x, int width) { control->setGeometry(x, y, width, kFieldHeight); };
+  const auto label = [&](QLabel* text, int x) { text->move(x, y + kLabelDrop); };
+
+  label(Label4, kLeft);
+  field(cbInputEncoding, 160, 161);
+  label(Label7, kRight);
+  field(edShift, 384, 73);
+  y += kRowStep;
+  label(Label5, kLeft);
+  field(cbOutputEncoding, 160, 161);
+  label(Label8, kRight);
+  field(edFpsFrom, 376, 40);
+  field(edFpsTo, 418, 39);
+  y += kRowStep;
+  label(Label2, kLeft);
+  field(edXSize, 160, 33);
+  label(Label1, 200);
+  field(edYSize, 216, 33);
+  label(Label6, 264);
+  field(edFps, 400, 49);
+  y += kRowStep;
+  label(Label3, kLeft);
+  field(edRTSubHeight, 160, 33);
+  y += kFieldHeight + 8;
+  gbN1->resize(gbN1->width(), std::max(y, kSettingsHeight));
 }
 
 // Beside the encoding boxes. Empty fields leave the times as they are.

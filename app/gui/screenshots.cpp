@@ -46,6 +46,9 @@ bool TakeScreenshots(TMainForm& form, const QString& directory, const QStringLis
   QTemporaryDir output;
   form.findChild<QLineEdit*>("edSaveDir")->setText(output.path());
   for (const QString& file : files) form.AddFileToList(file);
+  // The batch lets events through between files: the first that comes is
+  // the picture of the progress bar at work.
+  QTimer::singleShot(0, &form, [&] { saved = Save(form, directory, "progress.png") && saved; });
   Click(form, "btConvert");
   Click(form, "btSettings");
   form.findChild<QAbstractButton*>("sbErrorLog")->setEnabled(true);

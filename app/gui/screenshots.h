@@ -9,8 +9,8 @@ namespace lanternix::gui {
 
 class TMainForm;
 
-// Writes collapsed.png, expanded.png, log.png (after converting files into a
-// temporary directory), tree.png, menu.png and, given a timeline file, the
+// Writes collapsed.png, expanded.png, progress.png and log.png (while and
+// after converting files into a temporary directory), tree.png, menu.png and, given a timeline file, the
 // timeline view of it as timeline.png into directory. Returns whether every
 // picture was written.
 bool TakeScreenshots(TMainForm& form, const QString& directory, const QStringList& files,

@@ -376,7 +376,10 @@ class TMainFormTest : public QObject {
     Child<QWidget>(*Form_, "sbErrorLog")->setEnabled(true);
     for (const QString& name : clicks) Click(qPrintable(name));
     QCOMPARE(Form_->IsExpanded(), expanded);
-    QCOMPARE(Form_->height(), expanded ? 385 : 193);
+    // Expanded, the settings box is in sight above the status line; it may
+    // grow with its controls, never shrink.
+    if (expanded) QVERIFY(Form_->height() >= 385);
+    else QCOMPARE(Form_->height(), 193);
     auto* memo = Child<QPlainTextEdit>(*Form_, "ErrMemo");
     auto* settings = Child<QGroupBox>(*Form_, "gbN1");
     QCOMPARE(memo->isVisible(), logShown);
@@ -384,6 +387,7 @@ class TMainFormTest : public QObject {
     if (logShown) QCOMPARE(memo->geometry(), settings->geometry());
     // The status line stays at the bottom, over whatever lies below the cut.
     QCOMPARE(Child<QWidget>(*Form_, "sbStatus")->geometry().bottom(), Form_->height() - 1);
+    if (expanded) QVERIFY(settings->geometry().bottom() < Child<QWidget>(*Form_, "sbStatus")->y());
   }
 
   void ConvertsTheTickedFilesAndUnticksThem() {
@@ -543,6 +547,33 @@ class TMainFormTest : public QObject {
     QCOMPARE(Child<QLineEdit>(*Form_, "edSaveDir")->text(), chosen);
     // The drive box is whole inside the window.
     QVERIFY(Form_->rect().contains(Child<QWidget>(*Form_, "cbDrive")->geometry()));
+  }
+
+  // Every entry of the two lists is in sight without scrolling, and every
+  // control of the settings panel lies whole inside it, clear of the others.
+  void EverythingFitsWithoutClipping() {
+    for (const char* name : {"cbOutFormat", "cbSettings"}) {
+      auto& list = *Child<TCheckList>(*Form_, name);
+      const QRect last = list.visualItemRect(list.item(list.count() - 1));
+      QVERIFY2(last.bottom() < list.viewport()->height(), name);
+    }
+    Click("btSettings");
+    auto* panel = Child<QGroupBox>(*Form_, "gbN1");
+    QVERIFY(Form_->rect().contains(panel->geometry()));
+    QVERIFY(panel->geometry().bottom() < Child<QWidget>(*Form_, "sbStatus")->y());
+    QList<QWidget*> controls;
+    for (QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!control->isHidden()) controls << control;
+    const QRect inside = panel->rect().adjusted(1, 14, -1, -1);  // below the title
+    for (int i = 0; i < controls.size(); ++i) {
+      const QRect place = controls[i]->geometry();
+      QVERIFY2(inside.contains(place), qPrintable(controls[i]->objectName()));
+      if (auto* label = qobject_cast<QLabel*>(controls[i]))
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= place.width(), qPrintable(label->text()));
+      for (int j = i + 1; j < controls.size(); ++j)
+        QVERIFY2(!place.intersects(controls[j]->geometry()),
+                 qPrintable(controls[i]->objectName() + " and " + controls[j]->objectName()));
+    }
   }
 
   // Texts must fit their controls in the font chosen on this machine.
