@@ -14,6 +14,7 @@
 #include "cli_options.h"
 #include "script/errors.h"
 #include "frontend/file_io.h"
+#include "frontend/output_file.h"
 #include "frontend/protected_files.h"
 
 namespace {
@@ -30,13 +31,14 @@ int Report(const lanternix::TBatchDriver& driver, const lanternix::cli::TCliOpti
   for (const auto& path : driver.FailedFiles()) std::fprintf(stderr, "lanternix: failed: %s\n", path.c_str());
   if (!options.LogFile.empty()) {
     try {
-      lanternix::WriteFileAtomically(options.LogFile, log);
+      // Written also when the run was interrupted: it says what was not converted.
+      lanternix::WriteFileAtomically(options.LogFile, log, lanternix::TOnInterrupt::Finish);
     } catch (const lanternix::EFileError& e) {
       std::fprintf(stderr, "lanternix: %s\n", e.what());
       exitCode = kSomeFailed;
     }
   }
-  return exitCode;
+  return lanternix::InterruptSignal() != 0 ? lanternix::InterruptExitStatus() : exitCode;
 }
 
 // The log is written last, over whatever bears its name: never over an input.
@@ -89,6 +91,8 @@ int main(int argc, char** argv) {
   const lanternix::cli::TCliOptions& options = parsed.Options;
   if (LogNamesAnInput(options)) return kUsageError;
   if (!MakeOutputDir(options.Settings.SaveDir)) return kUsageError;
+  // Ctrl-C or kill: the output in progress is dropped, the rest logged as not converted.
+  lanternix::CatchInterruptions();
 
   lanternix::TScript script;
   lanternix::cli::TCliFrontEnd ui(options.Settings, options.Files, options.Quiet);

@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
 #include "frontend/file_io.h"
+#include "frontend/output_file.h"
 #include "frontend/text_encoding.h"
 
 namespace lanternix {
@@ -175,6 +177,8 @@ void TBatchDriver::StartRun() {
   RunOutputs_.clear();
   Protected_.SetLogFile(Settings_.LogFile);
   for (int i = 0; i < Ui_.FileCount(); ++i) Protected_.AddInput(Ui_.FileEntry(i).Path);
+  clock_gettime(CLOCK_REALTIME, &RunStart_);
+  SweptDirs_.clear();
 }
 
 TConvertResult TBatchDriver::Convert() {
@@ -193,10 +197,24 @@ TConvertResult TBatchDriver::Convert() {
   // The count is read afresh: entries may go while messages are processed.
   for (int i = 0; i < Ui_.FileCount(); ++i) {
     const TFileEntry entry = Ui_.FileEntry(i);
-    if (entry.Checked && entry.Enabled) ConvertEntry(i, entry.Path);
+    if (!entry.Checked || !entry.Enabled) continue;
+    if (InterruptSignal() != 0) NotConverted(entry.Path);
+    else ConvertEntry(i, entry.Path);
+  }
+  if (InterruptSignal() != 0) {
+    Ui_.SetStatusText("Conversion Interrupted");
+    return TConvertResult::Completed;
   }
   Ui_.SetStatusText("Conversion Completed");
   return TConvertResult::Completed;
+}
+
+// A file the run reaches after it was asked to stop is logged, not read.
+void TBatchDriver::NotConverted(const std::string& path) {
+  ErrorText_ += "\r\n" + path + ":\r\n" + TimeOfDayText() + ": Error: Not converted: the run was interrupted (" +
+                strsignal(InterruptSignal()) + ")\r\n";
+  FailedFiles_.push_back(path);
+  Ui_.FileFailed(path);
 }
 
 // One level only: the parent must exist. A file of that name is no directory.
@@ -398,7 +416,12 @@ void TBatchDriver::Write(const TFormat& format, const std::string& asked, TBuild
     Script_.LogWarning("The file name of \"" + asked + "\" is longer than the file system allows: written as \"" +
                        path + "\"");
   const std::string source = SourceOf(classNo);
+  if (InterruptSignal() != 0) {
+    Script_.LogFailure("Not written \"" + path + "\": the run was interrupted (" + strsignal(InterruptSignal()) + ")");
+    return;
+  }
   if (!MayWrite(path, source)) return;
+  RemoveStaleTemporariesBeside(path);
   // A document without one timed item (a read stopped at its first entry,
   // a file of another kind) would only replace an earlier output with an
   // empty one.
@@ -433,6 +456,14 @@ void TBatchDriver::Write(const TFormat& format, const std::string& asked, TBuild
   } catch (const std::exception& e) {
     Script_.LogFailure("Cannot write \"" + path + "\": " + e.what());
   }
+}
+
+// The first write of a run into a directory clears what killed runs left there.
+void TBatchDriver::RemoveStaleTemporariesBeside(const std::string& path) {
+  const std::string dir = fs::path(path).parent_path().string();
+  if (!SweptDirs_.insert(dir).second) return;
+  for (const std::string& removed : RemoveStaleTemporaries(dir, RunStart_))
+    Script_.LogWarning("Removed \"" + removed + "\", a temporary file left by a run that was stopped");
 }
 
 std::string TBatchDriver::OutputEncoding() const {

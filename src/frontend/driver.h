@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +161,8 @@ class TBatchDriver {
   std::string OutputEncoding() const;
   bool OutputMarked() const;
   bool MayWrite(const std::string& path, const std::string& source);
+  void RemoveStaleTemporariesBeside(const std::string& path);
+  void NotConverted(const std::string& path);
   std::string SourceOf(int32_t classNo) const;
 
   TScript& Script_;
@@ -180,6 +184,8 @@ class TBatchDriver {
   // The outputs written in this run, each with what it was written from: a
   // later source of the same name must not silently take its place.
   std::map<std::string, std::string> RunOutputs_;
+  timespec RunStart_{};  // temporary files older than this are no run's still going
+  std::set<std::string> SweptDirs_;
   std::string ErrorText_;
   std::vector<std::string> FailedFiles_;
 };

@@ -2,7 +2,11 @@
 // with a message naming the path and the reason.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "frontend/output_file.h"
 
 namespace lanternix {
 
@@ -10,7 +14,9 @@ namespace lanternix {
 std::string ReadFileBytes(const std::string& path);
 
 // Writes text to a temporary file beside path and renames it over path
-// once complete, so a failed write leaves an earlier file intact.
-void WriteFileAtomically(const std::string& path, const std::string& text);
+// once complete and on disk, so a failed or interrupted write leaves an
+// earlier file intact (see TOutputFile).
+void WriteFileAtomically(const std::string& path, std::string_view text, TOnInterrupt onInterrupt = TOnInterrupt::Stop,
+                         uint64_t maxSize = kDefaultMaxOutputSize);
 
 }  // namespace lanternix

@@ -83,7 +83,7 @@ std::string Drain(int fd) {
 }
 }  // namespace
 
-RunResult Run(const std::vector<std::string>& argv) {
+RunResult Run(const std::vector<std::string>& argv, const std::function<void(int pid)>& whileRunning) {
   RunResult r;
   char outName[] = "/tmp/lanternix-out-XXXXXX";
   char errName[] = "/tmp/lanternix-err-XXXXXX";
@@ -100,9 +100,10 @@ RunResult Run(const std::vector<std::string>& argv) {
     execvp(args[0], args.data());
     _exit(127);
   }
+  if (whileRunning) whileRunning(pid);
   int status = 0;
   waitpid(pid, &status, 0);
-  r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
   lseek(outFd, 0, SEEK_SET);
   lseek(errFd, 0, SEEK_SET);
   r.Out = Drain(outFd);
@@ -112,10 +113,10 @@ RunResult Run(const std::vector<std::string>& argv) {
   return r;
 }
 
-RunResult RunCli(const std::vector<std::string>& args) {
+RunResult RunCli(const std::vector<std::string>& args, const std::function<void(int pid)>& whileRunning) {
   std::vector<std::string> argv{LANTERNIX_CLI};
   argv.insert(argv.end(), args.begin(), args.end());
-  return Run(argv);
+  return Run(argv, whileRunning);
 }
 
 bool HaveProgram(const std::string& name) {

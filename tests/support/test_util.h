@@ -59,9 +59,11 @@ struct RunResult {
   std::string Out;
   std::string Err;
 };
-RunResult Run(const std::vector<std::string>& argv);
+// A program ended by a signal exits with 128 + the signal, as a shell shows
+// it. whileRunning, when given, is called with the child's id as it runs.
+RunResult Run(const std::vector<std::string>& argv, const std::function<void(int pid)>& whileRunning = {});
 // Runs the command-line program with the given arguments.
-RunResult RunCli(const std::vector<std::string>& args);
+RunResult RunCli(const std::vector<std::string>& args, const std::function<void(int pid)>& whileRunning = {});
 // Whether a program is on the PATH.
 bool HaveProgram(const std::string& name);
 

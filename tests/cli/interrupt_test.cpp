@@ -1,0 +1,106 @@
+// A run stopped part way, by Ctrl-C, kill or kill -9: every earlier output is
+// either as it was or completely converted, keeps its mode, and no temporary
+// file is left once the next run has written to the directory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_util.h"
+
+namespace lanternix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kInputs = 60;
+const std::string kEarlier = "an earlier output\r\n";
+
+// Long enough that a run over kInputs of them is stopped well inside.
+std::string LongSrt() {
+  std::string text;
+  for (int i = 0; i < 4000; ++i)
+    text += std::to_string(i + 1) + "\r\n" + "00:" + std::to_string(10 + i / 60 % 50) + ":" +
+            std::to_string(10 + i % 50) + ",000 --> 00:" + std::to_string(10 + i / 60 % 50) + ":" +
+            std::to_string(10 + i % 50) + ",900\r\nLine " + std::to_string(i) + "\r\n\r\n";
+  return text;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st{};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+std::vector<std::string> Temporaries(const std::string& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with(".lanternix-")) found.push_back(entry.path().string());
+  return found;
+}
+
+TEST(CliInterrupt, StoppedRunsLoseNothingAndTheNextRunLeavesNoDebris) {
+  const struct {
+    const char* name;
+    int signal;
+    int wantExit;
+    bool logged;  // SIGKILL leaves no time to log
+  } cases[] = {
+      {"Ctrl-C", SIGINT, 130, true},
+      {"kill", SIGTERM, 143, true},
+      {"kill -9", SIGKILL, 128 + SIGKILL, false},
+  };
+  const std::string source = LongSrt();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    const std::string d = root.Path().string();
+    fs::create_directories(d + "/out");
+    fs::create_directories(d + "/ref");
+    std::vector<std::string> args = {"-q", "-o", d + "/out"};
+    for (int i = 0; i < kInputs; ++i) {
+      const std::string name = "part" + std::to_string(i);
+      WriteFile(d + "/" + name + ".srt", source);
+      WriteFile(d + "/out/" + name + ".srt", kEarlier);
+      ::chmod((d + "/out/" + name + ".srt").c_str(), 0600);
+      args.push_back(d + "/" + name + ".srt");
+    }
+    ASSERT_EQ(RunCli({"-q", "-o", d + "/ref", d + "/part0.srt"}).ExitCode, 0);
+    const std::string converted = ReadFile(d + "/ref/part0.srt");
+
+    const RunResult r = RunCli(args, [&](int pid) {
+      ::usleep(150000);
+      ::kill(pid, c.signal);
+    });
+    EXPECT_EQ(r.ExitCode, c.wantExit) << r.Err;
+    if (c.logged) {
+      EXPECT_NE(r.Err.find("the run was interrupted"), std::string::npos) << r.Err;
+      EXPECT_TRUE(Temporaries(d + "/out").empty());
+    }
+    int reached = 0;
+    for (int i = 0; i < kInputs; ++i) {
+      const std::string out = d + "/out/part" + std::to_string(i) + ".srt";
+      const std::string bytes = ReadFile(out);
+      EXPECT_TRUE(bytes == kEarlier || bytes == converted) << out;
+      EXPECT_EQ(ModeOf(out), 0600u) << out;
+      reached += bytes == converted;
+    }
+    EXPECT_LT(reached, kInputs) << "the run ended before the signal";
+
+    // The next run writing there removes what the killed one left, and what
+    // one killed long ago left under an earlier version's name.
+    WriteFile(d + "/out/.lanternix-123456.tmp", "partial");
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, (d + "/out/.lanternix-123456.tmp").c_str(), longAgo, 0);
+    WriteFile(d + "/small.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\nHi\r\n\r\n");
+    EXPECT_EQ(RunCli({"-q", "-o", d + "/out", d + "/small.srt"}).ExitCode, 0);
+    EXPECT_TRUE(Temporaries(d + "/out").empty());
+  }
+}
+
+}  // namespace
+}  // namespace lanternix::test
