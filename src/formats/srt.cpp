@@ -13,9 +13,9 @@ namespace lanternix {
 
 namespace {
 
-// "Нет времени начала" / "Нет времени конца" in Windows-1251, like every text of the files.
-const char kNoStartTime[] = "\xCD\xE5\xF2 \xE2\xF0\xE5\xEC\xE5\xED\xE8 \xED\xE0\xF7\xE0\xEB\xE0";
-const char kNoEndTime[] = "\xCD\xE5\xF2 \xE2\xF0\xE5\xEC\xE5\xED\xE8 \xEA\xEE\xED\xF6\xE0";
+// Written where an entry has no start or end time.
+const char kNoStartTime[] = "Нет времени начала";
+const char kNoEndTime[] = "Нет времени конца";
 const char kCrLf[] = "\r\n";
 
 // Every pair of neighbouring blanks becomes one, so a run of n blanks keeps

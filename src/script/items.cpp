@@ -156,7 +156,7 @@ void TScript::NormalizeItems() {
 
 // Long enough to read: 50 ms a visible character, at least half a second.
 int32_t TScript::ReadingLength(const std::string& text) {
-  const int64_t visible = static_cast<int64_t>(StripTags(text).size());
+  const int64_t visible = static_cast<int64_t>(CodePointCount(StripTags(text)));
   return static_cast<int32_t>(std::clamp<int64_t>(50 * visible, 500, INT32_MAX));
 }
 

@@ -163,6 +163,12 @@ TStringList SplitLines(std::string_view text) {
   return lines;
 }
 
+size_t CodePointCount(std::string_view text) {
+  size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
 std::string StripTags(std::string_view text) {
   std::string r;
   r.reserve(text.size());

@@ -47,6 +47,8 @@ TStringList SplitLines(std::string_view text);
 
 // Drops every run from "<" to the next ">", both included.
 std::string StripTags(std::string_view text);
+// Characters of UTF-8 text: the bytes that do not continue a sequence.
+size_t CodePointCount(std::string_view text);
 // Line-break tags (any case) become CR LF, then StripTags.
 std::string MakePlainText(std::string_view text, std::string_view lineBreakTag = "<BR>");
 // 0x00BBGGRR as six upper-case hex digits RRGGBB.

@@ -17,8 +17,8 @@ namespace {
 
 using test::CrLf;
 
-const std::string kNoStart = "\xCD\xE5\xF2 \xE2\xF0\xE5\xEC\xE5\xED\xE8 \xED\xE0\xF7\xE0\xEB\xE0";
-const std::string kNoEnd = "\xCD\xE5\xF2 \xE2\xF0\xE5\xEC\xE5\xED\xE8 \xEA\xEE\xED\xF6\xE0";
+const std::string kNoStart = "Нет времени начала";
+const std::string kNoEnd = "Нет времени конца";
 
 // The log without its time of day: "Warning: ..." or "Error: ...".
 std::vector<std::string> LogTexts(const TScript& s) {

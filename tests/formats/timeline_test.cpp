@@ -222,8 +222,8 @@ struct TSRTCase {
   int32_t classNo = -1;
 };
 
-const std::string kNoStart = "\xCD\xE5\xF2 \xE2\xF0\xE5\xEC\xE5\xED\xE8 \xED\xE0\xF7\xE0\xEB\xE0";
-const std::string kNoEnd = "\xCD\xE5\xF2 \xE2\xF0\xE5\xEC\xE5\xED\xE8 \xEA\xEE\xED\xF6\xE0";
+const std::string kNoStart = "Нет времени начала";
+const std::string kNoEnd = "Нет времени конца";
 
 const TSRTCase kSRTCases[] = {
     {"no items", {}, "\r\n\r\n"},

@@ -217,6 +217,17 @@ TEST(NormalizeItems, SkipsOtherClassesAndEqualTimes) {
   EXPECT_EQ(s.Item(1).Length, 4000);
 }
 
+// 50 ms a visible character: letters, not the bytes UTF-8 spends on them.
+TEST(ReadingLength, CountsVisibleCharacters) {
+  const std::pair<const char*, int32_t> kTexts[] = {
+      {"", 500},
+      {"Hello, world", 600},
+      {"Привет, мир!", 600},
+      {"<i>日本語の字幕です</i><BR>🎬 ok", 600},  // tags are not shown
+  };
+  for (const auto& [text, want] : kTexts) EXPECT_EQ(TScript::ReadingLength(text), want) << text;
+}
+
 TEST(NormalizeItems, LastItemOfEveryClassGetsALength) {
   TScript s;
   s.AddClass("A");

@@ -58,6 +58,12 @@ TEST(Text, StripTagsDropsEveryRunFromLessToGreater) {
   EXPECT_EQ(MakePlainText("<i>Hi</i><br>there"), "Hi\r\nthere");
 }
 
+TEST(Text, CodePointCountSkipsContinuationBytes) {
+  EXPECT_EQ(CodePointCount(""), 0u);
+  EXPECT_EQ(CodePointCount("abc"), 3u);
+  EXPECT_EQ(CodePointCount("Ещё €, 日本, 🎬"), 12u);
+}
+
 TEST(Text, ColorToHexSwapsToRedGreenBlue) {
   EXPECT_EQ(ColorToHex(0x00FFFF), "FFFF00");
   EXPECT_EQ(ColorToHex(0xFF0000), "0000FF");
