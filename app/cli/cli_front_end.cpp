@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "frontend/file_io.h"
+
 namespace lanternix::cli {
 
 namespace {
@@ -50,6 +52,12 @@ void TCliFrontEnd::ShowProgress(const std::string& text) {
 void TCliFrontEnd::FinishStatus() {
   if (ProgressShown_) std::fputc('\n', stderr);
   ProgressShown_ = false;
+}
+
+std::string TCliFrontEnd::ReadStandardInput() { return ReadStreamBytes(STDIN_FILENO, "standard input"); }
+
+void TCliFrontEnd::WriteStandardOutput(const std::string& bytes) {
+  WriteStreamBytes(STDOUT_FILENO, bytes, "standard output");
 }
 
 void TCliFrontEnd::ShowMessage(const std::string& text) {

@@ -20,6 +20,8 @@ class TCliFrontEnd : public IFrontEnd {
   void SetStatusText(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
   void FileStarted(int, const std::string&) override { ++FilesStarted_; }
+  std::string ReadStandardInput() override;
+  void WriteStandardOutput(const std::string& bytes) override;
 
   // Ends a progress line left on the terminal.
   void FinishStatus();

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
@@ -27,6 +28,17 @@ std::string OutputNames(const char* separator) {
   for (const TFormat& format : Formats()) {
     if (!format.Build) continue;
     if (!names.empty()) names += separator;
+    names += format.Id;
+  }
+  return names;
+}
+
+// The names --from takes, in the registry's order.
+std::string InputNames() {
+  std::string names;
+  for (const TFormat& format : Formats()) {
+    if (!format.Read) continue;
+    if (!names.empty()) names += ",";
     names += format.Id;
   }
   return names;
@@ -94,9 +106,35 @@ void ReadFps(const std::string& fps, TConvertSettings& settings) {
   settings.Fps = fps;
 }
 
+void ReadInputFormat(const std::string& id, TConvertSettings& settings) {
+  if (id.empty()) return;
+  const TFormat* format = FindFormat(LowerCase(Trim(id)));
+  if (!format || !format->Read)
+    throw TUsageError("unknown input format \"" + id + "\" in --from; choose from " + InputNames());
+  settings.InputFormat = format->Id;
+}
+
+// "-" is standard input as a file and standard output as the directory,
+// which takes exactly one output: several would run together there.
+void CheckStreams(TCliOptions& options) {
+  TConvertSettings& settings = options.Settings;
+  if (std::count(options.Files.begin(), options.Files.end(), kStandardStream) > 1)
+    throw TUsageError("standard input (-) is given more than once");
+  if (settings.SaveDir != kStandardStream) return;
+  if (settings.OutFormats.size() > 1)
+    throw TUsageError("-o - writes one output to standard output: choose one format, not " +
+                      std::to_string(settings.OutFormats.size()));
+  if (options.Files.size() > 1)
+    throw TUsageError("-o - writes one output to standard output: give one input file, not " +
+                      std::to_string(options.Files.size()));
+  settings.ToStandardOutput = true;
+  settings.SaveDir = ".";  // names the output for the writers that name it
+}
+
 struct TRawOptions {
   std::vector<std::string> To;  // one list per -t; none means srt
   std::string OutputDir = ".";
+  std::string From;
   bool KeepExt = false, NoSplit = false, ReverseMerge = false, NoMerge = false, NoClobber = false;
   std::string VideoSize = "320x240";
   std::string RTHeight = "40";
@@ -113,8 +151,11 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
       ->allow_extra_args(false)
       ->take_all();
   app.add_option("-o,--output-dir", raw.OutputDir,
-                 "output directory, created with its parents (default: the current one)")
+                 "output directory, created with its parents, or - for standard output (default: the current one)")
       ->type_name("DIR");
+  app.add_option("--from", raw.From,
+                 "read every input as FORMAT: " + InputNames() + " (default: by extension; standard input by content)")
+      ->type_name("FORMAT");
   app.add_flag("-n,--no-clobber", raw.NoClobber,
                "leave output files that exist as they are (default: replace them)");
   app.add_flag("--keep-ext", raw.KeepExt, "keep the source extension in output names (movie.srt.srt)");
@@ -162,12 +203,14 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
   settings.ByteOrderMark = raw.Bom;
   ReadFps(raw.Fps, settings);
   settings.SaveDir = raw.OutputDir;
+  ReadInputFormat(raw.From, settings);
   settings.LogFile = options.LogFile;
   settings.KeepExisting = raw.NoClobber;
   std::string problem;
   RetimingOf(settings, problem);
   if (!problem.empty()) throw TUsageError(problem);
   if (options.Files.empty()) throw TUsageError("no input files");
+  CheckStreams(options);
 }
 
 TParseResult UsageError(const std::string& message) {

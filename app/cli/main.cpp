@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   if (parsed.Kind == lanternix::cli::TParseResult::Exit) return parsed.ExitCode;
   const lanternix::cli::TCliOptions& options = parsed.Options;
   if (LogNamesAnInput(options)) return kUsageError;
-  if (!MakeOutputDir(options.Settings.SaveDir)) return kUsageError;
+  if (!options.Settings.ToStandardOutput && !MakeOutputDir(options.Settings.SaveDir)) return kUsageError;
   // Ctrl-C or kill: the output in progress is dropped, the rest logged as not converted.
   lanternix::CatchInterruptions();
 
@@ -100,5 +100,9 @@ int main(int argc, char** argv) {
   const lanternix::TConvertResult result = driver.Convert();
   ui.FinishStatus();
   if (result == lanternix::TConvertResult::OutputDirFailed) return kUsageError;
+  if (driver.StandardOutputOverflowed()) {
+    Report(driver, options);
+    return kUsageError;
+  }
   return Report(driver, options);
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "frontend/content_guess.h"
 #include "frontend/file_io.h"
 #include "frontend/output_file.h"
 #include "frontend/text_encoding.h"
@@ -125,6 +126,12 @@ class TConvertEnabler {
 
 }  // namespace
 
+std::string IFrontEnd::ReadStandardInput() { throw EFileError("Cannot read standard input: this front end has none"); }
+
+void IFrontEnd::WriteStandardOutput(const std::string&) {
+  throw EFileError("Cannot write standard output: this front end has none");
+}
+
 TWriteOptions WriteOptionsOf(const TConvertSettings& settings) {
   TWriteOptions options;
   options.DirectMergeOrder = !settings.Options[kOptReverseMerge];
@@ -173,6 +180,7 @@ void TBatchDriver::StartRun() {
   WriteOptions_ = WriteOptionsOf(Settings_);
   Retiming_ = RetimingOf(Settings_, RetimingProblem_);
   FailedFiles_.clear();
+  StandardOutputOverflowed_ = false;
   Protected_ = {};
   RunOutputs_.clear();
   Protected_.SetLogFile(Settings_.LogFile);
@@ -221,7 +229,7 @@ void TBatchDriver::NotConverted(const std::string& path) {
 bool TBatchDriver::EnsureOutputDir() const {
   const std::string& dir = Settings_.SaveDir;
   std::error_code ec;
-  if (fs::is_directory(dir, ec)) return true;
+  if (Settings_.ToStandardOutput || fs::is_directory(dir, ec)) return true;
   return !dir.empty() && fs::create_directory(dir, ec) && !ec;
 }
 
@@ -233,7 +241,8 @@ void TBatchDriver::ConvertEntry(int index, const std::string& path) {
   try {
     LoadFile(path, index);
     Retime();
-    SaveFile(FileNamePart(path));
+    // Outputs of standard input in a directory are named for it.
+    SaveFile(path == kStandardStream ? std::string("stdin") : FileNamePart(path));
     failed = EndEntry(path);
     if (!failed) Ui_.SetFileChecked(index, false);
     Window_.SelectFile(index + 1 < Ui_.FileCount() ? index + 1 : -1);
@@ -279,15 +288,21 @@ void TBatchDriver::LoadFile(const std::string& path, int32_t number) {
   Script_.LastUID = Carried_.LastUID;
   Ui_.SetStatusText("Loading..." + path);
   try {
-    std::string bytes = ReadFileBytes(path);
-    const TFormat* format = ReaderForPath(path);
-    if (format == nullptr) {
+    std::string bytes = ReadSource(path);
+    const TFormat* format = ReaderFor(path, nullptr);
+    if (format == nullptr && path != kStandardStream) {
       Script_.LogWarning("No reader for the extension \"" + UpperCase(fs::path(path).extension().string()) +
                          "\": nothing read from \"" + path + "\"");
       return;
     }
     const TStringList lines = DecodeLines(std::move(bytes));
-    TReadContext context{format->ClassPrefix + std::to_string(number), FileDate(path)};
+    if (format == nullptr) format = ReaderFor(path, &lines);
+    if (format == nullptr) {
+      Script_.LogWarning("No reader knows the content of standard input: nothing read; name its format");
+      return;
+    }
+    TReadContext context{format->ClassPrefix + std::to_string(number),
+                         path == kStandardStream ? NowDateTime() : FileDate(path)};
     // A rate the window's field does not give leaves the default.
     context.Fps = ParseFrameRate(Settings_.Fps).value_or(context.Fps);
     ReadScript(*format, Script_, lines, context);
@@ -306,6 +321,18 @@ void TBatchDriver::LoadFile(const std::string& path, int32_t number) {
 }
 
 // Every reader is given UTF-8 lines, whatever the file's encoding was.
+std::string TBatchDriver::ReadSource(const std::string& path) {
+  return path == kStandardStream ? Ui_.ReadStandardInput() : ReadFileBytes(path);
+}
+
+// A format named in the settings, else the extension's; standard input has
+// none, so its content decides once it is decoded.
+const TFormat* TBatchDriver::ReaderFor(const std::string& path, const TStringList* content) const {
+  if (const TFormat* named = FindFormat(Settings_.InputFormat); named && named->Read) return named;
+  if (path != kStandardStream) return ReaderForPath(path);
+  return content ? GuessReaderFromContent(*content) : nullptr;
+}
+
 TStringList TBatchDriver::DecodeLines(std::string bytes) {
   const TDecodedText decoded = DecodeText(std::move(bytes), Settings_.InputEncoding);
   Source_ = {decoded.Encoding, decoded.Decision == TEncodingDecision::ByteOrderMark};
@@ -329,8 +356,21 @@ void TBatchDriver::SaveFile(const std::string& name) {
   const std::string base = BasePath(name);
   Timed_ = false;
   for (int32_t k = 0; k < Script_.Count() && !Timed_; ++k) Timed_ = Script_.Item(k).Time >= 0;
+  std::vector<TOutput> outputs;
   for (const TFormat& format : Formats())
-    if (Settings_.Writes(format)) SaveOutputs(format, base);
+    if (Settings_.Writes(format)) PlanOutputs(format, base, outputs);
+  if (!FitsStandardOutput(outputs)) return;
+  for (const TOutput& output : outputs) Write(output);
+}
+
+// Standard output takes one output: several cannot be told apart there.
+bool TBatchDriver::FitsStandardOutput(const std::vector<TOutput>& outputs) {
+  if (!Settings_.ToStandardOutput || outputs.size() <= 1) return true;
+  Script_.LogFailure("Standard output takes one output, and \"" + SourcePath_ + "\" gives " +
+                     std::to_string(outputs.size()) + ", one per class: write them to a directory, or to SAMI or "
+                     "Lanternix unsplit, which hold every class in one file");
+  StandardOutputOverflowed_ = true;
+  return false;
 }
 
 // Output directory, one separator, the source's file name, ".". The current
@@ -350,30 +390,33 @@ std::string TBatchDriver::ClassPath(const std::string& base, int classNo, const 
 }
 
 // Which files a format's output rule makes of the document's classes.
-void TBatchDriver::SaveOutputs(const TFormat& format, const std::string& base) {
+void TBatchDriver::PlanOutputs(const TFormat& format, const std::string& base, std::vector<TOutput>& outputs) const {
   const std::string ext = format.WriteExtension;
   const int classes = Script_.ClassCount;
   const bool split = Settings_.Options[kOptSplitMultiClass] && classes > 1;
+  const auto one = [&](TBuildFunction build, int32_t classNo) {
+    outputs.push_back({&format, base + ext, build, classNo});
+  };
   const auto eachClass = [&] {
-    for (int n = 1; n <= classes; ++n) Write(format, ClassPath(base, n, ext), format.Build, n);
+    for (int n = 1; n <= classes; ++n) outputs.push_back({&format, ClassPath(base, n, ext), format.Build, n});
   };
   switch (format.Output) {
     case TOutputRule::EachClass:
-      if (classes == 1) Write(format, base + ext, format.Build, 1);
+      if (classes == 1) one(format.Build, 1);
       else eachClass();
       break;
     case TOutputRule::SplitOrAll:
       if (split) eachClass();
-      else Write(format, base + ext, format.Build, -1);
+      else one(format.Build, -1);
       break;
     case TOutputRule::SplitOrMerged:
       if (split) eachClass();
-      else if (classes > 1) Write(format, base + ext, format.BuildAllClasses, -1);
-      else Write(format, base + ext, format.Build, 1);
+      else if (classes > 1) one(format.BuildAllClasses, -1);
+      else one(format.Build, 1);
       break;
     case TOutputRule::ClassesOrAll:
       if (classes > 1) eachClass();
-      else Write(format, base + ext, format.Build, -1);
+      else one(format.Build, -1);
       break;
   }
 }
@@ -389,6 +432,7 @@ std::string TBatchDriver::SourceOf(int32_t classNo) const {
 
 // Logs why path is not to be written, if it is not.
 bool TBatchDriver::MayWrite(const std::string& path, const std::string& source) {
+  if (Settings_.ToStandardOutput) return true;  // the path only names the output
   if (NamesSource(path)) {
     Script_.LogFailure("Cannot write \"" + path + "\": it is the file being converted");
     return false;
@@ -410,38 +454,39 @@ bool TBatchDriver::MayWrite(const std::string& path, const std::string& source) 
   return true;
 }
 
-void TBatchDriver::Write(const TFormat& format, const std::string& asked, TBuildFunction build, int32_t classNo) {
+void TBatchDriver::Write(const TOutput& output) {
+  const std::string& asked = output.Path;
   const std::string path = FittedPath(asked);
   if (path != asked)
     Script_.LogWarning("The file name of \"" + asked + "\" is longer than the file system allows: written as \"" +
                        path + "\"");
-  const std::string source = SourceOf(classNo);
+  const std::string source = SourceOf(output.ClassNo);
   if (InterruptSignal() != 0) {
     Script_.LogFailure("Not written \"" + path + "\": the run was interrupted (" + strsignal(InterruptSignal()) + ")");
     return;
   }
   if (!MayWrite(path, source)) return;
-  RemoveStaleTemporariesBeside(path);
+  if (!Settings_.ToStandardOutput) RemoveStaleTemporariesBeside(path);
   // A document without one timed item (a read stopped at its first entry,
   // a file of another kind) would only replace an earlier output with an
   // empty one.
   std::error_code ec;
-  if (!Timed_ && fs::exists(path, ec)) {
+  if (!Timed_ && !Settings_.ToStandardOutput && fs::exists(path, ec)) {
     Script_.LogFailure("Cannot write \"" + path + "\": no subtitles found in " + source +
                        "; the earlier file is kept");
     return;
   }
-  Ui_.SetStatusText("Saving..." + path);
+  Ui_.SetStatusText("Saving..." + (Settings_.ToStandardOutput ? std::string("standard output") : path));
   Window_.ProcessMessages();
   TWriteOptions options = WriteOptions_;
   options.SAMITitle = Carried_.SAMITitle;
   options.OutputName = FileNamePart(path);
   try {
-    std::string text = build(Script_, options, classNo);
+    std::string text = output.Build(Script_, options, output.ClassNo);
     if (text.empty()) return;  // the format has nothing to show
-    const std::string encoding = format.Encoding ? format.Encoding : OutputEncoding();
+    const std::string encoding = output.Format->Encoding ? output.Format->Encoding : OutputEncoding();
     const TEncodedText encoded = EncodeText(std::move(text), encoding, OutputMarked());
-    WriteFileAtomically(path, encoded.Bytes);
+    Store(path, encoded.Bytes);
     RunOutputs_[OutputKey(path)] = source;
     Ui_.OutputWritten(path);
     // A lossy output is kept, being the best this encoding can do, but the
@@ -450,7 +495,7 @@ void TBatchDriver::Write(const TFormat& format, const std::string& asked, TBuild
       Script_.LogFailure("Cannot write " + Counted(encoded.UnmappableCount, "character") + " in " + encoding +
                          ": written as \"?\", the first in line " + std::to_string(encoded.FirstUnmappableLine) +
                          " of \"" + path + "\"");
-    if (&format == FindFormat("lnx")) Carried_.SAMITitle = path;
+    if (output.Format == FindFormat("lnx")) Carried_.SAMITitle = path;
   } catch (const EFileError& e) {
     Script_.LogFailure(e.what());
   } catch (const std::exception& e) {
@@ -464,6 +509,11 @@ void TBatchDriver::RemoveStaleTemporariesBeside(const std::string& path) {
   if (!SweptDirs_.insert(dir).second) return;
   for (const std::string& removed : RemoveStaleTemporaries(dir, RunStart_))
     Script_.LogWarning("Removed \"" + removed + "\", a temporary file left by a run that was stopped");
+}
+
+void TBatchDriver::Store(const std::string& path, const std::string& bytes) {
+  if (Settings_.ToStandardOutput) Ui_.WriteStandardOutput(bytes);
+  else WriteFileAtomically(path, bytes);
 }
 
 std::string TBatchDriver::OutputEncoding() const {

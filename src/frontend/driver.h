@@ -32,6 +32,9 @@ struct TFileEntry {
   bool Enabled = true;
 };
 
+// An entry of this path is read from standard input.
+constexpr const char* kStandardStream = "-";
+
 // What the controls hold when a conversion starts.
 struct TConvertSettings {
   std::vector<std::string> OutFormats;  // ids of the registry's formats to write
@@ -46,6 +49,8 @@ struct TConvertSettings {
   std::string OutputEncoding = "UTF-8";  // or kSourceEncoding
   bool ByteOrderMark = false;            // on UTF outputs
   bool KeepExisting = false;  // an output file that exists already is left as it is
+  std::string InputFormat;    // a registry id: every file is read by it, whatever its name says
+  bool ToStandardOutput = false;  // the one output goes to standard output, not into SaveDir
   // As typed; empty for none. Every time is rescaled by FpsFrom / FpsTo,
   // then moved by TimeShift.
   std::string TimeShift;
@@ -82,6 +87,10 @@ class IFrontEnd {
   virtual void FileStarted(int /*index*/, const std::string& /*path*/) {}
   virtual void OutputWritten(const std::string& /*path*/) {}
   virtual void FileFailed(const std::string& /*path*/) {}
+
+  // The pipes of a front end that has them; the others raise EFileError.
+  virtual std::string ReadStandardInput();
+  virtual void WriteStandardOutput(const std::string& bytes);
 };
 
 // What only a window has. Without one the driver does without.
@@ -138,6 +147,9 @@ class TBatchDriver {
   const std::string& ErrorText() const { return ErrorText_; }
   // Paths of the files of the last conversion that were not fully converted.
   const std::vector<std::string>& FailedFiles() const { return FailedFiles_; }
+  // Whether a file of the last conversion gave more than the one output
+  // that standard output takes.
+  bool StandardOutputOverflowed() const { return StandardOutputOverflowed_; }
 
  private:
   void StartRun();
@@ -146,9 +158,20 @@ class TBatchDriver {
   void LoadFile(const std::string& path, int32_t number);
   TStringList DecodeLines(std::string bytes);
   void Retime();
+  std::string ReadSource(const std::string& path);
+  const TFormat* ReaderFor(const std::string& path, const TStringList* content) const;
   void SaveFile(const std::string& name);
-  void SaveOutputs(const TFormat& format, const std::string& base);
-  void Write(const TFormat& format, const std::string& path, TBuildFunction build, int32_t classNo);
+  // One file to write: where, which format, how it is built.
+  struct TOutput {
+    const TFormat* Format;
+    std::string Path;
+    TBuildFunction Build;
+    int32_t ClassNo;
+  };
+  void PlanOutputs(const TFormat& format, const std::string& base, std::vector<TOutput>& outputs) const;
+  bool FitsStandardOutput(const std::vector<TOutput>& outputs);
+  void Write(const TOutput& output);
+  void Store(const std::string& path, const std::string& bytes);
   bool EndEntry(const std::string& path);
   // Keeps what the next file inherits, then clears the document.
   void ClearDocument();
@@ -188,6 +211,7 @@ class TBatchDriver {
   std::set<std::string> SweptDirs_;
   std::string ErrorText_;
   std::vector<std::string> FailedFiles_;
+  bool StandardOutputOverflowed_ = false;
 };
 
 }  // namespace lanternix

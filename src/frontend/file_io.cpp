@@ -34,6 +34,17 @@ class TFileHandle {
   throw EFileError(what + " \"" + path + "\": " + std::strerror(error));
 }
 
+void ReadToEnd(int fd, const std::string& name, std::string& bytes) {
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("Cannot read", name, errno);
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+}
+
 }  // namespace
 
 // Only regular files are read: a pipe would block the batch forever and a
@@ -49,15 +60,23 @@ std::string ReadFileBytes(const std::string& path) {
   ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
   if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  char buf[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(file.Get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail("Cannot read", path, errno);
-    if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
+  ReadToEnd(file.Get(), path, bytes);
   return bytes;
+}
+
+std::string ReadStreamBytes(int fd, const std::string& name) {
+  std::string bytes;
+  ReadToEnd(fd, name, bytes);
+  return bytes;
+}
+
+void WriteStreamBytes(int fd, std::string_view bytes, const std::string& name) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail("Cannot write", name, n < 0 ? errno : EIO);
+    done += static_cast<size_t>(n);
+  }
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view text, TOnInterrupt onInterrupt,

@@ -13,6 +13,11 @@ namespace lanternix {
 // The whole file, byte for byte.
 std::string ReadFileBytes(const std::string& path);
 
+// A stream read to its end, or written whole: the command line's pipes.
+// name stands for the stream in messages.
+std::string ReadStreamBytes(int fd, const std::string& name);
+void WriteStreamBytes(int fd, std::string_view bytes, const std::string& name);
+
 // Writes text to a temporary file beside path and renames it over path
 // once complete and on disk, so a failed or interrupted write leaves an
 // earlier file intact (see TOutputFile).

@@ -1,6 +1,7 @@
 #include "support/test_util.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,24 +82,48 @@ std::string Drain(int fd) {
   close(fd);
   return s;
 }
-}  // namespace
 
-RunResult Run(const std::vector<std::string>& argv, const std::function<void(int pid)>& whileRunning) {
+// The child's outputs go to files, so it reads all of this before it blocks.
+void Feed(int fd, const std::string& input) {
+  signal(SIGPIPE, SIG_IGN);  // a child that exits unread must not end the tests
+  for (size_t done = 0; done < input.size();) {
+    const ssize_t n = write(fd, input.data() + done, input.size() - done);
+    if (n <= 0) break;  // the child stopped reading
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+}
+
+// Standard input is /dev/null, or a pipe the input is written into.
+RunResult RunFed(const std::vector<std::string>& argv, const std::string* input,
+                 const std::function<void(int pid)>& whileRunning) {
   RunResult r;
   char outName[] = "/tmp/lanternix-out-XXXXXX";
   char errName[] = "/tmp/lanternix-err-XXXXXX";
   int outFd = mkstemp(outName), errFd = mkstemp(errName);
+  int feed[2] = {-1, -1};
+  if (input && pipe(feed) != 0) ADD_FAILURE() << "no pipe";
   pid_t pid = fork();
   if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);  // the feeding parent ignores it
     dup2(outFd, 1);
     dup2(errFd, 2);
-    int nul = open("/dev/null", O_RDONLY);
-    dup2(nul, 0);
+    if (input) {
+      dup2(feed[0], 0);
+      close(feed[0]);
+      close(feed[1]);
+    } else {
+      dup2(open("/dev/null", O_RDONLY), 0);
+    }
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
+  }
+  if (input) {
+    close(feed[0]);
+    Feed(feed[1], *input);
   }
   if (whileRunning) whileRunning(pid);
   int status = 0;
@@ -113,10 +138,22 @@ RunResult Run(const std::vector<std::string>& argv, const std::function<void(int
   return r;
 }
 
+}  // namespace
+
+RunResult Run(const std::vector<std::string>& argv, const std::function<void(int pid)>& whileRunning) {
+  return RunFed(argv, nullptr, whileRunning);
+}
+
 RunResult RunCli(const std::vector<std::string>& args, const std::function<void(int pid)>& whileRunning) {
   std::vector<std::string> argv{LANTERNIX_CLI};
   argv.insert(argv.end(), args.begin(), args.end());
   return Run(argv, whileRunning);
+}
+
+RunResult RunCliWithInput(const std::vector<std::string>& args, const std::string& input) {
+  std::vector<std::string> argv{LANTERNIX_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunFed(argv, &input, {});
 }
 
 bool HaveProgram(const std::string& name) {

@@ -64,6 +64,8 @@ struct RunResult {
 RunResult Run(const std::vector<std::string>& argv, const std::function<void(int pid)>& whileRunning = {});
 // Runs the command-line program with the given arguments.
 RunResult RunCli(const std::vector<std::string>& args, const std::function<void(int pid)>& whileRunning = {});
+// The command-line program with input on a pipe as its standard input.
+RunResult RunCliWithInput(const std::vector<std::string>& args, const std::string& input);
 // Whether a program is on the PATH.
 bool HaveProgram(const std::string& name);
 
