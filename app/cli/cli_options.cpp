@@ -1,5 +1,5 @@
 // Options map onto the window's controls: --to ticks formats, the flags
-// untick or tick the four options, the sizes fill the edit boxes.
+// untick or tick the options, the sizes fill the edit boxes.
 #include "cli_options.h"
 
 #include <CLI/CLI.hpp>
@@ -135,7 +135,7 @@ struct TRawOptions {
   std::vector<std::string> To;  // one list per -t; none means srt
   std::string OutputDir = ".";
   std::string From;
-  bool KeepExt = false, NoSplit = false, ReverseMerge = false, NoMerge = false, NoClobber = false;
+  bool KeepExt = false, NoSplit = false, ReverseMerge = false, NoMerge = false, NoClobber = false, SRTTags = false;
   std::string VideoSize = "320x240";
   std::string RTHeight = "40";
   std::string InputEncoding;
@@ -161,7 +161,8 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_flag("--keep-ext", raw.KeepExt, "keep the source extension in output names (movie.srt.srt)");
   app.add_flag("--no-split", raw.NoSplit, "write one SAMI or Lanternix file for all classes");
   app.add_flag("--reverse-merge", raw.ReverseMerge, "reverse the order in which overlapping subtitles merge");
-  app.add_flag("--no-merge", raw.NoMerge, "do not merge overlapping subtitles in SubRip output");
+  app.add_flag("--no-merge", raw.NoMerge, "do not merge overlapping subtitles in SubRip and WebVTT output");
+  app.add_flag("--srt-tags", raw.SRTTags, "keep italic, bold, underline and font colour tags in SubRip output");
   app.add_option("--shift", options.Settings.TimeShift,
                  "move every time by TIME: milliseconds or [-]hh:mm:ss.mmm, e.g. -1500 or 0:01:02.5 (default 0)")
       ->type_name("TIME");
@@ -197,6 +198,7 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
   settings.Options[kOptSplitMultiClass] = !raw.NoSplit;
   settings.Options[kOptReverseMerge] = raw.ReverseMerge;
   settings.Options[kOptNoMergeSRT] = raw.NoMerge;
+  settings.Options[kOptKeepSRTTags] = raw.SRTTags;
   ReadVideoSize(raw.VideoSize, settings);
   ReadRTHeight(raw.RTHeight, settings);
   ReadEncodings(raw.InputEncoding, raw.OutputEncoding, settings);

@@ -121,7 +121,8 @@ void TMainForm::CreateSettingsBox() {
   cbSettings = Make<TCheckList>(gbN1, "cbSettings", {8, 16, 449, 57});
   for (const char* name : {"Срезать исходное расширение", "Разделять мультиклассовые скрипты (SAMI)",
                            "Обратный порядок объединения пересекающихся субтитров",
-                           "НЕ объединять пересекающиеся по времени субтитры для SRT"})
+                           "НЕ объединять пересекающиеся по времени субтитры для SRT",
+                           "Сохранять теги курсива, жирного и цвета в SRT"})
     cbSettings->AddEntry(QString::fromUtf8(name), false);
   Label2 = MakeLabel(gbN1, "Label2", {8, 136}, "Разрешение видео (S2K):");
   edXSize = MakeEdit(gbN1, "edXSize", {160, 132, 33, 21}, "320");

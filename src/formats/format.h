@@ -28,6 +28,8 @@ struct TReadContext {
 struct TWriteOptions {
   bool DirectMergeOrder = true;  // overlapping texts join in list order
   bool MergeSRTOverlaps = true;  // timeline formats merge overlaps into segments
+  // SubRip keeps <i> <b> <u> and font colours, balanced in each entry, instead of plain text.
+  bool KeepSRTTags = false;
   int32_t VideoWidth = 320;
   int32_t VideoHeight = 240;
   int32_t RTWindowWidth = 320;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "formats/kept_tags.h"
 #include "formats/srt.h"
 #include "formats/timeline.h"
 
@@ -257,12 +258,12 @@ std::string_view CleanText(std::string_view text, std::string& scratch) {
   return TrimView(text);
 }
 
-// The entry's text as the file shows it: no tags, no &nbsp;, quotes
-// mended, and no blank line inside, since a blank line would end the entry.
-void AppendEntryLines(std::string& out, std::string_view text) {
+// The entry's text as the file shows it: no tags (unless kept), no &nbsp;,
+// quotes mended, and no blank line inside, since a blank line would end the entry.
+void AppendEntryLines(std::string& out, std::string_view text, bool keepTags) {
   std::string scratch;
   if (FindEither(text, '<', '&') != std::string_view::npos) {
-    if (text.find('<') != std::string_view::npos) {
+    if (!keepTags && text.find('<') != std::string_view::npos) {
       scratch = StripTags(text);
       text = scratch;
     }
@@ -279,20 +280,67 @@ void AppendEntryLines(std::string& out, std::string_view text) {
 }
 
 // The time line, the text lines, a blank line.
-void AppendSRTBody(std::string& out, int32_t startTime, int32_t endTime, std::string_view entryText) {
+void AppendSRTBody(std::string& out, int32_t startTime, int32_t endTime, std::string_view entryText,
+                   bool keepTags) {
   char buf[64];
   char* const end = buf + sizeof buf;
   out.append(PrintTimeLine(startTime, endTime, end), end);
-  AppendEntryLines(out, entryText);
+  AppendEntryLines(out, entryText, keepTags);
   out.append("\r\n\r\n", 4);
 }
 
 void AppendSRTEntry(std::string& out, int32_t number, int32_t startTime, int32_t endTime,
-                    std::string_view entryText) {
+                    std::string_view entryText, bool keepTags) {
   char buf[16];
   out.append(buf, std::to_chars(buf, buf + sizeof buf, number).ptr);
   out += kCrLf;
-  AppendSRTBody(out, startTime, endTime, entryText);
+  AppendSRTBody(out, startTime, endTime, entryText, keepTags);
+}
+
+// The tags players show in SubRip, as they expect them.
+class TSRTTagSink : public IKeptTagSink {
+ public:
+  explicit TSRTTagSink(std::string& out) : Out_(out) {}
+  void Text(std::string_view text) override { Out_ += text; }
+  void LineBreak() override { Out_ += kCrLf; }
+  void Open(const TKeptTag& tag) override {
+    switch (tag.Kind) {
+      case TKeptKind::Italic: Out_ += "<i>"; break;
+      case TKeptKind::Bold: Out_ += "<b>"; break;
+      case TKeptKind::Underline: Out_ += "<u>"; break;
+      case TKeptKind::Font:
+        if (!tag.Value.empty()) Out_ += "<font color=\"" + tag.Value + "\">";
+        break;
+      case TKeptKind::Voice: break;
+    }
+  }
+  void Close(const TKeptTag& tag) override {
+    switch (tag.Kind) {
+      case TKeptKind::Italic: Out_ += "</i>"; break;
+      case TKeptKind::Bold: Out_ += "</b>"; break;
+      case TKeptKind::Underline: Out_ += "</u>"; break;
+      case TKeptKind::Font:
+        if (!tag.Value.empty()) Out_ += "</font>";
+        break;
+      case TKeptKind::Voice: break;
+    }
+  }
+
+ private:
+  std::string& Out_;
+};
+
+// The entry's texts with their style tags, each item on its own lines.
+void AppendTaggedTexts(std::string& out, const TScript& script, const std::vector<int32_t>& items,
+                       std::string& scratch) {
+  TSRTTagSink sink(out);
+  TKeptTagWriter writer(sink, script.LineBreakTag, true);
+  for (int32_t k : items) {
+    std::string_view text = script.Item(k).Text;
+    Replace(text, scratch, "&nbsp;", "");
+    writer.AddItem(text);
+  }
+  writer.Finish();
 }
 
 // A script text as SubRip shows it: MakePlainText in one pass, without its
@@ -364,12 +412,16 @@ std::string BuildSRTText(const TScript& script, const TWriteOptions& options, in
   const auto showsNothing = [&](int32_t k) { return ShowsNothing(script, k, plain, plainScratch); };
   WalkOutputEntries(script, options, classNo, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
     joined.clear();
-    for (int32_t k : items) {
-      AppendPlainText(joined, script.Item(k).Text, script.LineBreakTag);
-      joined += kCrLf;
+    if (options.KeepSRTTags) {
+      AppendTaggedTexts(joined, script, items, scratch);
+    } else {
+      for (int32_t k : items) {
+        AppendPlainText(joined, script.Item(k).Text, script.LineBreakTag);
+        joined += kCrLf;
+      }
     }
     const std::string_view text = CleanText(joined, scratch);
-    if (!text.empty()) AppendSRTEntry(out, number++, start, end, text);
+    if (!text.empty()) AppendSRTEntry(out, number++, start, end, text, options.KeepSRTTags);
   }, showsNothing);
   return FinishSRTFile(std::move(out));
 }

@@ -136,6 +136,7 @@ TWriteOptions WriteOptionsOf(const TConvertSettings& settings) {
   TWriteOptions options;
   options.DirectMergeOrder = !settings.Options[kOptReverseMerge];
   options.MergeSRTOverlaps = !settings.Options[kOptNoMergeSRT];
+  options.KeepSRTTags = settings.Options[kOptKeepSRTTags];
   options.VideoWidth = StrToIntDef(settings.XSize, 320);
   options.RTWindowWidth = options.VideoWidth;
   options.VideoHeight = StrToIntDef(settings.YSize, 240);

@@ -22,9 +22,9 @@ namespace lanternix {
 
 // Items of the option list.
 enum TOption : int {
-  kOptStripSourceExt = 0, kOptSplitMultiClass = 1, kOptReverseMerge = 2, kOptNoMergeSRT = 3
+  kOptStripSourceExt = 0, kOptSplitMultiClass = 1, kOptReverseMerge = 2, kOptNoMergeSRT = 3, kOptKeepSRTTags = 4
 };
-constexpr int kOptionCount = 4;
+constexpr int kOptionCount = 5;
 
 struct TFileEntry {
   std::string Path;

@@ -57,7 +57,7 @@ TEST(Cli, HelpListsEveryOption) {
   const RunResult r = RunCli({"--help"});
   EXPECT_EQ(r.ExitCode, 0);
   for (const char* option : {"-t,--to", "-o,--output-dir", "--keep-ext", "--no-split", "--reverse-merge",
-                             "--no-merge", "--video-size", "--rt-height", "--input-encoding",
+                             "--no-merge", "--srt-tags", "--video-size", "--rt-height", "--input-encoding",
                              "--output-encoding", "--bom", "--log", "-q,--quiet", "--help",
                              "--version", "FILE"})
     EXPECT_NE(r.Out.find(option), std::string::npos) << option;

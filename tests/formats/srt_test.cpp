@@ -280,6 +280,98 @@ TEST(BuildSRTText, PlainTextAgreesWithMakePlainText) {
   }
 }
 
+TWriteOptions WithTags() {
+  TWriteOptions options;
+  options.KeepSRTTags = true;
+  return options;
+}
+
+struct TTaggedCase {
+  const char* name;
+  std::vector<std::string> texts;  // items over the same second
+  std::vector<std::string> lines;  // the entry's text lines
+};
+
+const TTaggedCase kTaggedCases[] = {
+    {"italic across lines", {"<i>one<BR>two</i>"}, {"<i>one", "two</i>"}},
+    {"a tag per line joins up", {"<i>one</i><BR><i>two</i>"}, {"<i>one", "two</i>"}},
+    {"nested", {"<i>a <b>b</b> c</i>"}, {"<i>a <b>b</b> c</i>"}},
+    {"crossed tags come out nested", {"<i>a<b>b</i>c</b>"}, {"<i>a<b>b</b></i><b>c</b>"}},
+    {"an open tag closes with its item", {"<b>bold<BR>still"}, {"<b>bold", "still</b>"}},
+    {"a stray end tag goes", {"x</i> y</font>"}, {"x y"}},
+    {"the document's upper case", {"<I>a</I> <U>u</U>"}, {"<i>a</i> <u>u</u>"}},
+    {"font colours", {"<font color=\"#ff0000\">red</font> <FONT FACE=\"Arial\" COLOR=\"#00FF00\">g</FONT>"},
+     {"<font color=\"#FF0000\">red</font> <font color=\"#00FF00\">g</font>"}},
+    {"a font without a colour is no tag", {"<font face=\"Arial\"><font color=#0000FF>a</font>b</font>"},
+     {"<font color=\"#0000FF\">a</font>b"}},
+    {"colours other than #RRGGBB go", {"<font color=red>a</font> <font color=\"#12\">b</font>"}, {"a b"}},
+    {"tags around nothing go", {"<i></i>x<b> </b>&nbsp;<u>&nbsp;</u>"}, {"x"}},
+    {"other tags go", {"<s>x</s> <ruby>y</ruby>"}, {"x y"}},
+    {"no blank line", {"a<BR><i><BR></i>  <BR>b"}, {"a", "b"}},
+    {"each item balanced on its own lines", {"<i>open", "plain <b>b"}, {"<i>open</i>", "plain <b>b</b>"}},
+    {"a \"<\" that no \">\" closes stays", {"<i>1 < 2"}, {"<i>1 < 2</i>"}},
+};
+
+TEST(BuildSRTText, KeepsBalancedStyleTagsWhenAsked) {
+  for (const auto& c : kTaggedCases) {
+    TScript s;
+    for (const std::string& text : c.texts) AddText(s, 1000, 1000, text);
+    s.NormalizeItems();
+    std::vector<std::string> lines = {"1", "00:00:01,000 --> 00:00:02,000"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    lines.push_back("");
+    EXPECT_TRUE(test::SameText(CrLf(lines), test::Build(s, "srt", -1, WithTags()))) << c.name;
+  }
+}
+
+// Whether every tag the output opens closes in the same entry, innermost first.
+::testing::AssertionResult Balanced(const std::string& srt) {
+  std::vector<std::string> open;
+  for (size_t i = srt.find('<'); i != std::string::npos; i = srt.find('<', i + 1)) {
+    const size_t close = srt.find('>', i);
+    const std::string tag = srt.substr(i + 1, close - i - 1);
+    if (tag[0] != '/') {
+      open.push_back(tag.substr(0, tag.find(' ')));
+    } else if (open.empty() || open.back() != tag.substr(1)) {
+      return ::testing::AssertionFailure() << "</" << tag.substr(1) << "> at " << i << " in\n" << srt;
+    } else {
+      open.pop_back();
+    }
+    if (srt.compare(close + 1, 4, "\r\n\r\n") == 0 && !open.empty())
+      return ::testing::AssertionFailure() << "<" << open.back() << "> open at an entry's end in\n" << srt;
+  }
+  return open.empty() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "left open in\n" << srt;
+}
+
+// The lines that show something, each trimmed.
+std::vector<std::string> ShownLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (const std::string& line : SplitLines(text))
+    if (!Trim(line).empty()) lines.push_back(Trim(line));
+  return lines;
+}
+
+// With the tags option, any mix of tags gives well-formed output whose
+// words and lines are those of the plain output.
+TEST(BuildSRTText, TaggedOutputIsWellFormedAndShowsThePlainWords) {
+  const char* const kPieces[] = {"<i>", "</i>", "<b>", "</B>", "<u>", "</u>", "<font color=\"#FF0000\">",
+                                 "</font>", "<font face=x>", "<BR>", "x", "y", " ", "<s>", "&nbsp;"};
+  std::mt19937 rng(5);
+  for (int i = 0; i < 2000; ++i) {
+    TScript s;
+    for (int item = 0; item < 2; ++item) {
+      std::string text;
+      const int length = static_cast<int>(rng() % 12);
+      for (int k = 0; k < length; ++k) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
+      AddText(s, 1000 + 500 * item, 1000, text);
+    }
+    s.NormalizeItems();
+    const std::string tagged = test::Build(s, "srt", -1, WithTags());
+    ASSERT_TRUE(Balanced(tagged));
+    ASSERT_EQ(ShownLines(StripTags(tagged)), ShownLines(test::Build(s, "srt"))) << tagged;
+  }
+}
+
 // An item that shows nothing is left out of the entries it overlaps before
 // their texts are joined; the entries must read as if it had been joined.
 // Its times are those of another item, so that it cuts no segment of its own.

@@ -159,7 +159,7 @@ class TMainFormTest : public QObject {
     QCOMPARE(Entries(formats), written);
     QCOMPARE(Ticks(formats), srtTicked);
     for (int row = 0; row < formats.count(); ++row) QVERIFY(formats.IsEntryEnabled(row));
-    QCOMPARE(Ticks(*Child<TCheckList>(fresh, "cbSettings")), (QList<bool>{true, true, false, false}));
+    QCOMPARE(Ticks(*Child<TCheckList>(fresh, "cbSettings")), (QList<bool>{true, true, false, false, false}));
 
     QVERIFY(Child<QPushButton>(fresh, "btConvert")->isEnabled());
     QVERIFY(!Child<QAbstractButton>(fresh, "sbErrorLog")->isEnabled());
