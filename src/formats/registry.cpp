@@ -3,6 +3,7 @@
 // SAMI title can name it).
 #include "formats/registry.h"
 
+#include "formats/ass.h"
 #include "formats/jacosub.h"
 #include "formats/lnx.h"
 #include "formats/microdvd.h"
@@ -29,6 +30,7 @@ constexpr const char* kSRTExtensions[] = {"srt"};
 constexpr const char* kWebVTTExtensions[] = {"vtt", "webvtt"};
 constexpr const char* kJacoSubExtensions[] = {"js", "jss"};
 constexpr const char* kSSAExtensions[] = {"ssa"};
+constexpr const char* kASSExtensions[] = {"ass"};
 constexpr const char* kZeroGExtensions[] = {"zeg"};
 // MicroDVD and SubViewer share ".sub": the content decides between them.
 constexpr const char* kSubExtensions[] = {"sub"};
@@ -47,6 +49,8 @@ const TFormat kFormats[] = {
      nullptr, "UTF-8"},
     {"js", "JacoSub (*.JS)", "JacoSub", kJacoSubExtensions, nullptr, "JS", LoadJacoSub, nullptr, EachClass},
     {"ssa", "SubStation Alpha (*.SSA)", "SubStation Alpha", kSSAExtensions, "ssa", "SSA", LoadSSA, BuildSSAText,
+     EachClass},
+    {"ass", "Advanced SSA (*.ASS)", "Advanced SubStation Alpha", kASSExtensions, "ass", "ASS", LoadSSA, BuildASSText,
      EachClass},
     {"zeg", "ZeroG (*.ZEG)", "ZeroG", kZeroGExtensions, nullptr, "ZEG", LoadZeroG, nullptr, EachClass},
     {"s2k", "Sasami 2000 (*.S2K)", "Sasami 2000", {}, "s2k", "", nullptr, BuildS2KText, EachClass},

@@ -1,10 +1,14 @@
-// SubStation Alpha v4: a "[V4 Styles]" table of named styles and an "[Events]"
-// list of Dialogue and Comment lines. Real files also write the Marked field
-// as a bare number (as v4+ writes its Layer) and colours as &H hex; both read.
-#include <array>
+// SubStation Alpha, v4 (.ssa) and v4+ (.ass): a "[V4 Styles]" or "[V4+ Styles]"
+// table of named styles and an "[Events]" list of Dialogue and Comment lines,
+// each section's fields in the order of its own "Format:" line. Real files also
+// write the v4 Marked field as a bare number (as v4+ writes its Layer), colours
+// as &H hex or as decimal, and "true" as -1; all read.
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/ssa_reader.h"
@@ -14,8 +18,6 @@ namespace lanternix {
 namespace {
 
 constexpr size_t kNone = std::string::npos;
-constexpr int kStyleFieldCount = 17;  // Fontname .. Encoding, after the name
-constexpr int kEventCommaCount = 9;   // the commas before the Text field
 
 bool ContainsCI(std::string_view text, std::string_view pattern) { return PosFromCI(pattern, text) > 0; }
 
@@ -24,21 +26,60 @@ size_t FindCI(std::string_view text, std::string_view pattern) {
   return at > 0 ? static_cast<size_t>(at - 1) : kNone;
 }
 
+bool StartsWithCI(std::string_view text, std::string_view prefix) {
+  const std::string_view trimmed = TrimView(text);
+  return trimmed.size() >= prefix.size() && SameText(trimmed.substr(0, prefix.size()), prefix);
+}
+
 // The text strictly between two positions of the line.
 std::string Between(const std::string& line, size_t from, size_t to) {
   return to > from + 1 ? line.substr(from + 1, to - from - 1) : std::string();
 }
 
-// Positions of the first `limit` commas of the line, at most.
-std::vector<size_t> CommaPositions(const std::string& line, size_t from, int limit) {
+// Positions of the first `limit` commas of the line from `from` on, at most.
+std::vector<size_t> CommaPositions(const std::string& line, size_t from, size_t limit) {
   std::vector<size_t> commas;
-  for (size_t at = line.find(',', from); at != kNone && static_cast<int>(commas.size()) < limit;
-       at = line.find(',', at + 1))
+  for (size_t at = line.find(',', from); at != kNone && commas.size() < limit; at = line.find(',', at + 1))
     commas.push_back(at);
   return commas;
 }
 
-// ---- Styles --------------------------------------------------------------
+// A format's name for a field, matched without letter case and with either spelling of "colour".
+std::string FieldKey(std::string_view name) { return ReplaceAll(LowerCase(TrimView(name)), "color", "colour"); }
+
+// The names a "Format:" line lists, as keys.
+std::vector<std::string> FormatKeys(const std::string& line) {
+  std::vector<std::string> keys;
+  size_t from = line.find(':') + 1;
+  for (size_t comma = line.find(',', from);; comma = line.find(',', from)) {
+    keys.push_back(FieldKey(std::string_view(line).substr(from, comma == kNone ? kNone : comma - from)));
+    if (comma == kNone) return keys;
+    from = comma + 1;
+  }
+}
+
+template <class TField, size_t N>
+TField FieldOfKey(const std::string& key, const std::pair<const char*, TField> (&names)[N], TField other) {
+  for (const auto& [name, field] : names)
+    if (key == name) return field;
+  return other;
+}
+
+// ---- Numbers ---------------------------------------------------------------
+
+bool TryDecimal(std::string_view text, double& value) {
+  const std::string copy = TrimLeft(text);
+  double v = 0;
+  const auto [end, error] = std::from_chars(copy.data(), copy.data() + copy.size(), v);
+  if (error != std::errc() || end != copy.data() + copy.size()) return false;
+  value = v;
+  return true;
+}
+
+double DecimalDef(std::string_view text, double fallback) {
+  double v = fallback;
+  return TryDecimal(text, v) ? v : fallback;
+}
 
 // The value of a hex digit, or -1.
 int HexDigit(char c) {
@@ -65,67 +106,151 @@ bool TryHexColour(std::string_view text, uint32_t& value) {
   return true;
 }
 
-// An SSA colour number: decimal as v4 writes it (negative for the high bit),
-// or &H hex as many writers use.
+// A colour number 0xAABBGGRR: decimal as v4 writes it (negative for the high
+// bit, or beyond the signed range), or &H hex as v4+ and many v4 writers do.
 bool TryColour(std::string_view text, uint32_t& value) {
   int32_t n = 0;
   if (TryStrToInt(text, n)) {
     value = static_cast<uint32_t>(n);
     return true;
   }
+  const std::string s = TrimLeft(text);
+  uint32_t u = 0;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), u);
+  if (error == std::errc() && end == s.data() + s.size() && !s.empty()) {
+    value = u;
+    return true;
+  }
   return TryHexColour(text, value);
 }
 
-// Alignment 1-3 bottom, +4 top, +8 middle; anything else keeps bottom left.
+// ---- Styles --------------------------------------------------------------
+
+enum class TStyleField : uint8_t {
+  Name, FontName, FontSize, Primary, Secondary, Outline, Back, Bold, Italic, Underline, StrikeOut, ScaleX,
+  ScaleY, Spacing, Angle, BorderStyle, OutlineWidth, ShadowWidth, Alignment, MarginL, MarginR, MarginV,
+  MarginT, MarginB, Encoding, Other
+};
+
+using enum TStyleField;
+
+const std::pair<const char*, TStyleField> kStyleFieldNames[] = {
+    {"name", Name}, {"fontname", FontName}, {"fontsize", FontSize}, {"primarycolour", Primary},
+    {"secondarycolour", Secondary}, {"tertiarycolour", Outline}, {"outlinecolour", Outline},
+    {"backcolour", Back}, {"bold", Bold}, {"italic", Italic}, {"underline", Underline},
+    {"strikeout", StrikeOut}, {"scalex", ScaleX}, {"scaley", ScaleY}, {"spacing", Spacing}, {"angle", Angle},
+    {"borderstyle", BorderStyle}, {"outline", OutlineWidth}, {"shadow", ShadowWidth},
+    {"alignment", Alignment}, {"marginl", MarginL}, {"marginr", MarginR}, {"marginv", MarginV},
+    {"margint", MarginT}, {"marginb", MarginB}, {"encoding", Encoding},
+};
+
+const std::vector<TStyleField> kV4StyleOrder = {
+    Name, FontName, FontSize, Primary, Secondary, Outline, Back, Bold, Italic, BorderStyle, OutlineWidth,
+    ShadowWidth, Alignment, MarginL, MarginR, MarginV, Other /* AlphaLevel */, Encoding};
+const std::vector<TStyleField> kV4PlusStyleOrder = {
+    Name, FontName, FontSize, Primary, Secondary, Outline, Back, Bold, Italic, Underline, StrikeOut, ScaleX,
+    ScaleY, Spacing, Angle, BorderStyle, OutlineWidth, ShadowWidth, Alignment, MarginL, MarginR, MarginV,
+    Encoding};
+
+struct TStyleFormat {
+  bool NumpadAlignment = false;  // v4+: 1-9 as on a numeric keypad
+  std::vector<TStyleField> Fields;
+};
+
+// v4 alignment: 1-3 bottom, +4 top, +8 middle; any other number is bottom left.
 void ApplyAlignment(int32_t code, TSubTextFormatting& style) {
   static constexpr uint8_t kVAlignOfRow[3] = {0, 2, 1};  // rows 1-3, 5-7, 9-11
-  if (code < 1 || code > 11 || code % 4 == 0) return;
-  style.VAlign = kVAlignOfRow[(code - 1) / 4];
-  style.HAlign = static_cast<uint8_t>((code - 1) % 4);
+  const bool valid = code >= 1 && code <= 11 && code % 4 != 0;
+  style.VAlign = valid ? kVAlignOfRow[(code - 1) / 4] : 0;
+  style.HAlign = valid ? static_cast<uint8_t>((code - 1) % 4) : 0;
 }
 
-// Field k (1-based) is the text after the k-th comma up to the next one; the
-// first comma ends the name, and a field without a comma after it is empty.
-std::array<std::string, kStyleFieldCount + 1> StyleFields(const std::string& line, size_t nameEnd) {
-  std::array<std::string, kStyleFieldCount + 1> fields;
-  if (nameEnd == kNone) return fields;
-  const std::vector<size_t> commas = CommaPositions(line, nameEnd, kStyleFieldCount + 1);
-  for (size_t k = 1; k < commas.size() && k <= kStyleFieldCount; ++k)
-    fields[k] = Between(line, commas[k - 1], commas[k]);
+// v4+ alignment: 1-3 bottom, 4-6 middle, 7-9 top; any other number is bottom left.
+void ApplyNumpadAlignment(int32_t code, TSubTextFormatting& style) {
+  const bool valid = code >= 1 && code <= 9;
+  style.VAlign = valid ? static_cast<uint8_t>((code - 1) / 3) : 0;
+  style.HAlign = valid ? static_cast<uint8_t>((code - 1) % 3) : 0;
+}
+
+void SetFontStyle(std::string_view value, uint8_t bit, TSubTextFormatting& style) {
+  // Any number but 0 sets it: v4 writes -1 for true, others 1.
+  if (StrToIntDef(value, 0) != 0) style.FontStyle |= bit;
+}
+
+// What a style has before its fields are read: fields the line leaves out or
+// that do not read keep these.
+TSubTextFormatting BlankStyle() {
+  TSubTextFormatting style;
+  style.Colors.assign(3, 0);
+  style.HAlign = 1;
+  style.MarginLeft = style.MarginRight = style.MarginTop = style.MarginBottom = 5;
+  return style;
+}
+
+// False when a number the style cannot do without (the size, a colour) does not read.
+bool ReadNumberField(TStyleField field, const std::string& value, uint32_t fallbackBack, TSubTextFormatting& style) {
+  switch (field) {
+    case FontSize: {
+      double size = 0;
+      if (value.empty() || TryStrToInt(value, style.FontSize)) return true;
+      if (!TryDecimal(value, size) || size < 0 || size > 1e6) return false;
+      style.FontSize = static_cast<int32_t>(size + 0.5);
+      return true;
+    }
+    case Primary: case Secondary: case Outline:
+      return value.empty() || TryColour(value, style.Colors[static_cast<size_t>(field) - static_cast<size_t>(Primary)]);
+    case Back:
+      if (!value.empty() && !TryColour(value, style.BackColor)) style.BackColor = fallbackBack;
+      return true;
+    default: return true;
+  }
+}
+
+void ReadPlainField(TStyleField field, const std::string& value, bool numpad, TSubTextFormatting& style) {
+  switch (field) {
+    case FontName: style.FontName = value; break;
+    case Bold: SetFontStyle(value, kFontBold, style); break;
+    case Italic: SetFontStyle(value, kFontItalic, style); break;
+    case Underline: SetFontStyle(value, kFontUnderline, style); break;
+    case StrikeOut: SetFontStyle(value, kFontStrikeOut, style); break;
+    case ScaleX: style.ScaleX = DecimalDef(value, style.ScaleX); break;
+    case ScaleY: style.ScaleY = DecimalDef(value, style.ScaleY); break;
+    case Spacing: style.Spacing = DecimalDef(value, style.Spacing); break;
+    case Angle: style.Angle = DecimalDef(value, style.Angle); break;
+    case BorderStyle: style.BorderStyle = StrToIntDef(value, style.BorderStyle); break;
+    case OutlineWidth: style.Outline = DecimalDef(value, style.Outline); break;
+    case ShadowWidth: style.Shadow = DecimalDef(value, style.Shadow); break;
+    case Alignment:
+      if (numpad) ApplyNumpadAlignment(StrToIntDef(value, 2), style);
+      else ApplyAlignment(StrToIntDef(value, 2), style);
+      break;
+    case MarginL: style.MarginLeft = StrToIntDef(value, style.MarginLeft); break;
+    case MarginR: style.MarginRight = StrToIntDef(value, style.MarginRight); break;
+    case MarginV: style.MarginTop = style.MarginBottom = StrToIntDef(value, style.MarginBottom); break;
+    case MarginT: style.MarginTop = StrToIntDef(value, style.MarginTop); break;
+    case MarginB: style.MarginBottom = StrToIntDef(value, style.MarginBottom); break;
+    case Encoding: style.Encoding = StrToIntDef(value, style.Encoding); break;
+    default: break;
+  }
+}
+
+// The style line's fields after its "Style:", split at the commas, the last
+// field the format lists taking the rest of the line.
+std::vector<std::string> SplitFields(const std::string& line, size_t from, size_t count) {
+  std::vector<std::string> fields;
+  const std::vector<size_t> commas = CommaPositions(line, from, count > 0 ? count - 1 : 0);
+  size_t start = from;
+  for (size_t comma : commas) {
+    fields.push_back(line.substr(start, comma - start));
+    start = comma + 1;
+  }
+  fields.push_back(line.substr(start));
   return fields;
 }
 
-// False when a field that must be a number is not one.
-bool ReadStyleFields(const std::array<std::string, kStyleFieldCount + 1>& f, uint32_t fallbackBack,
-                     TSubTextFormatting& style) {
-  style.FontName = f[1];
-  if (!f[2].empty() && !TryStrToInt(f[2], style.FontSize)) return false;
-  style.Colors.assign(3, 0);
-  for (size_t i = 0; i < 3; ++i)
-    if (!f[3 + i].empty() && !TryColour(f[3 + i], style.Colors[i])) return false;
-  if (!f[6].empty() && !TryColour(f[6], style.BackColor)) style.BackColor = fallbackBack;
-  if (StrToIntDef(f[7], 0) > 0) style.FontStyle |= kFontBold;
-  if (StrToIntDef(f[8], 0) > 0) style.FontStyle |= kFontItalic;
-  ApplyAlignment(StrToIntDef(f[12], 2), style);
-  style.MarginLeft = StrToIntDef(f[13], 5);
-  style.MarginRight = StrToIntDef(f[14], 5);
-  style.MarginTop = style.MarginBottom = StrToIntDef(f[15], 5);
-  return true;
-}
-
-void ReadSSAStyle(TScript& script, const std::string& line) {
-  if (line.find("Style:") == kNone) return;
-  const size_t colon = line.find(':');
-  const size_t nameEnd = line.find(',', colon + 1);
-  const std::string name =
-      Trim(line.substr(colon + 1, nameEnd == kNone ? kNone : nameEnd - colon - 1));
-  if (name.empty()) return;
-  TSubTextFormatting style;
-  if (!ReadStyleFields(StyleFields(line, nameEnd), script.ProjectDefaults().BackColor, style)) {
-    script.LogError("Error processing SSA Group Formatting: " + line);
-    return;
-  }
-  if (ContainsCI(name, "default")) {
+void StoreStyle(TScript& script, const std::string& name, const TSubTextFormatting& style, const std::string& line) {
+  // Only the style named Default is the project's own: "DefaultVCD" is a style of its own.
+  if (SameText(name, "default") || SameText(name, "*default")) {
     script.ProjectDefaults() = style;
     return;
   }
@@ -139,17 +264,79 @@ void ReadSSAStyle(TScript& script, const std::string& line) {
   script.Groups[static_cast<size_t>(group)].Formatting = style;
 }
 
+// A line without a name is no style; one whose size or colours do not read is logged and dropped.
+void ReadStyleLine(TScript& script, const std::string& line, const TStyleFormat& format) {
+  const std::vector<std::string> fields = SplitFields(line, line.find(':') + 1, format.Fields.size());
+  const size_t nameAt = static_cast<size_t>(std::find(format.Fields.begin(), format.Fields.end(), Name) - format.Fields.begin());
+  const std::string name = nameAt < fields.size() ? Trim(fields[nameAt]) : std::string();
+  if (name.empty()) return;
+  TSubTextFormatting style = BlankStyle();
+  const uint32_t fallbackBack = script.ProjectDefaults().BackColor;
+  for (size_t k = 0; k < fields.size() && k < format.Fields.size(); ++k) {
+    if (!ReadNumberField(format.Fields[k], fields[k], fallbackBack, style)) {
+      script.LogError("Error processing SSA Group Formatting: " + line);
+      return;
+    }
+    ReadPlainField(format.Fields[k], fields[k], format.NumpadAlignment, style);
+  }
+  StoreStyle(script, name, style, line);
+}
+
+TStyleFormat StyleFormatOf(const std::string& formatLine, bool numpad) {
+  TStyleFormat format{numpad, {}};
+  for (const std::string& key : FormatKeys(formatLine)) format.Fields.push_back(FieldOfKey(key, kStyleFieldNames, Other));
+  return format;
+}
+
 // ---- Sections ------------------------------------------------------------
 
+// The first line whose text holds `header` in any letter case, or kNone.
+size_t SectionStart(const TStringList& lines, std::string_view header, size_t from = 0) {
+  for (size_t i = from; i < lines.size(); ++i)
+    if (ContainsCI(lines[i], header)) return i;
+  return kNone;
+}
+
+// A title such as "[Group] Episode 1" holds a bracket too; a section header starts with one.
+bool IsSectionHeader(std::string_view line) {
+  const std::string_view trimmed = TrimView(line);
+  return !trimmed.empty() && trimmed.front() == '[';
+}
+
 void ReadStylesSection(TScript& script, const TStringList& lines) {
-  size_t i = 0;
-  while (i < lines.size() && !ContainsCI(lines[i], "[v4 styles]")) ++i;
-  if (i == lines.size()) {
+  const size_t v4 = SectionStart(lines, "[v4 styles]");
+  const size_t v4Plus = std::min(SectionStart(lines, "[v4+ styles]"), SectionStart(lines, "[v4++ styles]"));
+  if (v4 == kNone && v4Plus == kNone) {
     script.LogWarning("SSA File does not have [v4 Styles] Section: SSA v3 Assumed");
     return;
   }
-  for (++i; i < lines.size() && lines[i].find('[') == kNone; ++i)
-    if (lines[i].find("Style:") != kNone) ReadSSAStyle(script, lines[i]);
+  const bool numpad = v4Plus < v4;
+  TStyleFormat format{numpad, numpad ? kV4PlusStyleOrder : kV4StyleOrder};
+  for (size_t i = std::min(v4, v4Plus) + 1; i < lines.size() && !IsSectionHeader(lines[i]); ++i) {
+    const std::string& line = lines[i];
+    if (StartsWithCI(line, "format:")) {
+      TStyleFormat given = StyleFormatOf(line, numpad);
+      if (std::find(given.Fields.begin(), given.Fields.end(), Name) != given.Fields.end()) format = std::move(given);
+    } else if (line.find("Style:") != kNone) {
+      ReadStyleLine(script, line, format);
+    }
+  }
+}
+
+// Script Info entries that change the picture: kept for the SubStation writers.
+constexpr const char* kRenderInfoKeys[] = {"playresx", "playresy", "wrapstyle", "scaledborderandshadow",
+                                           "ycbcr matrix", "layoutresx", "layoutresy", "kerning"};
+
+void ReadScriptInfo(TScript& script, const TStringList& lines) {
+  const size_t start = SectionStart(lines, "[script info]");
+  if (start == kNone) return;
+  for (size_t i = start + 1; i < lines.size() && !IsSectionHeader(lines[i]); ++i) {
+    const size_t colon = lines[i].find(':');
+    if (colon == kNone) continue;
+    const std::string key = LowerCase(TrimView(std::string_view(lines[i]).substr(0, colon)));
+    for (const char* wanted : kRenderInfoKeys)
+      if (key == wanted) script.SSAScriptInfo.push_back(Trim(lines[i]));
+  }
 }
 
 size_t EventsStart(TScript& script, const TStringList& lines) {
@@ -160,6 +347,54 @@ size_t EventsStart(TScript& script, const TStringList& lines) {
 }
 
 // ---- Events --------------------------------------------------------------
+
+// Marked stands for v4's Marked and v4+'s Layer alike: real files mix them.
+enum class TEventField : uint8_t { Marked, Start, End, Style, Actor, MarginL, MarginR, MarginV, Effect, Text, Other };
+
+const std::pair<const char*, TEventField> kEventFieldNames[] = {
+    {"marked", TEventField::Marked}, {"layer", TEventField::Marked},     {"start", TEventField::Start},
+    {"end", TEventField::End},       {"style", TEventField::Style},      {"name", TEventField::Actor},
+    {"actor", TEventField::Actor},   {"marginl", TEventField::MarginL}, {"marginr", TEventField::MarginR},
+    {"marginv", TEventField::MarginV}, {"effect", TEventField::Effect}, {"text", TEventField::Text},
+};
+
+// The fields of an event line, Text last; and the same without Effect, for
+// lines that leave the Effect out altogether.
+struct TEventFormat {
+  std::vector<TEventField> Full;
+  std::vector<TEventField> WithoutEffect;
+};
+
+TEventFormat MakeEventFormat(std::vector<TEventField> fields) {
+  TEventFormat format{fields, {}};
+  for (TEventField field : fields)
+    if (field != TEventField::Effect) format.WithoutEffect.push_back(field);
+  return format;
+}
+
+const TEventFormat& StandardEventFormat() {
+  using enum TEventField;
+  static const TEventFormat format =
+      MakeEventFormat({Marked, Start, End, Style, Actor, MarginL, MarginR, MarginV, Effect, Text});
+  return format;
+}
+
+// The events "Format:" line's fields up to Text. A line without Start or Text
+// is not an events format (a file without "[Events]" is read whole, its
+// styles' Format line included) and changes nothing.
+void ReadEventFormat(const std::string& line, TEventFormat& format) {
+  std::vector<TEventField> fields;
+  bool hasStart = false;
+  for (const std::string& key : FormatKeys(line)) {
+    const TEventField field = FieldOfKey(key, kEventFieldNames, TEventField::Other);
+    hasStart = hasStart || field == TEventField::Start;
+    fields.push_back(field);
+    if (field == TEventField::Text) {
+      if (hasStart) format = MakeEventFormat(std::move(fields));
+      return;
+    }
+  }
+}
 
 struct TEventKeyword {
   bool IsComment = false;
@@ -175,88 +410,123 @@ TEventKeyword FindKeyword(const std::string& line) {
   return {};
 }
 
-// The Marked number: after "Marked=" when that stands in the first field,
-// otherwise the whole first field ("Dialogue: 0,..."), which is how v4+
-// files and many v4 writers put it.
-bool ReadMarked(const std::string& line, const TEventKeyword& keyword, size_t c1, int32_t& value) {
-  const size_t marked = FindCI(line, "marked=");
-  if (marked != kNone && marked < c1) return TryStrToInt(Between(line, marked + 6, c1), value);
-  if (keyword.End == kNone || keyword.End > c1) return false;
-  return TryStrToInt(Between(line, keyword.End - 1, c1), value);
+// One event line cut at its commas: field k runs from the keyword or comma
+// k-1 to comma k; the last field of the layout takes the rest of the line.
+struct TEventLine {
+  const std::string& Line;
+  TEventKeyword Keyword;
+  std::vector<size_t> Commas;
+  const std::vector<TEventField>* Layout = nullptr;
+
+  // Field k, which exists only with a comma after it.
+  bool Has(size_t k) const { return k < Commas.size(); }
+  std::string Field(size_t k) const { return Between(Line, k == 0 ? Keyword.End - 1 : Commas[k - 1], Commas[k]); }
+  size_t IndexOf(TEventField field) const {
+    for (size_t k = 0; k < Layout->size(); ++k)
+      if ((*Layout)[k] == field) return k;
+    return kNone;
+  }
+};
+
+TEventLine CutEventLine(const std::string& line, const TEventFormat& format) {
+  TEventLine cut{line, FindKeyword(line), {}, &format.Full};
+  cut.Commas = CommaPositions(line, cut.Keyword.End, format.Full.size() - 1);
+  if (cut.Commas.size() + 1 < format.Full.size() && cut.Commas.size() + 1 == format.WithoutEffect.size())
+    cut.Layout = &format.WithoutEffect;
+  return cut;
 }
 
-std::string ParseErrorText(const std::string& line, int fieldCount) {
+// The first field: "Marked=N" only marks (the whole line is searched for
+// "marked=1"); a bare number, as v4+ and many v4 writers put it, is the layer.
+bool ReadMarked(const std::string& field, int32_t& layer) {
+  const size_t marked = FindCI(field, "marked=");
+  if (marked == kNone) return TryStrToInt(field, layer);
+  int32_t ignored = 0;
+  return TryStrToInt(field.substr(marked + 7), ignored);
+}
+
+std::string ParseErrorText(const std::string& line, size_t fieldCount) {
   return "Failed to parse SSA string \"" + line + "\" (error on \",\" " + std::to_string(fieldCount) +
          ") - adding as \"Other\"";
 }
 
-// Walks the commas c of the line, filling Marked, Style, Name and the
-// margins. Gives the number of commas met, or 0, with the error logged, when
-// a number does not read; the group and actor added by then stay.
-int ReadEventFields(TScript& script, const std::string& line, const std::vector<size_t>& c, TScriptItem& item) {
-  int fieldCount = 0;
-  bool failed = false;
-  for (size_t k = 0; k < c.size() && !failed; ++k) {
-    fieldCount = static_cast<int>(k) + 1;
-    if (k == 0) {
-      failed = !ReadMarked(line, FindKeyword(line), c[0], item.NumericData[0]);
-    } else if (k == 3) {
-      const std::string style = Between(line, c[2], c[3]);
-      item.Group = SameText(style, "default") || SameText(style, "*default") ? 0 : script.AddGroup(style);
-    } else if (k == 4) {
-      const std::string name = Between(line, c[3], c[4]);
-      item.Actor = name.empty() || ContainsCI(name, "default") ? 0 : script.AddActor(name);
-    } else if (k >= 5 && k <= 7) {
-      const std::string margin = Between(line, c[k - 1], c[k]);
-      failed = !margin.empty() && !TryStrToInt(margin, item.NumericData[k - 4]);
+// Reads the fields before the Text that have a comma after them. False, with
+// the error logged, when a number does not read; the group and actor added by
+// then stay.
+bool ReadEventFields(TScript& script, const TEventLine& cut, TScriptItem& item) {
+  for (size_t k = 0; cut.Has(k) && k + 1 < cut.Layout->size(); ++k) {
+    const std::string value = cut.Field(k);
+    bool failed = false;
+    switch ((*cut.Layout)[k]) {
+      case TEventField::Marked: failed = !ReadMarked(value, item.NumericData[0]); break;
+      case TEventField::Style:
+        item.Group = SameText(value, "default") || SameText(value, "*default") ? 0 : script.AddGroup(value);
+        break;
+      case TEventField::Actor:
+        item.Actor = value.empty() || ContainsCI(value, "default") ? 0 : script.AddActor(value);
+        break;
+      case TEventField::MarginL: failed = !value.empty() && !TryStrToInt(value, item.NumericData[1]); break;
+      case TEventField::MarginR: failed = !value.empty() && !TryStrToInt(value, item.NumericData[2]); break;
+      case TEventField::MarginV: failed = !value.empty() && !TryStrToInt(value, item.NumericData[3]); break;
+      case TEventField::Effect: item.SSAEffect = value; break;
+      default: break;
+    }
+    if (failed) {
+      script.LogError(ParseErrorText(cut.Line, k + 1));
+      return false;
     }
   }
-  if (!failed) return fieldCount;
-  script.LogError(ParseErrorText(line, fieldCount));
-  return 0;
+  return true;
 }
 
-void ReadSSAEventTimes(TScript& script, const std::string& line, TScriptItem& item) {
+void ReadEventTimes(TScript& script, const TEventLine& cut, TScriptItem& item) {
   item.Time = NoTimeValue;
   item.Length = NoTimeValue;
-  const std::vector<size_t> c = CommaPositions(line, 0, 3);
-  if (c.size() >= 2 && c[1] > c[0] + 1) item.Time = script.StrToTimeValue(Between(line, c[0], c[1]), -1, item.ElementNumber);
-  int32_t end = NoTimeValue;
-  if (c.size() >= 3 && c[2] > c[1] + 1) end = script.StrToTimeValue(Between(line, c[1], c[2]), -1, -1);
+  const size_t start = cut.IndexOf(TEventField::Start);
+  const size_t end = cut.IndexOf(TEventField::End);
+  if (cut.Has(start) && !cut.Field(start).empty())
+    item.Time = script.StrToTimeValue(cut.Field(start), -1, item.ElementNumber);
+  int32_t endTime = NoTimeValue;
+  if (cut.Has(end) && !cut.Field(end).empty()) endTime = script.StrToTimeValue(cut.Field(end), -1, -1);
   // Without a start there is nothing to measure the end from.
-  if (end != NoTimeValue && item.Time != NoTimeValue) item.Length = CheckedSub(end, item.Time);
+  if (endTime != NoTimeValue && item.Time != NoTimeValue) item.Length = CheckedSub(endTime, item.Time);
 }
 
-void ReadSSAEvent(TScript& script, const std::string& line, TScriptItem& item) {
-  ReadSSAEventTimes(script, line, item);
+void MarkNotParsed(const std::string& line, TScriptItem& item) {
+  item.Status = kStatusOther;
+  item.Comment = "SSA: Non-Parsed Line";
+  item.Time = item.Length = NoTimeValue;
+  item.Actor = item.Group = 0;
+  item.Text = line;
+  item.SSAEffect.clear();
+}
+
+void ReadSSAEvent(TScript& script, const std::string& line, const TEventFormat& format, TScriptItem& item) {
+  const TEventLine cut = CutEventLine(line, format);
+  ReadEventTimes(script, cut, item);
   if (item.Time == NoTimeValue) return;
   item.Selected = ContainsCI(line, "marked=1");
-  const std::vector<size_t> c = CommaPositions(line, 0, kEventCommaCount);
-  const int fieldCount = ReadEventFields(script, line, c, item);
-  if (fieldCount < 8) {
-    item.Status = kStatusOther;
-    item.Comment = "SSA: Non-Parsed Line";
-    item.Time = item.Length = NoTimeValue;
-    item.Actor = item.Group = 0;
-    item.Text = line;
+  const size_t textField = cut.Layout->size() - 1;
+  if (!ReadEventFields(script, cut, item) || !cut.Has(textField - 1)) {
+    MarkNotParsed(line, item);
     return;
   }
-  // The Effect field is not kept: the text follows the ninth comma, or the
-  // eighth when a line leaves the Effect out altogether.
-  const size_t textStart = (fieldCount >= kEventCommaCount ? c[8] : c[7]) + 1;
-  const bool isComment = FindKeyword(line).IsComment;
-  item.Text = script.SSATextToTags(line.substr(textStart));
-  item.Status = isComment ? kStatusOther : kStatusText;
-  item.Comment = isComment ? "SSA: Comment" : "SSA: Dialogue";
+  item.SSAText = line.substr(cut.Commas[textField - 1] + 1);
+  item.Text = script.SSATextToTags(item.SSAText);
+  item.Status = cut.Keyword.IsComment ? kStatusOther : kStatusText;
+  item.Comment = cut.Keyword.IsComment ? "SSA: Comment" : "SSA: Dialogue";
 }
 
 }  // namespace
 
 void LoadSSA(TScript& script, const TStringList& lines, const TReadContext& context) {
+  ReadScriptInfo(script, lines);
   ReadStylesSection(script, lines);
   int32_t classNo = -1;
+  TEventFormat format = StandardEventFormat();
   for (size_t i = EventsStart(script, lines); i < lines.size(); ++i) {
     const std::string& line = lines[i];
+    if (StartsWithCI(line, "format:")) ReadEventFormat(line, format);
     if (!ContainsCI(line, "dialogue:") && !ContainsCI(line, "comment:")) continue;
     if (classNo < 0) classNo = script.AddClass(context.ClassName);
     std::unique_ptr<TScriptItem> item = script.NewItem();
@@ -265,7 +535,7 @@ void LoadSSA(TScript& script, const TStringList& lines, const TReadContext& cont
     item->Revision = 0;
     item->LastChanged = context.FileDate;
     item->ElementNumber = static_cast<int32_t>(i);
-    AtLine(static_cast<int32_t>(i), [&] { ReadSSAEvent(script, line, *item); });
+    AtLine(static_cast<int32_t>(i), [&] { ReadSSAEvent(script, line, format, *item); });
     script.AddItem(std::move(item));
   }
 }

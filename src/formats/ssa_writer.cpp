@@ -1,6 +1,9 @@
 // SubStation Alpha v4 output: the project defaults as style "Default", one
 // style per group with its own formatting, one Dialogue line per Text item,
-// overlapping or not (no timeline merging here).
+// overlapping or not (no timeline merging here). Styles and events go out with
+// their own values; an event read from a SubStation file goes out with its own
+// text while the document still reads that text the same way.
+#include <charconv>
 #include <string>
 
 #include "formats/ssa_writer.h"
@@ -27,17 +30,9 @@ const char* const kStylesFormat =
 const char* const kEventsFormat =
     "Format: Marked, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text";
 
-void AddLine(std::string& text, const std::string& line) {
-  text += line;
-  text += "\r\n";
-}
-
 // Colours go out as the signed 32-bit numbers v4 readers expect, so a value
 // read as -2147483640 is written back the same way.
 std::string ColourText(uint32_t colour) { return std::to_string(static_cast<int32_t>(colour)); }
-
-// A comma inside a style or actor name would shift every later field.
-std::string FieldSafe(const std::string& name) { return ReplaceAll(name, ",", ";"); }
 
 int32_t AlignmentCode(const TSubTextFormatting& style) {
   int32_t code = style.HAlign <= 2 ? style.HAlign + 1 : 0;
@@ -46,51 +41,99 @@ int32_t AlignmentCode(const TSubTextFormatting& style) {
   return code;
 }
 
-int32_t VerticalMargin(const TSubTextFormatting& style) {
-  return style.VAlign == 1 || style.VAlign == 2 ? style.MarginTop : style.MarginBottom;
-}
-
 // A raw line end inside a text would end the Dialogue line early.
 std::string OneLine(const std::string& text) {
-  return ReplaceAll(ReplaceAll(ReplaceAll(text, "\r\n", "\\n"), "\r", "\\n"), "\n", "\\n");
+  return ReplaceAll(ReplaceAll(ReplaceAll(text, "\r\n", "\\N"), "\r", "\\N"), "\n", "\\N");
 }
 
-std::string MakeSSAStyleLine(const std::string& styleName, const TSubTextFormatting& style) {
+std::string MakeSSAStyleLine(const TNamedStyle& named) {
+  const TSubTextFormatting& style = named.Style;
   if (style.Colors.size() < 3)
-    throw EScriptError("Style \"" + styleName + "\" has fewer than three colours");
-  std::string line = "Style: " + FieldSafe(styleName) + "," + FieldSafe(style.FontName) + "," + std::to_string(style.FontSize);
+    throw EScriptError("Style \"" + named.Name + "\" has fewer than three colours");
+  std::string line = "Style: " + FieldSafe(named.Name) + "," + FieldSafe(style.FontName) + "," + std::to_string(style.FontSize);
   for (size_t i = 0; i < 3; ++i) line += "," + ColourText(style.Colors[i]);
   line += "," + ColourText(style.BackColor);
   line += (style.FontStyle & kFontBold) ? ",1" : ",0";
   line += (style.FontStyle & kFontItalic) ? ",1" : ",0";
-  line += ",0,2,3," + std::to_string(AlignmentCode(style));
+  line += "," + std::to_string(style.BorderStyle) + "," + NumberText(style.Outline) + "," + NumberText(style.Shadow);
+  line += "," + std::to_string(AlignmentCode(style));
   line += "," + std::to_string(style.MarginLeft) + "," + std::to_string(style.MarginRight) + "," +
           std::to_string(VerticalMargin(style));
-  return line + ",0,204";
+  return line + ",0," + std::to_string(style.Encoding);
 }
 
-std::string MakeSSAEventLine(const TScript& script, const TScriptItem& item) {
-  // An item left without a duration ends where it starts rather than at a
-  // time computed from the missing-time marker.
-  const int32_t end = item.Length < 0 ? item.Time : CheckedAdd(item.Time, item.Length);
-  std::string line = std::string("Dialogue: Marked=") + (item.Selected ? "1" : "0") + ",";
-  line += TimeValueToStr(item.Time, 4, '.') + "," + TimeValueToStr(end, 4, '.') + ",";
-  const bool ownGroup = item.Group >= 1 && item.Group <= script.GroupCount;
-  line += (ownGroup ? FieldSafe(script.Groups[static_cast<size_t>(item.Group)].Name) : std::string("Default")) + ",";
-  if (item.Actor > 0) line += FieldSafe(script.ActorNameOf(item.Actor));
-  line += ",0000,0000,0000,,";
-  return line + OneLine(script.TagsToSSAText(item.Text));
+// The event's own text while Text still reads as it (override codes the
+// document has no markup for survive), else Text in override codes.
+std::string EventText(const TScript& script, const TScriptItem& item) {
+  if (!item.SSAText.empty() && script.SSATextToTags(item.SSAText) == item.Text) return item.SSAText;
+  return OneLine(script.TagsToSSAText(item.Text));
 }
 
-// The project defaults as the Default style, always 20 from the top and the
-// bottom of the picture.
-TSubTextFormatting DefaultStyle(const TScript& script) {
-  TSubTextFormatting style = script.ProjectDefaults();
-  style.MarginTop = style.MarginBottom = 20;
-  return style;
+// v4 writers pad margins to four digits.
+std::string MarginText(int32_t margin, bool padded) {
+  std::string digits = std::to_string(margin);
+  if (padded && margin >= 0 && digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  return digits;
+}
+
+bool HasInfo(const TScript& script, std::string_view key) {
+  for (const std::string& line : script.SSAScriptInfo)
+    if (PosFromCI(key, line) == 1) return true;
+  return false;
 }
 
 }  // namespace
+
+void AddLine(std::string& text, const std::string& line) {
+  text += line;
+  text += "\r\n";
+}
+
+std::string FieldSafe(const std::string& name) { return ReplaceAll(name, ",", ";"); }
+
+int32_t VerticalMargin(const TSubTextFormatting& style) {
+  return style.VAlign == 1 || style.VAlign == 2 ? style.MarginTop : style.MarginBottom;
+}
+
+std::string NumberText(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// Without a source style the Default style stands 20 from the top and the
+// bottom of the picture, as SubStation output always has; a source's own
+// Default style keeps its margins.
+std::vector<TNamedStyle> SubStationStyles(const TScript& script) {
+  std::vector<TNamedStyle> styles = {{"Default", script.ProjectDefaults()}};
+  if (script.ProjectDefaults() == InitialProjectDefaults()) styles[0].Style.MarginTop = styles[0].Style.MarginBottom = 20;
+  for (size_t g = 1; g <= script.GroupCount; ++g)
+    if (script.Groups[g].Formatting) styles.push_back({script.Groups[g].Name, *script.Groups[g].Formatting});
+  return styles;
+}
+
+std::vector<std::string> SubStationResolution(const TScript& script, const TWriteOptions& options, bool withWidth) {
+  std::vector<std::string> lines;
+  if (!HasInfo(script, "PlayResX") && !HasInfo(script, "PlayResY")) {
+    if (withWidth) lines.push_back("PlayResX: " + std::to_string(options.VideoWidth));
+    lines.push_back("PlayResY: " + std::to_string(options.VideoHeight));
+  }
+  lines.insert(lines.end(), script.SSAScriptInfo.begin(), script.SSAScriptInfo.end());
+  return lines;
+}
+
+std::string SubStationEventTail(const TScript& script, const TScriptItem& item, bool paddedMargins) {
+  // An item left without a duration ends where it starts rather than at a
+  // time computed from the missing-time marker.
+  const int32_t end = item.Length < 0 ? item.Time : CheckedAdd(item.Time, item.Length);
+  std::string line = TimeValueToStr(item.Time, 4, '.') + "," + TimeValueToStr(end, 4, '.') + ",";
+  const bool ownGroup = item.Group >= 1 && item.Group <= script.GroupCount;
+  line += (ownGroup ? FieldSafe(script.Groups[static_cast<size_t>(item.Group)].Name) : std::string("Default")) + ",";
+  if (item.Actor > 0) line += FieldSafe(script.ActorNameOf(item.Actor));
+  for (size_t k = 1; k <= 3; ++k) line += "," + MarginText(item.NumericData[k], paddedMargins);
+  line += "," + FieldSafe(item.SSAEffect) + ",";
+  return line + EventText(script, item);
+}
 
 std::string BuildSSAText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string text;
@@ -99,22 +142,19 @@ std::string BuildSSAText(const TScript& script, const TWriteOptions& options, in
   AddLine(text, std::string("; for information write to ") + LANTERNIX_CONTACT);
   AddLine(text, "ScriptType: v4.00");
   AddLine(text, "Collisions: Normal");
-  AddLine(text, "PlayResY: " + std::to_string(options.VideoHeight));
+  for (const std::string& line : SubStationResolution(script, options, false)) AddLine(text, line);
   AddLine(text, "Timer: 100,0000");
   AddLine(text, "");
   AddLine(text, "[V4 Styles]");
   AddLine(text, kStylesFormat);
-  AddLine(text, MakeSSAStyleLine("Default", DefaultStyle(script)));
-  for (size_t g = 1; g <= script.GroupCount; ++g)
-    if (script.Groups[g].Formatting) AddLine(text, MakeSSAStyleLine(script.Groups[g].Name, *script.Groups[g].Formatting));
+  for (const TNamedStyle& style : SubStationStyles(script)) AddLine(text, MakeSSAStyleLine(style));
   AddLine(text, "");
   AddLine(text, "[Events]");
   AddLine(text, kEventsFormat);
-  for (int32_t i = 0; i < script.Count(); ++i) {
-    const TScriptItem& item = script.Item(i);
-    if ((classNo < 0 || item.Class == classNo) && item.Status == kStatusText)
-      AddLine(text, MakeSSAEventLine(script, item));
-  }
+  ForEachTextItem(script, classNo, [&](const TScriptItem& item) {
+    AddLine(text, std::string("Dialogue: Marked=") + (item.Selected ? "1" : "0") + "," +
+                      SubStationEventTail(script, item, true));
+  });
   AddLine(text, "");
   return text;
 }

@@ -1,7 +1,8 @@
-// SubStation Alpha v4 output (.ssa).
+// SubStation Alpha v4 output (.ssa), and what the v4+ writer (ass.h) shares with it.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "formats/format.h"
 #include "script/script.h"
@@ -10,5 +11,35 @@ namespace lanternix {
 
 // The header, the Default style and one per styled group, one Dialogue line per Text item of classNo.
 std::string BuildSSAText(const TScript& script, const TWriteOptions& options, int32_t classNo);
+
+// ---- Shared by both SubStation writers --------------------------------------
+
+struct TNamedStyle {
+  std::string Name;
+  TSubTextFormatting Style;
+};
+
+// The Default style (the project defaults) and every group that has a style of its own, in group order.
+std::vector<TNamedStyle> SubStationStyles(const TScript& script);
+// The [Script Info] lines that fix the picture: the source's own, or a PlayResY (and PlayResX
+// when withWidth) from the options.
+std::vector<std::string> SubStationResolution(const TScript& script, const TWriteOptions& options, bool withWidth);
+// An event's fields from Start on: "Start,End,Style,Name,MarginL,MarginR,MarginV,Effect,Text".
+std::string SubStationEventTail(const TScript& script, const TScriptItem& item, bool paddedMargins);
+// A comma inside a name would shift every later field.
+std::string FieldSafe(const std::string& name);
+// The margin the style keeps from the edge it is aligned to.
+int32_t VerticalMargin(const TSubTextFormatting& style);
+// A number as short as it reads back exactly: "2", "3.4".
+std::string NumberText(double value);
+// Every text item of classNo (all classes when negative), in list order.
+template <class TVisit>
+void ForEachTextItem(const TScript& script, int32_t classNo, TVisit visit) {
+  for (int32_t i = 0; i < script.Count(); ++i) {
+    const TScriptItem& item = script.Item(i);
+    if ((classNo < 0 || item.Class == classNo) && item.Status == kStatusText) visit(item);
+  }
+}
+void AddLine(std::string& text, const std::string& line);
 
 }  // namespace lanternix

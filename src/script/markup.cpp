@@ -45,6 +45,48 @@ std::string UpToDelimiter(const std::string& text, size_t from) {
   return text.substr(from, end - from);
 }
 
+// A brace after a backslash is text, as renderers show it.
+bool IsEscapedBrace(const std::string& text, size_t at) { return at > 0 && text[at - 1] == '\\'; }
+
+size_t FindBlockOpen(const std::string& text, size_t from) {
+  size_t open = text.find('{', from);
+  while (open != std::string::npos && IsEscapedBrace(text, open)) open = text.find('{', open + 1);
+  return open;
+}
+
+// Text outside the blocks, "\{" and "\}" read as the braces they stand for.
+void AppendPlain(std::string& out, const std::string& text, size_t from, size_t count) {
+  const size_t end = count == std::string::npos ? text.size() : from + count;
+  for (size_t i = from; i < end; ++i) {
+    if (text[i] == '\\' && i + 1 < end && (text[i + 1] == '{' || text[i + 1] == '}')) continue;
+    out += text[i];
+  }
+}
+
+// A brace in a text would open an override block, so it goes out as "\{" or "\}". A whole block
+// that starts with a backslash ("{\an8}") stays a block: SubRip files carry SubStation codes that
+// their authors meant as codes.
+std::string EscapeBraces(const std::string& text) {
+  std::string r;
+  r.reserve(text.size());
+  bool closeAhead = true;  // false once no "}" is left: hostile texts stay linear
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '{' && closeAhead && i + 1 < text.size() && text[i + 1] == '\\') {
+      const size_t close = text.find('}', i + 1);
+      closeAhead = close != std::string::npos;
+      if (closeAhead) {
+        r.append(text, i, close - i + 1);
+        i = close;
+        continue;
+      }
+    }
+    if (c == '{' || c == '}') r += '\\';
+    r += c;
+  }
+  return r;
+}
+
 }  // namespace
 
 std::string TScript::SSAOverridesToTags(const std::string& codes) {
@@ -75,11 +117,11 @@ std::string TScript::SSATextToTags(const std::string& text) const {
     std::string codes;
     size_t close = 0;
     if (reopened.empty()) {
-      const size_t open = source.find('{', from);
+      const size_t open = FindBlockOpen(source, from);
       if (open == std::string::npos) break;
       close = source.find('}', open + 1);
       if (close == std::string::npos || close == open + 1) break;
-      done.append(source, from, open - from);
+      AppendPlain(done, source, from, open - from);
       codes = source.substr(open + 1, close - open - 1);
     } else {
       close = source.find('}', from);
@@ -93,16 +135,17 @@ std::string TScript::SSATextToTags(const std::string& text) const {
     reopened = brace == std::string::npos ? std::string() : tags.substr(brace);
   }
   done += reopened;
-  done.append(source, from, std::string::npos);
+  AppendPlain(done, source, from, std::string::npos);
   return done;
 }
 
 std::string TScript::TagsToSSAText(const std::string& text) const {
-  std::string r = ReplaceAllCI(text, "<I>", "{\\i1}");
+  std::string r = ReplaceAllCI(EscapeBraces(text), "<I>", "{\\i1}");
   r = ReplaceAllCI(r, "</I>", "{\\i0}");
   r = ReplaceAllCI(r, "<B>", "{\\b1}");
   r = ReplaceAllCI(r, "</B>", "{\\b0}");
-  r = ReplaceAllCI(r, LineBreakTag, "\\n");
+  // Renderers take a lower-case "\n" for a break only where the line wraps anyway.
+  r = ReplaceAllCI(r, LineBreakTag, "\\N");
   return Trim(StripTags(r));
 }
 

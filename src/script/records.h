@@ -25,7 +25,7 @@ enum : uint8_t { kStatusText = 0, kStatusDText = 1, kStatusClear = 2, kStatusAct
 enum : uint8_t { kFlagVariant = 1, kFlagWrong = 2 };
 
 // FontStyle bits.
-enum : uint8_t { kFontBold = 1, kFontItalic = 2 };
+enum : uint8_t { kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8 };
 
 // A set of Status values, one bit per value 0..7.
 using TStatusSet = uint8_t;
@@ -44,10 +44,20 @@ struct TSubTextFormatting {
   uint8_t HAlign = 0;  // 0 left, 1 center, 2 right, 3 justify, 4 free
   std::string FontName;
   uint8_t FontStyle = 0;
-  std::vector<uint32_t> Colors;  // 0x00BBGGRR: [0] primary, [1] secondary, [2] tertiary
+  // 0xAABBGGRR, alpha 0 opaque: [0] primary, [1] secondary, [2] tertiary (SubStation's outline colour)
+  std::vector<uint32_t> Colors;
   uint32_t BackColor = 0;
   int32_t LineHeight = 0;
   int32_t FontSize = 0;
+  // SubStation's rendering fields, kept so that a style is written back as it was read.
+  double ScaleX = 100;  // per cent
+  double ScaleY = 100;
+  double Spacing = 0;   // extra pixels between letters
+  double Angle = 0;     // degrees, counter-clockwise
+  int32_t BorderStyle = 1;  // 1 outline and drop shadow, 3 opaque box
+  double Outline = 2;   // pixels
+  double Shadow = 2;
+  int32_t Encoding = 1;  // the font's character set, as Windows numbers it (1: whatever the text needs)
 
   bool operator==(const TSubTextFormatting&) const = default;
 };
@@ -73,6 +83,10 @@ struct TScriptItem {
   bool Locked = false;
   bool Invisible = false;
   bool Overlapping = false;
+  // A SubStation event's text as written, override blocks and all, and its Effect field: the
+  // SubStation writers give them back while Text still reads as this text did.
+  std::string SSAText;
+  std::string SSAEffect;
 
   bool operator==(const TScriptItem&) const = default;
 };

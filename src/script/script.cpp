@@ -3,18 +3,18 @@
 
 namespace lanternix {
 
-namespace {
-
+// The border and shadow are the values SubStation output has always had without a source style.
 TSubTextFormatting InitialProjectDefaults() {
   TSubTextFormatting f;
   f.HAlign = 1;
   f.FontName = "MS Sans serif";
   f.Colors = {0x00FFFF, 0x008080, 0xFF0000};
   f.FontSize = 14;
+  f.BorderStyle = 0;
+  f.Outline = 2;
+  f.Shadow = 3;
   return f;
 }
-
-}  // namespace
 
 TScript::TScript() {
   Classes[0] = {"Current", "Project Defaults", InitialProjectDefaults()};
@@ -37,6 +37,7 @@ void TScript::ClearScript() {
   for (int g = 0; g <= GroupCount; ++g) Groups[g].Formatting.reset();
   ActorCount = ClassCount = GroupCount = 0;
   ErrorLog.clear();
+  SSAScriptInfo.clear();
   FailureCount = 0;
 }
 

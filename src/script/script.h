@@ -27,6 +27,9 @@ enum TFieldNo : uint8_t {
 };
 constexpr int kFieldCount = 21;
 
+// The project defaults a new document starts with, before any source's style replaces them.
+TSubTextFormatting InitialProjectDefaults();
+
 class TScript {
  public:
   TScript();
@@ -104,6 +107,9 @@ class TScript {
   TStringList StatusNames;
   std::array<std::string, kFieldCount> FieldNames;
   TScriptItem TemplateItem;
+  // The [Script Info] entries of a SubStation source that change how it renders ("PlayResX: 1280",
+  // "WrapStyle: 0" ...), as read: positions and sizes in its events and styles count in them.
+  TStringList SSAScriptInfo;
   int32_t LastUID = 0;
   // How many LogFailure reports the current file made; ClearScript resets it.
   int32_t FailureCount = 0;

@@ -35,9 +35,16 @@ TScriptItem ReadEvent(TScript& s, const std::string& line, size_t lineNo = 7) {
   return s.Item(s.Count() - 1);
 }
 
+// The rendering fields of a style line: BorderStyle, Outline, Shadow, Encoding.
+struct Render {
+  int32_t border = 1;
+  double outline = 2, shadow = 2;
+  int32_t encoding = 1;
+};
+
 TSubTextFormatting Style(const std::string& font, int32_t size, std::vector<uint32_t> colors, uint32_t back,
                          uint8_t fontStyle, uint8_t vAlign, uint8_t hAlign, int32_t left, int32_t right,
-                         int32_t vertical) {
+                         int32_t vertical, Render render = {}) {
   TSubTextFormatting f;
   f.FontName = font;
   f.FontSize = size;
@@ -49,6 +56,10 @@ TSubTextFormatting Style(const std::string& font, int32_t size, std::vector<uint
   f.MarginLeft = left;
   f.MarginRight = right;
   f.MarginTop = f.MarginBottom = vertical;
+  f.BorderStyle = render.border;
+  f.Outline = render.outline;
+  f.Shadow = render.shadow;
+  f.Encoding = render.encoding;
   return f;
 }
 
@@ -61,27 +72,31 @@ struct StyleCase {
 };
 
 const StyleCase kStyles[] = {
-    // Bold -1 is not "greater than 0", so it does not set bold.
+    // Bold -1 is the format's own "true".
     {"Style: Default,Arial,20,65535,255,0,0,-1,0,1,2,3,2,10,10,15,0,204", nullptr,
-     Style("Arial", 20, {65535, 255, 0}, 0, 0, 0, 1, 10, 10, 15)},
+     Style("Arial", 20, {65535, 255, 0}, 0, kFontBold, 0, 1, 10, 10, 15, {1, 2, 3, 204})},
     {"Style: Sign,Times,18,255,0,0,0,1,1,1,2,3,6,5,5,30,0,204", "Sign",
-     Style("Times", 18, {255, 0, 0}, 0, kFontBold | kFontItalic, 2, 1, 5, 5, 30)},
+     Style("Times", 18, {255, 0, 0}, 0, kFontBold | kFontItalic, 2, 1, 5, 5, 30, {1, 2, 3, 204})},
     {"Style: *Default,Arial Narrow,26,65535,65535,65535,-2147483640,-1,0,1,3,0,2,30,30,30,0,0", nullptr,
-     Style("Arial Narrow", 26, {65535, 65535, 65535}, 0x80000008u, 0, 0, 1, 30, 30, 30)},
-    {"Style: Default2,Arial,20,1,2,3,4,0,0,0,0,0,2,1,1,1,0,0", nullptr,
-     Style("Arial", 20, {1, 2, 3}, 4, 0, 0, 1, 1, 1, 1)},
+     Style("Arial Narrow", 26, {65535, 65535, 65535}, 0x80000008u, kFontBold, 0, 1, 30, 30, 30, {1, 3, 0, 0})},
+    // Only the style named Default is the project's.
+    {"Style: Default2,Arial,20,1,2,3,4,0,0,0,0,0,2,1,1,1,0,0", "Default2",
+     Style("Arial", 20, {1, 2, 3}, 4, 0, 0, 1, 1, 1, 1, {0, 0, 0, 0})},
     // Blanks: the name is trimmed, the fields are taken as written.
     {" Style:  Sign , Arial,28,11861244,11861244,11861244,-2147483640,-1,0,1,1,2,2,30,30,30,0,0", "Sign",
-     Style(" Arial", 28, {11861244, 11861244, 11861244}, 0x80000008u, 0, 0, 1, 30, 30, 30)},
-    // &H colours, as many writers put them.
-    {"Style: Hex,f3,6,&H00B4FCFC,&H00b4fcfc&,&H8,&H80000000,0,0,9,3,6,9,3,6,9,0.3,2", "Hex",
-     Style("f3", 6, {0x00B4FCFC, 0x00B4FCFC, 8}, 0x80000000u, 0, 1, 0, 3, 6, 9)},
+     Style(" Arial", 28, {11861244, 11861244, 11861244}, 0x80000008u, kFontBold, 0, 1, 30, 30, 30, {1, 1, 2, 0})},
+    // &H colours, as many writers put them, and decimals beyond the signed range.
+    {"Style: Hex,f3,6,&H00B4FCFC,&H00b4fcfc&,&H8,4294967295,0,0,9,3,6,9,3,6,9,0.3,2", "Hex",
+     Style("f3", 6, {0x00B4FCFC, 0x00B4FCFC, 8}, 0xFFFFFFFFu, 0, 1, 0, 3, 6, 9, {9, 3, 6, 2})},
     // Empty and unreadable fields take their defaults.
     {"Style: Bare", "Bare", Style("", 0, {0, 0, 0}, 0, 0, 0, 1, 5, 5, 5)},
     {"Style: Loose,Arial,,,,,,yes,no,,,,top,l,r,v,,", "Loose", Style("Arial", 0, {0, 0, 0}, 0, 0, 0, 1, 5, 5, 5)},
-    // A field without a comma after it is empty: here the MarginV.
+    // The last field runs to the end of the line.
     {"Style: Short,Arial,20,1,2,3,0,0,1,1,2,3,3,7,8,9", "Short",
-     Style("Arial", 20, {1, 2, 3}, 0, kFontItalic, 0, 2, 7, 8, 5)},
+     Style("Arial", 20, {1, 2, 3}, 0, kFontItalic, 0, 2, 7, 8, 9, {1, 2, 3, 1})},
+    // A size with decimals is rounded.
+    {"Style: Half,Arial,20.5,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0", "Half",
+     Style("Arial", 21, {1, 2, 3}, 0, 0, 0, 1, 10, 10, 10, {1, 2, 3, 0})},
 };
 
 TEST(SSAStyle, FillsDefaultsOrGroup) {
@@ -115,6 +130,59 @@ TEST(SSAStyle, AlignmentCodes) {
     ASSERT_TRUE(s.Groups[1].Formatting.has_value()) << c.code;
     EXPECT_EQ(s.Groups[1].Formatting->VAlign, c.vAlign) << c.code;
     EXPECT_EQ(s.Groups[1].Formatting->HAlign, c.hAlign) << c.code;
+  }
+}
+
+const char kV4PlusFormat[] =
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
+    "MarginR, MarginV, Encoding";
+
+// A real v4+ style: alpha in every colour, decimal widths, a scale.
+TSubTextFormatting RailgunDefault() {
+  TSubTextFormatting f = Style("Source Sans Pro Semibold", 56, {0x00FFFFFF, 0x000000FF, 0x001D1D37}, 0xC00E0E2E,
+                               kFontBold, 0, 1, 120, 120, 42, {1, 3.4, 1.8, 1});
+  f.ScaleX = 97;
+  return f;
+}
+
+TSubTextFormatting Reordered() {
+  TSubTextFormatting f = Style("Times", 30, {0, 0, 0}, 0, kFontUnderline | kFontStrikeOut, 2, 1, 5, 5, 25, {1, 2, 2, 128});
+  f.Angle = 12.5;
+  f.Spacing = 2;
+  f.ScaleY = 90;
+  f.ScaleX = 110;
+  return f;
+}
+
+// v4+ styles: the 23 fields, by the section's Format line in whatever order
+// it lists them, by the standard order without one; alignment as on a keypad.
+TEST(SSAStyle, V4PlusFieldsByTheFormatLine) {
+  const std::string railgun =
+      "Style: Default,Source Sans Pro Semibold,56,&H00FFFFFF,&H000000FF,&H001D1D37,&HC00E0E2E,-1,0,0,0,97,100,0,0,1,"
+      "3.4,1.8,2,120,120,42,1";
+  struct Case { TStringList lines; TSubTextFormatting want; };
+  const Case cases[] = {
+      {{"[V4+ Styles]", kV4PlusFormat, railgun}, RailgunDefault()},
+      {{"[v4+ styles]", railgun}, RailgunDefault()},
+      {{"[V4+ Styles]", "Format: Name, Alignment, Fontsize, Underline, StrikeOut, Angle, Spacing, ScaleY, ScaleX, "
+                        "Fontname, Unknown, MarginV, Encoding",
+        "Style: Default,8,30,1,-1,12.5,2,90,110,Times,?,25,128"},
+       Reordered()},
+      {{"[V4+ Styles]", "Style: Default,A,1,0,0,0,0,0,0,0,0,100,100,0,0,1,2,2,7,0,0,0,1"},
+       Style("A", 1, {0, 0, 0}, 0, 0, 2, 0, 0, 0, 0)},
+      {{"[V4+ Styles]", "Style: Default,A,1,0,0,0,0,0,0,0,0,100,100,0,0,1,2,2,6,0,0,0,1"},
+       Style("A", 1, {0, 0, 0}, 0, 0, 1, 2, 0, 0, 0)},
+      {{"[V4+ Styles]", "Style: Default,A,1,0,0,0,0,0,0,0,0,100,100,0,0,1,2,2,10,0,0,0,1"},
+       Style("A", 1, {0, 0, 0}, 0, 0, 0, 0, 0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    TScript s;
+    TStringList lines = c.lines;
+    lines.push_back("[Events]");
+    LoadSSA(s, lines, {});
+    EXPECT_TRUE(s.ErrorLog.empty()) << c.lines.back() << "\n" << LogText(s, 0);
+    EXPECT_EQ(s.ProjectDefaults(), c.want) << c.lines.back();
   }
 }
 
@@ -189,12 +257,12 @@ const char kTemplate[] = "No Script Loaded or Script Error";
 
 const EventCase kEvents[] = {
     {"Dialogue: Marked=1,0:00:01.00,0:00:03.50,Sign,Anna,0000,0000,0000,,{\\i1}Hi{\\i0}\\NThere", 1000, 2500,
-     kStatusText, "SSA: Dialogue", "<I>Hi</I><BR>There", true, "Sign", "Anna", {1, 0, 0, 0}, nullptr},
+     kStatusText, "SSA: Dialogue", "<I>Hi</I><BR>There", true, "Sign", "Anna", {0, 0, 0, 0}, nullptr},
     {"Dialogue: Marked=1,0:00:01.00,0:00:03.50,Default,Default,0000,0000,0000,,Hi", 1000, 2500, kStatusText,
-     "SSA: Dialogue", "Hi", true, "MAIN", "N/A", {1, 0, 0, 0}, nullptr},
+     "SSA: Dialogue", "Hi", true, "MAIN", "N/A", {0, 0, 0, 0}, nullptr},
     {"dialogue: marked=0,0:00:01.00,0:00:02.00,*DEFAULT,a default voice,1,-2,30,,Hi", 1000, 1000, kStatusText,
      "SSA: Dialogue", "Hi", false, "MAIN", "N/A", {0, 1, -2, 30}, nullptr},
-    // Commas in the text stay; the Effect field is not kept.
+    // Commas in the text stay.
     {"Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0000,0000,0000,Karaoke,Hello, you", 1000, 1000,
      kStatusText, "SSA: Dialogue", "Hello, you", false, "MAIN", "N/A", {0, 0, 0, 0}, nullptr},
     {"Dialogue: Marked=0,0:01:22.76,0:01:26.24,Default,NTP,0000,0000,0000,!Effect,Son, will you", 82760, 3480,
@@ -221,7 +289,7 @@ const EventCase kEvents[] = {
      "Error: Failed to parse SSA string \"Dialogue: x,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hi\" (error on \",\" 1)"
      " - adding as \"Other\""},
     {"Dialogue: Marked=1,0:00:01.00,0:00:02.00,Sign,Anna,00a0,0,0,,Hi", NoTimeValue, NoTimeValue, kStatusOther,
-     "SSA: Non-Parsed Line", nullptr, true, "MAIN", "N/A", {1, 0, 0, 0},
+     "SSA: Non-Parsed Line", nullptr, true, "MAIN", "N/A", {0, 0, 0, 0},
      "Error: Failed to parse SSA string \"Dialogue: Marked=1,0:00:01.00,0:00:02.00,Sign,Anna,00a0,0,0,,Hi\" "
      "(error on \",\" 6) - adding as \"Other\""},
     {"Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0,0,v,,Hi", NoTimeValue, NoTimeValue, kStatusOther,
@@ -260,6 +328,54 @@ TEST(SSAEvent, FillsItem) {
     EXPECT_EQ(s.ActorNameOf(item.Actor), c.actor) << c.line;
     for (size_t k = 0; k < 4; ++k) EXPECT_EQ(item.NumericData[k], c.numbers[k]) << c.line << " entry " << k;
     EXPECT_EQ(LogText(s, 0), c.log ? c.log : "") << c.line;
+  }
+}
+
+// v4+ events: the layer, the Effect and the text as written are kept; the
+// fields go by the section's Format line.
+TEST(SSAEvent, KeepsLayerEffectAndTheTextAsWritten) {
+  struct Case {
+    const char* format;  // nullptr: none
+    const char* line;
+    int32_t layer, time, length;
+    const char* group;
+    const char* actor;
+    const char* effect;
+    const char* ssaText;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text",
+       "Dialogue: 7,0:00:00.00,0:01:29.93,Sign,,0,0,0,fx,{ED}", 7, 0, 89930, "Sign", "N/A", "fx", "{ED}", ""},
+      {nullptr, "Dialogue: 1,0:00:01.18,0:00:06.85,DefaultVCD, NTP,0000,0000,0000,,{\\pos(400,570)}Like\\NAn Angel",
+       1, 1180, 5670, "DefaultVCD", " NTP", "", "{\\pos(400,570)}Like\\NAn Angel", "Like<BR>An Angel"},
+      {"Format: Layer, Style, Start, End, Name, Effect, Text",
+       "Dialogue: 3,Sign,0:00:01.00,0:00:02.00,Anna,Banner;5,{\\k20}Hi, {\\i1}there", 3, 1000, 1000, "Sign",
+       "Anna", "Banner;5", "{\\k20}Hi, {\\i1}there", "Hi, <I>there"},
+      // Fields the Format line adds are skipped; a line without Start is no events format.
+      {"Format: Start, End, Extra, Text", "Dialogue: 0:00:01.00,0:00:02.00,?,Hi", 0, 1000, 1000, "MAIN", "N/A", "",
+       "Hi", "Hi"},
+      {"Format: Layer, Text", "Dialogue: 2,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hi", 2, 1000, 1000, "MAIN", "N/A",
+       "", "Hi", "Hi"},
+  };
+  for (const auto& c : cases) {
+    TScript s;
+    TStringList lines = {"[V4+ Styles]", "[Events]"};
+    if (c.format) lines.push_back(c.format);
+    lines.push_back(c.line);
+    LoadSSA(s, lines, {});
+    ASSERT_EQ(s.Count(), 1) << c.line;
+    const TScriptItem& item = s.Item(0);
+    EXPECT_TRUE(s.ErrorLog.empty()) << c.line << "\n" << LogText(s, 0);
+    EXPECT_EQ(item.Status, kStatusText) << c.line;
+    EXPECT_EQ(item.NumericData[0], c.layer) << c.line;
+    EXPECT_EQ(item.Time, c.time) << c.line;
+    EXPECT_EQ(item.Length, c.length) << c.line;
+    EXPECT_EQ(s.Groups[item.Group].Name, c.group) << c.line;
+    EXPECT_EQ(s.ActorNameOf(item.Actor), c.actor) << c.line;
+    EXPECT_EQ(item.SSAEffect, c.effect) << c.line;
+    EXPECT_EQ(item.SSAText, c.ssaText) << c.line;
+    EXPECT_EQ(item.Text, c.text) << c.line;
   }
 }
 
@@ -347,9 +463,9 @@ TEST(LoadSSA, ReadsSectionsOfAFile) {
 
 TEST(LoadSSA, MissingSections) {
   {
-    // "[V4+ Styles]" is not the v4 section.
+    // Neither styles section.
     TScript s;
-    test::ReadLines(s, "ssa", {"[V4+ Styles]", "Style: Default,Times,30,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0", "[Events]",
+    test::ReadLines(s, "ssa", {"[V5 Styles]", "Style: Default,Times,30,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0", "[Events]",
                "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hi"}, {"SSA0", 0});
     ASSERT_EQ(s.ErrorLog.size(), 1u);
     EXPECT_EQ(LogText(s, 0), "Warning: SSA File does not have [v4 Styles] Section: SSA v3 Assumed");

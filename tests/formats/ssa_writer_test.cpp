@@ -29,6 +29,10 @@ TSubTextFormatting Placed(uint8_t vAlign, uint8_t hAlign) {
   f.MarginRight = 12;
   f.MarginTop = 30;
   f.MarginBottom = 40;
+  f.BorderStyle = 3;
+  f.Outline = 1.5;
+  f.Shadow = 0;
+  f.Encoding = 204;
   return f;
 }
 
@@ -63,10 +67,13 @@ std::string EventLine(TScript& s, const TScriptItem& item) {
   return line;
 }
 
-TEST(SSAStyleLine, TheDefaultStyleIs20FromTheEdges) {
+// Without a source style the Default style is 20 from the edges; a source's own keeps its margins.
+TEST(SSAStyleLine, TheDefaultStyleIs20FromTheEdgesOnlyWithoutASourceStyle) {
   TScript s;
   EXPECT_EQ(StyleLine(s, "Default", s.ProjectDefaults()),
-            "Style: Default,MS Sans serif,14,65535,32896,16711680,0,0,0,0,2,3,2,0,0,20,0,204");
+            "Style: Default,MS Sans serif,14,65535,32896,16711680,0,0,0,0,2,3,2,0,0,20,0,1");
+  EXPECT_EQ(StyleLine(s, "Default", Placed(0, 1)),
+            "Style: Default,Arial,18,255,65280,16711680,0,0,0,3,1.5,0,2,11,12,40,0,204");
 }
 
 TEST(SSAStyleLine, AlignmentAndVerticalMargin) {
@@ -79,7 +86,7 @@ TEST(SSAStyleLine, AlignmentAndVerticalMargin) {
   TScript s;
   for (const auto& c : cases) {
     EXPECT_EQ(StyleLine(s, "Sign", Placed(c.vAlign, c.hAlign)),
-              std::string("Style: Sign,Arial,18,255,65280,16711680,0,0,0,0,2,3,") + c.tail + ",0,204")
+              std::string("Style: Sign,Arial,18,255,65280,16711680,0,0,0,3,1.5,0,") + c.tail + ",0,204")
         << int(c.vAlign) << "/" << int(c.hAlign);
   }
 }
@@ -92,11 +99,11 @@ TEST(SSAStyleLine, FontStyleColoursAndNames) {
   f.BackColor = 0x80000000u;
   // High colour bits go out signed, as v4 files write them.
   EXPECT_EQ(StyleLine(s, "Sign", f),
-            "Style: Sign,Arial,18,-2147483640,0,-1,-2147483648,1,1,0,2,3,2,11,12,40,0,204");
+            "Style: Sign,Arial,18,-2147483640,0,-1,-2147483648,1,1,3,1.5,0,2,11,12,40,0,204");
   f.FontStyle = kFontItalic;
   f.FontName = "Arial, Bold";
   EXPECT_EQ(StyleLine(s, "A,B", f),
-            "Style: A;B,Arial; Bold,18,-2147483640,0,-1,-2147483648,0,1,0,2,3,2,11,12,40,0,204");
+            "Style: A;B,Arial; Bold,18,-2147483640,0,-1,-2147483648,0,1,3,1.5,0,2,11,12,40,0,204");
 }
 
 TEST(SSAStyleLine, FewerThanThreeColoursFails) {
@@ -138,8 +145,8 @@ TEST(SSAEventLine, WritesEachField) {
   unknown.Actor = 150;
   const Case cases[] = {
       {TextItem(1000, 2500, "<I>Hi</I><BR>there"),
-       "Dialogue: Marked=0,0:00:01.00,0:00:03.50,Default,,0000,0000,0000,,{\\i1}Hi{\\i0}\\nthere"},
-      {marked, "Dialogue: Marked=1,0:00:01.00,0:00:03.50,Sign,Anna,0000,0000,0000,,{\\i1}Hi{\\i0}\\nthere"},
+       "Dialogue: Marked=0,0:00:01.00,0:00:03.50,Default,,0000,0000,0000,,{\\i1}Hi{\\i0}\\Nthere"},
+      {marked, "Dialogue: Marked=1,0:00:01.00,0:00:03.50,Sign,Anna,0000,0000,0000,,{\\i1}Hi{\\i0}\\Nthere"},
       {TextItem(3723004, 36000000 - 3723004, " Long "),
        "Dialogue: Marked=0,1:02:03.00,10:00:00.00,Default,,0000,0000,0000,,Long"},
       {TextItem(1999, 1, "Cut"), "Dialogue: Marked=0,0:00:01.99,0:00:02.00,Default,,0000,0000,0000,,Cut"},
@@ -150,7 +157,7 @@ TEST(SSAEventLine, WritesEachField) {
        "Dialogue: Marked=0,0:00:05.00,0:00:05.00,Default,,0000,0000,0000,,Open"},
       // A raw line end would cut the line in two.
       {TextItem(0, 10, "One\r\nTwo\nThree"),
-       "Dialogue: Marked=0,0:00:00.00,0:00:00.01,Default,,0000,0000,0000,,One\\nTwo\\nThree"},
+       "Dialogue: Marked=0,0:00:00.00,0:00:00.01,Default,,0000,0000,0000,,One\\NTwo\\NThree"},
   };
   for (const auto& c : cases) EXPECT_EQ(EventLine(s, c.item), c.want) << c.item.Text;
 }
@@ -181,7 +188,7 @@ std::vector<std::string> Header(int32_t playResY) {
 }
 
 const char kEventsFormat[] = "Format: Marked, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text";
-const char kDefaultStyle[] = "Style: Default,MS Sans serif,14,65535,32896,16711680,0,0,0,0,2,3,2,0,0,20,0,204";
+const char kDefaultStyle[] = "Style: Default,MS Sans serif,14,65535,32896,16711680,0,0,0,0,2,3,2,0,0,20,0,1";
 
 void Add(TScript& s, int32_t classNo, uint8_t status, int32_t time, const std::string& text) {
   auto item = s.NewItem();
@@ -210,7 +217,7 @@ TEST(BuildSSAText, WritesOneClassTextItemsAndGroupStyles) {
 
   std::vector<std::string> want = Header(576);
   for (const char* line :
-       {kDefaultStyle, "Style: Sign,Arial,18,255,65280,16711680,0,0,0,0,2,3,7,11,12,30,0,204", "", "[Events]",
+       {kDefaultStyle, "Style: Sign,Arial,18,255,65280,16711680,0,0,0,3,1.5,0,7,11,12,30,0,204", "", "[Events]",
         kEventsFormat, "Dialogue: Marked=0,0:00:03.00,0:00:04.00,Default,,0000,0000,0000,,Later",
         "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0000,0000,0000,,First",
         "Dialogue: Marked=0,0:00:01.50,0:00:02.50,Default,,0000,0000,0000,,Overlapping", ""})
@@ -262,10 +269,7 @@ TEST(SSARoundTrip, StylesAndEventsSurvive) {
   TScript second;
   test::ReadLines(second, "ssa", SplitLines(written), {"SSA0", 0});
   EXPECT_TRUE(second.ErrorLog.empty()) << second.ErrorLog[0];
-  // The Default style goes out 20 from the edges, whatever it was.
-  TSubTextFormatting defaults = first.ProjectDefaults();
-  defaults.MarginTop = defaults.MarginBottom = 20;
-  EXPECT_EQ(second.ProjectDefaults(), defaults);
+  EXPECT_EQ(second.ProjectDefaults(), first.ProjectDefaults());
   ASSERT_EQ(second.GroupCount, first.GroupCount);
   for (int g = 1; g <= first.GroupCount; ++g) {
     EXPECT_EQ(second.Groups[g].Name, first.Groups[g].Name);
@@ -284,13 +288,8 @@ TEST(SSARoundTrip, StylesAndEventsSurvive) {
   }
 }
 
-// Font tags and outer blanks are what SSA output does not keep.
-std::string WithoutFontTags(std::string text) {
-  for (size_t at; (at = text.find("<FONT")) != std::string::npos;) text.erase(at, text.find('>', at) - at + 1);
-  return Trim(text);
-}
-
-// The corpus samples written as SSA read back with the same timed events.
+// The corpus samples written as SSA read back with the same timed events:
+// their texts go out as they were written, font codes and blanks included.
 TEST(SSARoundTrip, CorpusSamples) {
   const std::string dir = test::CorpusDir("ssa");
   if (dir.empty()) GTEST_SKIP() << "corpus not present";
@@ -306,7 +305,7 @@ TEST(SSARoundTrip, CorpusSamples) {
       ASSERT_LT(n, second.Count()) << entry.path();
       const TScriptItem& b = second.Item(n++);
       EXPECT_EQ(b.Time, a.Time / 10 * 10) << entry.path() << " " << a.Text;
-      EXPECT_EQ(b.Text, WithoutFontTags(a.Text)) << entry.path();
+      EXPECT_EQ(b.Text, a.Text) << entry.path();
     }
     EXPECT_EQ(second.Count(), n) << entry.path();
   }

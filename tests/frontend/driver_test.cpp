@@ -413,7 +413,7 @@ TEST_F(DriverTest, SSAOutputDoesNotChangeTheProjectDefaults) {
   LoadBrings({"A"});
   Tick({"ssa", "smi"});
   Driver.Convert();
-  EXPECT_NE(ReadFile(Out + "/a.ssa").find(",20,0,204\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(Out + "/a.ssa").find(",20,0,1\r\n"), std::string::npos);
   EXPECT_EQ(Script.ProjectDefaults().MarginTop, 0);
   EXPECT_NE(ReadFile(Out + "/b.smi").find("margin-bottom:0pt; margin-top:0pt;"), std::string::npos);
 }

@@ -40,6 +40,9 @@ TEST(SSATextToTags, ConvertsBreaksAndBlocks) {
       {"{\\i1}a{unclosed", "<I>a{unclosed"},
       {"{\\fnA{b}x", "<FONT FACE=\"A{b\">x"},
       {"{\\fn{\\i1}}x", "<FONT FACE=\"x"},
+      // Escaped braces are text, and open no block.
+      {"a\\{b\\}c", "a{b}c"},
+      {"\\{\\i1}x{\\i1}y", "{\\i1}x<I>y"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.SSATextToTags(c.in), c.want) << c.in;
 }
@@ -66,7 +69,12 @@ TEST(SSATextToTags, BlocksOpenedByTagsReadAsWhenRescanned) {
   for (int round = 0; round < 3000; ++round) {
     std::string text;
     const int count = static_cast<int>(random() % 24);
-    for (int k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+    for (int k = 0; k < count; ++k) {
+      const std::string piece = pieces[random() % std::size(pieces)];
+      // An escaped brace is text, which rescanning does not know.
+      if (!text.empty() && text.back() == '\\' && (piece[0] == '{' || piece[0] == '}')) continue;
+      text += piece;
+    }
     ASSERT_EQ(s.SSATextToTags(text), BlocksRescanned(text)) << text;
   }
   for (const char* text : {"{\\fn{}{\\fn{}{\\fn{}x", "{\\c&Hab\\fnX}{\\fn{\\c&H12\\i1}}y{\\i0}"})
@@ -75,8 +83,23 @@ TEST(SSATextToTags, BlocksOpenedByTagsReadAsWhenRescanned) {
 
 TEST(TagsToSSAText, WritesOverridesAndDropsOtherTags) {
   TScript s;
-  EXPECT_EQ(s.TagsToSSAText("<i>Hi</i><BR><font color=red>there</font>"), "{\\i1}Hi{\\i0}\\nthere");
-  EXPECT_EQ(s.TagsToSSAText(" <B>x</b><br> "), "{\\b1}x{\\b0}\\n");
+  EXPECT_EQ(s.TagsToSSAText("<i>Hi</i><BR><font color=red>there</font>"), "{\\i1}Hi{\\i0}\\Nthere");
+  EXPECT_EQ(s.TagsToSSAText(" <B>x</b><br> "), "{\\b1}x{\\b0}\\N");
+}
+
+// Braces in a text would open override blocks; a block a SubRip author wrote as one stays one.
+TEST(TagsToSSAText, EscapesBracesOfTheText) {
+  TScript s;
+  const Case cases[] = {
+      {"a {b} c", "a \\{b\\} c"},
+      {"{\\an8}Top", "{\\an8}Top"},
+      {"x{\\i1 no end", "x\\{\\i1 no end"},
+      {"}{", "\\}\\{"},
+      {"<i>{a}</i>", "{\\i1}\\{a\\}{\\i0}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s.TagsToSSAText(c.in), c.want) << c.in;
+  // What is written reads back as the text it came from.
+  for (const char* text : {"a {b} c", "}{", "x{\\i1 no end"}) EXPECT_EQ(s.SSATextToTags(s.TagsToSSAText(text)), text);
 }
 
 TEST(ExtractBetween, FindsTextBetweenMarkers) {

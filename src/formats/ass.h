@@ -1,0 +1,15 @@
+// Advanced SubStation Alpha (v4+) output (.ass). Files of this version are
+// read by LoadSSA (ssa_reader.h), which reads both versions.
+#pragma once
+
+#include <string>
+
+#include "formats/format.h"
+#include "script/script.h"
+
+namespace lanternix {
+
+// The header, every style in v4+ form, one Dialogue line per Text item of classNo.
+std::string BuildASSText(const TScript& script, const TWriteOptions& options, int32_t classNo);
+
+}  // namespace lanternix
