@@ -38,18 +38,10 @@ int32_t NumpadAlignment(const TSubTextFormatting& style) {
 
 std::string MakeASSStyleLine(const TNamedStyle& named) {
   const TSubTextFormatting& style = named.Style;
-  if (style.Colors.size() < 3)
-    throw EScriptError("Style \"" + named.Name + "\" has fewer than three colours");
-  std::string line = "Style: " + FieldSafe(named.Name) + "," + FieldSafe(style.FontName) + "," + std::to_string(style.FontSize);
-  for (size_t i = 0; i < 3; ++i) line += "," + ColourText(style.Colors[i]);
-  line += "," + ColourText(style.BackColor);
+  std::string line = StyleLineStart(named, ColourText);
   for (uint8_t bit : {kFontBold, kFontItalic, kFontUnderline, kFontStrikeOut}) line += "," + FlagText(style, bit);
   for (double value : {style.ScaleX, style.ScaleY, style.Spacing, style.Angle}) line += "," + NumberText(value);
-  line += "," + std::to_string(style.BorderStyle) + "," + NumberText(style.Outline) + "," + NumberText(style.Shadow);
-  line += "," + std::to_string(NumpadAlignment(style));
-  line += "," + std::to_string(style.MarginLeft) + "," + std::to_string(style.MarginRight) + "," +
-          std::to_string(VerticalMargin(style));
-  return line + "," + std::to_string(style.Encoding);
+  return line + StyleLinePlacement(style, NumpadAlignment(style)) + "," + std::to_string(style.Encoding);
 }
 
 }  // namespace

@@ -328,6 +328,7 @@ constexpr const char* kRenderInfoKeys[] = {"playresx", "playresy", "wrapstyle", 
                                            "ycbcr matrix", "layoutresx", "layoutresy", "kerning"};
 
 void ReadScriptInfo(TScript& script, const TStringList& lines) {
+  script.SSAInfo.FromSource = true;
   const size_t start = SectionStart(lines, "[script info]");
   if (start == kNone) return;
   for (size_t i = start + 1; i < lines.size() && !IsSectionHeader(lines[i]); ++i) {
@@ -335,7 +336,7 @@ void ReadScriptInfo(TScript& script, const TStringList& lines) {
     if (colon == kNone) continue;
     const std::string key = LowerCase(TrimView(std::string_view(lines[i]).substr(0, colon)));
     for (const char* wanted : kRenderInfoKeys)
-      if (key == wanted) script.SSAScriptInfo.push_back(Trim(lines[i]));
+      if (key == wanted) script.SSAInfo.RenderLines.push_back(Trim(lines[i]));
   }
 }
 

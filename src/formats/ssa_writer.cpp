@@ -48,18 +48,10 @@ std::string OneLine(const std::string& text) {
 
 std::string MakeSSAStyleLine(const TNamedStyle& named) {
   const TSubTextFormatting& style = named.Style;
-  if (style.Colors.size() < 3)
-    throw EScriptError("Style \"" + named.Name + "\" has fewer than three colours");
-  std::string line = "Style: " + FieldSafe(named.Name) + "," + FieldSafe(style.FontName) + "," + std::to_string(style.FontSize);
-  for (size_t i = 0; i < 3; ++i) line += "," + ColourText(style.Colors[i]);
-  line += "," + ColourText(style.BackColor);
+  std::string line = StyleLineStart(named, ColourText);
   line += (style.FontStyle & kFontBold) ? ",1" : ",0";
   line += (style.FontStyle & kFontItalic) ? ",1" : ",0";
-  line += "," + std::to_string(style.BorderStyle) + "," + NumberText(style.Outline) + "," + NumberText(style.Shadow);
-  line += "," + std::to_string(AlignmentCode(style));
-  line += "," + std::to_string(style.MarginLeft) + "," + std::to_string(style.MarginRight) + "," +
-          std::to_string(VerticalMargin(style));
-  return line + ",0," + std::to_string(style.Encoding);
+  return line + StyleLinePlacement(style, AlignmentCode(style)) + ",0," + std::to_string(style.Encoding);
 }
 
 // The event's own text while Text still reads as it (override codes the
@@ -76,12 +68,6 @@ std::string MarginText(int32_t margin, bool padded) {
   return digits;
 }
 
-bool HasInfo(const TScript& script, std::string_view key) {
-  for (const std::string& line : script.SSAScriptInfo)
-    if (PosFromCI(key, line) == 1) return true;
-  return false;
-}
-
 }  // namespace
 
 void AddLine(std::string& text, const std::string& line) {
@@ -91,8 +77,21 @@ void AddLine(std::string& text, const std::string& line) {
 
 std::string FieldSafe(const std::string& name) { return ReplaceAll(name, ",", ";"); }
 
-int32_t VerticalMargin(const TSubTextFormatting& style) {
-  return style.VAlign == 1 || style.VAlign == 2 ? style.MarginTop : style.MarginBottom;
+std::string StyleLineStart(const TNamedStyle& named, std::string (*colourText)(uint32_t)) {
+  const TSubTextFormatting& style = named.Style;
+  if (style.Colors.size() < 3)
+    throw EScriptError("Style \"" + named.Name + "\" has fewer than three colours");
+  std::string line = "Style: " + FieldSafe(named.Name) + "," + FieldSafe(style.FontName) + "," + std::to_string(style.FontSize);
+  for (size_t i = 0; i < 3; ++i) line += "," + colourText(style.Colors[i]);
+  return line + "," + colourText(style.BackColor);
+}
+
+// The vertical margin is the one from the edge the style is aligned to.
+std::string StyleLinePlacement(const TSubTextFormatting& style, int32_t alignment) {
+  const int32_t vertical = style.VAlign == 1 || style.VAlign == 2 ? style.MarginTop : style.MarginBottom;
+  return "," + std::to_string(style.BorderStyle) + "," + NumberText(style.Outline) + "," + NumberText(style.Shadow) +
+         "," + std::to_string(alignment) + "," + std::to_string(style.MarginLeft) + "," +
+         std::to_string(style.MarginRight) + "," + std::to_string(vertical);
 }
 
 std::string NumberText(double value) {
@@ -103,22 +102,24 @@ std::string NumberText(double value) {
 
 // Without a source style the Default style stands 20 from the top and the
 // bottom of the picture, as SubStation output always has; a source's own
-// Default style keeps its margins.
+// Default style keeps its margins. A SubStation source without a Default
+// style gets none: its events fall back to what they fell back to before.
 std::vector<TNamedStyle> SubStationStyles(const TScript& script) {
-  std::vector<TNamedStyle> styles = {{"Default", script.ProjectDefaults()}};
-  if (script.ProjectDefaults() == InitialProjectDefaults()) styles[0].Style.MarginTop = styles[0].Style.MarginBottom = 20;
+  std::vector<TNamedStyle> styles;
+  const bool builtIn = script.ProjectDefaults() == InitialProjectDefaults();
+  if (!builtIn || !script.SSAInfo.FromSource) styles.push_back({"Default", script.ProjectDefaults()});
+  if (builtIn && !styles.empty()) styles[0].Style.MarginTop = styles[0].Style.MarginBottom = 20;
   for (size_t g = 1; g <= script.GroupCount; ++g)
     if (script.Groups[g].Formatting) styles.push_back({script.Groups[g].Name, *script.Groups[g].Formatting});
   return styles;
 }
 
+// A SubStation source's resolution is its own, even where it gives none (renderers then assume one).
 std::vector<std::string> SubStationResolution(const TScript& script, const TWriteOptions& options, bool withWidth) {
+  if (script.SSAInfo.FromSource) return script.SSAInfo.RenderLines;
   std::vector<std::string> lines;
-  if (!HasInfo(script, "PlayResX") && !HasInfo(script, "PlayResY")) {
-    if (withWidth) lines.push_back("PlayResX: " + std::to_string(options.VideoWidth));
-    lines.push_back("PlayResY: " + std::to_string(options.VideoHeight));
-  }
-  lines.insert(lines.end(), script.SSAScriptInfo.begin(), script.SSAScriptInfo.end());
+  if (withWidth) lines.push_back("PlayResX: " + std::to_string(options.VideoWidth));
+  lines.push_back("PlayResY: " + std::to_string(options.VideoHeight));
   return lines;
 }
 

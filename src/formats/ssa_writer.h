@@ -21,15 +21,17 @@ struct TNamedStyle {
 
 // The Default style (the project defaults) and every group that has a style of its own, in group order.
 std::vector<TNamedStyle> SubStationStyles(const TScript& script);
-// The [Script Info] lines that fix the picture: the source's own, or a PlayResY (and PlayResX
-// when withWidth) from the options.
+// The [Script Info] lines that fix the picture: a SubStation source's own, or else a PlayResY
+// (and PlayResX when withWidth) from the options.
 std::vector<std::string> SubStationResolution(const TScript& script, const TWriteOptions& options, bool withWidth);
 // An event's fields from Start on: "Start,End,Style,Name,MarginL,MarginR,MarginV,Effect,Text".
 std::string SubStationEventTail(const TScript& script, const TScriptItem& item, bool paddedMargins);
 // A comma inside a name would shift every later field.
 std::string FieldSafe(const std::string& name);
-// The margin the style keeps from the edge it is aligned to.
-int32_t VerticalMargin(const TSubTextFormatting& style);
+// "Style: Name,Fontname,Fontsize,Primary,Secondary,Tertiary,Back", the colours in the version's form.
+std::string StyleLineStart(const TNamedStyle& named, std::string (*colourText)(uint32_t));
+// ",BorderStyle,Outline,Shadow,Alignment,MarginL,MarginR,MarginV" with the version's alignment code.
+std::string StyleLinePlacement(const TSubTextFormatting& style, int32_t alignment);
 // A number as short as it reads back exactly: "2", "3.4".
 std::string NumberText(double value);
 // Every text item of classNo (all classes when negative), in list order.

@@ -106,6 +106,15 @@ struct TScriptGroup {
   std::optional<TSubTextFormatting> Formatting;
 };
 
+// What a SubStation source's [Script Info] says about its picture, for the SubStation writers:
+// positions and sizes in its styles and events count in its resolution.
+struct TSubStationInfo {
+  bool FromSource = false;  // the document was read from a SubStation file
+  TStringList RenderLines;  // "PlayResX: 1280", "WrapStyle: 0" ... as read
+
+  bool operator==(const TSubStationInfo&) const = default;
+};
+
 // One tag found in a text; positions count from 1, TagStart 0 = not found.
 struct THTMLTagInfo {
   int32_t TagStart = 0;

@@ -37,7 +37,7 @@ void TScript::ClearScript() {
   for (int g = 0; g <= GroupCount; ++g) Groups[g].Formatting.reset();
   ActorCount = ClassCount = GroupCount = 0;
   ErrorLog.clear();
-  SSAScriptInfo.clear();
+  SSAInfo = {};
   FailureCount = 0;
 }
 

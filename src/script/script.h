@@ -107,9 +107,7 @@ class TScript {
   TStringList StatusNames;
   std::array<std::string, kFieldCount> FieldNames;
   TScriptItem TemplateItem;
-  // The [Script Info] entries of a SubStation source that change how it renders ("PlayResX: 1280",
-  // "WrapStyle: 0" ...), as read: positions and sizes in its events and styles count in them.
-  TStringList SSAScriptInfo;
+  TSubStationInfo SSAInfo;
   int32_t LastUID = 0;
   // How many LogFailure reports the current file made; ClearScript resets it.
   int32_t FailureCount = 0;
