@@ -20,6 +20,7 @@
 #include "drop_button.h"
 #include "frontend/text_encoding.h"
 #include "main_form.h"
+#include "timeline_window.h"
 
 namespace lanternix::gui {
 
@@ -124,6 +125,10 @@ void TMainForm::CreateSettingsBox() {
                            "НЕ объединять пересекающиеся по времени субтитры для SRT",
                            "Сохранять теги курсива, жирного и цвета в SRT"})
     cbSettings->AddEntry(QString::fromUtf8(name), false);
+  // An open timeline view shows what the merge settings of the moment make.
+  connect(cbSettings, &TCheckList::CheckChanged, this, [this] {
+    for (TTimelineWindow* view : findChildren<TTimelineWindow*>()) view->SetWriteOptions(WriteOptionsOf(Settings()));
+  });
   Label2 = MakeLabel(gbN1, "Label2", {8, 136}, "Разрешение видео (S2K):");
   edXSize = MakeEdit(gbN1, "edXSize", {160, 132, 33, 21}, "320");
   Label1 = MakeLabel(gbN1, "Label1", {200, 136}, "X");

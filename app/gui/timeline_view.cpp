@@ -47,11 +47,16 @@ QString TimeText(int32_t ms) {
   return h > 0 ? QStringLiteral("%1:").arg(h) + rest : rest;
 }
 
-TTimelineView::TTimelineView(const TTimelineModel& model, QWidget* parent) : QWidget(parent), Model_(model) {
+TTimelineView::TTimelineView(const TTimelineModel& model, QWidget* parent) : QWidget(parent), Model_(&model) {
   setObjectName("TimelineView");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setMinimumSize(kTitleWidth + 200, kAxisHeight + 2 * kRowHeight);
+}
+
+void TTimelineView::SetModel(const TTimelineModel& model) {
+  Model_ = &model;
+  ScrollTo(ViewStart_, ScrollY_);
 }
 
 QSize TTimelineView::sizeHint() const { return {900, std::min(ContentHeight(), 600)}; }
@@ -66,18 +71,18 @@ double TTimelineView::TimeAt(double x) const { return ViewStart_ + (x - kTitleWi
 
 int TTimelineView::LaneTop(size_t lane) const {
   int top = kAxisHeight - ScrollY_;
-  for (size_t k = 0; k < lane; ++k) top += static_cast<int>(Model_.Lanes()[k].Rows.size()) * kRowHeight + kLaneGap;
+  for (size_t k = 0; k < lane; ++k) top += static_cast<int>(Model_->Lanes()[k].Rows.size()) * kRowHeight + kLaneGap;
   return top;
 }
 
 int TTimelineView::ContentHeight() const {
-  return kAxisHeight + Model_.RowCount() * kRowHeight + static_cast<int>(Model_.Lanes().size()) * kLaneGap;
+  return kAxisHeight + Model_->RowCount() * kRowHeight + static_cast<int>(Model_->Lanes().size()) * kLaneGap;
 }
 
 // Nothing scrolls out past the ends: a little room before 0 and after the last bar at most.
 void TTimelineView::ScrollTo(double viewStart, int scrollY) {
   const double span = BarsWidth() * Scale_;
-  ViewStart_ = std::clamp(viewStart, -span / 2, std::max(Model_.LastTime() - span / 2, 0.0));
+  ViewStart_ = std::clamp(viewStart, -span / 2, std::max(Model_->LastTime() - span / 2, 0.0));
   ScrollY_ = std::clamp(scrollY, 0, std::max(ContentHeight() - height(), 0));
   update();
 }
@@ -87,8 +92,8 @@ void TTimelineView::ScrollTo(double viewStart, int scrollY) {
 void TTimelineView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!SpanShown_) {
-    const double first = Model_.FirstTime();
-    ShowSpan(std::max(first - 1000, 0.0), std::min(Model_.LastTime() - first + 2000.0, 60000.0));
+    const double first = Model_->FirstTime();
+    ShowSpan(std::max(first - 1000, 0.0), std::min(Model_->LastTime() - first + 2000.0, 60000.0));
   }
   ScrollTo(ViewStart_, ScrollY_);
 }
@@ -102,7 +107,7 @@ void TTimelineView::wheelEvent(QWheelEvent* event) {
   const double x = event->position().x();
   const double pinned = TimeAt(x);
   // Out to the whole file in a view, in to half a millisecond a pixel.
-  const double coarsest = std::max(2.0 * (Model_.LastTime() + 1000) / BarsWidth(), kFinestScale);
+  const double coarsest = std::max(2.0 * (Model_->LastTime() + 1000) / BarsWidth(), kFinestScale);
   Scale_ = std::clamp(Scale_ / std::pow(kZoomStep, notches), kFinestScale, coarsest);
   ScrollTo(pinned - (x - kTitleWidth) * Scale_, ScrollY_);
   event->accept();
@@ -131,7 +136,7 @@ void TTimelineView::mouseReleaseEvent(QMouseEvent* event) {
 
 std::pair<int, int> TTimelineView::BarAt(QPoint at) const {
   if (at.x() < kTitleWidth || at.y() < kAxisHeight) return {-1, -1};
-  const auto& lanes = Model_.Lanes();
+  const auto& lanes = Model_->Lanes();
   // A bar drawn a pixel wide is found within two pixels of it.
   const double slack = 2 * Scale_;
   const double time = TimeAt(at.x() + 0.5);
@@ -160,7 +165,7 @@ std::pair<int, int> TTimelineView::BarAt(QPoint at) const {
 QString TTimelineView::ToolTipAt(QPoint at) const {
   const auto [lane, bar] = BarAt(at);
   if (bar < 0) return {};
-  const TBar& b = Model_.Lanes()[static_cast<size_t>(lane)].Bars[static_cast<size_t>(bar)];
+  const TBar& b = Model_->Lanes()[static_cast<size_t>(lane)].Bars[static_cast<size_t>(bar)];
   return TimeText(b.Start) + QStringLiteral(" – ") + TimeText(b.End) + "\n" +
          FromUtf8(b.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
@@ -182,7 +187,7 @@ void TTimelineView::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().base());
   DrawnBars_ = 0;
-  const auto& lanes = Model_.Lanes();
+  const auto& lanes = Model_->Lanes();
   for (size_t l = 0; l < lanes.size(); ++l) {
     const int top = LaneTop(l);
     const int bottom = top + static_cast<int>(lanes[l].Rows.size()) * kRowHeight;

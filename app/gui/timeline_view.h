@@ -22,6 +22,8 @@ class TTimelineView : public QWidget {
   static constexpr int kLaneGap = 8;
 
   TTimelineView(const TTimelineModel& model, QWidget* parent);
+  // Another model of the same file: the view stays where it is.
+  void SetModel(const TTimelineModel& model);
 
   // Milliseconds per pixel, and the time at the left edge of the bars.
   double Scale() const { return Scale_; }
@@ -57,7 +59,7 @@ class TTimelineView : public QWidget {
   void PaintLane(QPainter& painter, const TLane& lane, int top);
   void PaintRow(QPainter& painter, const TLane& lane, const std::vector<int32_t>& row, QRect band);
 
-  const TTimelineModel& Model_;
+  const TTimelineModel* Model_;
   double Scale_ = 10;
   double ViewStart_ = 0;
   int ScrollY_ = 0;

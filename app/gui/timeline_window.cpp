@@ -30,17 +30,24 @@ TTimelineWindow::TTimelineWindow(const std::string& path, const TConvertSettings
   const TWriteOptions options = WriteOptionsOf(settings);
   Model_ = std::make_unique<TTimelineModel>(File_->Script, options);
 
-  View_ = new TTimelineView(*Model_, this);            // owned by the window
-  auto* summary = new QLabel(Summary(options), this);  // owned by the window
-  summary->setObjectName("TimelineSummary");
+  View_ = new TTimelineView(*Model_, this);  // owned by the window
+  Summary_ = new QLabel(Summary(options), this);  // owned by the window
+  Summary_->setObjectName("TimelineSummary");
   // What reading reported is a hover away: a long log would push the timeline out.
-  if (!File_->Log.empty()) summary->setToolTip(DecodeLogText(File_->Log));
+  if (!File_->Log.empty()) Summary_->setToolTip(DecodeLogText(File_->Log));
   auto* layout = new QVBoxLayout(this);  // owned by the window
   layout->setContentsMargins(4, 4, 4, 4);
   layout->setSpacing(4);
   layout->addWidget(View_, 1);
-  layout->addWidget(summary);
+  layout->addWidget(Summary_);
   resize(900, std::clamp(View_->sizeHint().height() + 40, 240, 640));
+}
+
+void TTimelineWindow::SetWriteOptions(const TWriteOptions& options) {
+  auto model = std::make_unique<TTimelineModel>(File_->Script, options);
+  View_->SetModel(*model);
+  Model_ = std::move(model);
+  Summary_->setText(Summary(options));
 }
 
 TTimelineWindow::~TTimelineWindow() = default;

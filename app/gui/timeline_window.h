@@ -14,6 +14,12 @@ namespace lanternix::gui {
 
 class TTimelineView;
 
+}  // namespace lanternix::gui
+
+class QLabel;
+
+namespace lanternix::gui {
+
 class TTimelineWindow : public QWidget {
   Q_OBJECT
 
@@ -21,6 +27,9 @@ class TTimelineWindow : public QWidget {
   // The file is read here, with the reading settings of settings.
   TTimelineWindow(const std::string& path, const TConvertSettings& settings, QWidget* parent);
   ~TTimelineWindow() override;
+
+  // The entries are made afresh with other merge settings.
+  void SetWriteOptions(const TWriteOptions& options);
 
   const TTimelineModel& Model() const { return *Model_; }
   TTimelineView& View() const { return *View_; }
@@ -32,6 +41,7 @@ class TTimelineWindow : public QWidget {
   std::unique_ptr<TFileView> File_;
   std::unique_ptr<TTimelineModel> Model_;
   TTimelineView* View_ = nullptr;
+  QLabel* Summary_ = nullptr;
 };
 
 }  // namespace lanternix::gui

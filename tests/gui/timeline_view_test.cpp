@@ -45,9 +45,10 @@ char* toString(const TEntry& e) {
 }
 
 // What the SubRip writer wrote, read back.
-std::vector<TEntry> WrittenEntries(const TScript& script, const lanternix::TWriteOptions& options) {
+std::vector<TEntry> WrittenEntries(const TScript& script, const lanternix::TWriteOptions& options,
+                                   int32_t classNo = 1) {
   TScript written;
-  lanternix::LoadSRT(written, lanternix::SplitLines(lanternix::BuildSRTText(script, options, 1)), {});
+  lanternix::LoadSRT(written, lanternix::SplitLines(lanternix::BuildSRTText(script, options, classNo)), {});
   std::vector<TEntry> entries;
   for (int32_t k = 0; k < written.Count(); ++k) {
     const auto& item = written.Item(k);
@@ -143,6 +144,34 @@ class TTimelineViewTest : public QObject {
     }
     // Three items at once at 3 s: three rows on the items' lane.
     QCOMPARE(LaneOf(windows.first()->Model(), TLane::TKind::Items).Rows.size(), size_t{3});
+  }
+
+  // Each class its own lanes; ticking a merge option redraws the open view.
+  void EveryClassAndEveryOptionChangeIsShown() {
+    TMainForm form;
+    const QString path = Fixture("../../data/driver/two_classes.smi");
+    form.AddFileToList(path);
+    form.findChild<TCheckList*>("cblFiles")->setCurrentRow(0);
+    form.findChild<QPushButton*>("btView")->click();
+    const TTimelineWindow& window = *form.findChild<TTimelineWindow*>();
+    const auto file = lanternix::ReadFileForView(path.toStdString(), form.Settings());
+    QCOMPARE(file->Script.ClassCount, 2);
+    std::vector<std::string> titles;
+    for (const TLane& lane : window.Model().Lanes()) titles.push_back(lane.Title);
+    QCOMPARE(titles, (std::vector<std::string>{"ENCC", "RUCC", "SRT: ENCC", "SRT: RUCC"}));
+    for (int32_t classNo : {1, 2})
+      QCOMPARE(Listed(window.Model().Lanes()[static_cast<size_t>(classNo + 1)]),
+               WrittenEntries(file->Script, lanternix::WriteOptionsOf(form.Settings()), classNo));
+
+    TMainForm overlaps;
+    TTimelineWindow& view = *OpenView(overlaps);
+    auto* options = overlaps.findChild<TCheckList*>("cbSettings");
+    options->SetChecked(lanternix::kOptNoMergeSRT, true);
+    QCOMPARE(Listed(LaneOf(view.Model(), TLane::TKind::Output)).size(), size_t{7});
+    QVERIFY(view.findChild<QLabel*>("TimelineSummary")->text().contains(QStringLiteral("без объединения")));
+    options->SetChecked(lanternix::kOptNoMergeSRT, false);
+    options->SetChecked(lanternix::kOptReverseMerge, true);
+    QVERIFY(Listed(LaneOf(view.Model(), TLane::TKind::Output))[2].Text.starts_with("Третий"));
   }
 
   void TheButtonWantsOneReadableEntry() {
