@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <ranges>
 
 namespace lanternix::gui {
 
@@ -50,7 +51,6 @@ QString TimeText(int32_t ms) {
 TTimelineView::TTimelineView(const TTimelineModel& model, QWidget* parent) : QWidget(parent), Model_(&model) {
   setObjectName("TimelineView");
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setMouseTracking(true);
   setMinimumSize(kTitleWidth + 200, kAxisHeight + 2 * kRowHeight);
 }
 
@@ -218,10 +218,15 @@ void TTimelineView::PaintLane(QPainter& painter, const TLane& lane, int top) {
   const int rows = static_cast<int>(lane.Rows.size());
   painter.fillRect(QRect(kTitleWidth, top, width(), rows * kRowHeight),
                    output ? palette().alternateBase() : palette().base());
-  for (int r = 0; r < rows; ++r)
+  // A lane of a thousand overlapping items is a thousand rows: only those in sight are searched.
+  const int firstRow = std::max((kAxisHeight - top) / kRowHeight, 0);
+  const int lastRow = std::min((height() - top) / kRowHeight + 1, rows);
+  for (int r = firstRow; r < lastRow; ++r)
     PaintRow(painter, lane, lane.Rows[static_cast<size_t>(r)],
              QRect(kTitleWidth, top + r * kRowHeight, BarsWidth(), kRowHeight));
-  const QRect title(0, top, kTitleWidth, rows * kRowHeight);
+  // The title stays in sight while the lane is scrolled through.
+  const int titleTop = std::max(top, kAxisHeight);
+  const QRect title(0, titleTop, kTitleWidth, top + rows * kRowHeight - titleTop);
   painter.fillRect(title, palette().window());
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(title.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
@@ -236,26 +241,34 @@ void TTimelineView::PaintRow(QPainter& painter, const TLane& lane, const std::ve
   const auto to = static_cast<int32_t>(std::ceil(TimeAt(width()))) + 1;
   const auto [first, last] = TTimelineModel::InSight(lane, row, from, to);
   int drawnTo = std::numeric_limits<int>::min();  // the pixel column the last bar reached
-  for (size_t k = first; k < last; ++k) {
+  const auto rightOf = [&](size_t k) {
+    return std::min(static_cast<int>(std::ceil(XOf(lane.Bars[static_cast<size_t>(row[k])].End))), width() + 1);
+  };
+  for (size_t k = first; k < last;) {
     const TBar& bar = lane.Bars[static_cast<size_t>(row[k])];
-    const int x1 = std::max(static_cast<int>(std::floor(XOf(bar.Start))), kTitleWidth - 1);
-    const int x2 = std::min(static_cast<int>(std::ceil(XOf(bar.End))), width() + 1);
-    if (x2 <= drawnTo) continue;  // within a column already drawn
-    const QRect box(std::max(x1, drawnTo), band.top() + 2, std::max(x2 - std::max(x1, drawnTo), 1), band.height() - 3);
+    const int x1 = std::max(static_cast<int>(std::floor(XOf(bar.Start))), std::max(drawnTo, kTitleWidth - 1));
+    const QRect box(x1, band.top() + 2, std::max(rightOf(k) - x1, 1), band.height() - 3);
     drawnTo = box.right() + 1;
     ++DrawnBars_;
     painter.fillRect(box, fill);
-    if (box.width() < 3) continue;
-    painter.setPen(kBarEdge);
-    painter.drawRect(box.adjusted(0, 0, -1, -1));
-    if (box.width() < kMinLabelWidth) continue;
-    const QRect inside = box.adjusted(3, 0, -3, 0);
-    painter.setPen(Qt::black);
-    const QString label = painter.fontMetrics().elidedText(FromUtf8(OneLine(bar.Text)), Qt::ElideRight, inside.width());
-    if (label.size() < 2 && !bar.Text.empty() && label != FromUtf8(bar.Text))
-      continue;  // an ellipsis alone says nothing
-    painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+    if (box.width() >= 3) {
+      painter.setPen(kBarEdge);
+      painter.drawRect(box.adjusted(0, 0, -1, -1));
+    }
+    if (box.width() >= kMinLabelWidth) PaintLabel(painter, box.adjusted(3, 0, -3, 0), bar.Text);
+    // Zoomed out, thousands of bars share a column: the next one drawn is
+    // the first that reaches past this one, found by search, not by walking.
+    const auto later = std::views::iota(k + 1, last);
+    const auto next = std::ranges::partition_point(later, [&](size_t j) { return rightOf(j) <= drawnTo; });
+    k = next == later.end() ? last : *next;
   }
+}
+
+void TTimelineView::PaintLabel(QPainter& painter, QRect inside, const std::string& text) const {
+  const QString label = painter.fontMetrics().elidedText(FromUtf8(OneLine(text)), Qt::ElideRight, inside.width());
+  if (label.size() < 2 && label != FromUtf8(text)) return;  // an ellipsis alone says nothing
+  painter.setPen(Qt::black);
+  painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
 }
 
 }  // namespace lanternix::gui

@@ -58,6 +58,7 @@ class TTimelineView : public QWidget {
   void PaintAxis(QPainter& painter) const;
   void PaintLane(QPainter& painter, const TLane& lane, int top);
   void PaintRow(QPainter& painter, const TLane& lane, const std::vector<int32_t>& row, QRect band);
+  void PaintLabel(QPainter& painter, QRect inside, const std::string& text) const;
 
   const TTimelineModel* Model_;
   double Scale_ = 10;
