@@ -61,5 +61,26 @@ TEST(SSACli, CorpusSamplesToSubRipKeepEveryEvent) {
   }
 }
 
+// Every real v4+ file converts to SubRip, SSA and ASS, each output holding its events.
+TEST(ASSCli, CorpusConvertsToSubRipSSAAndASS) {
+  const std::string corpus = CorpusDir("ass");
+  if (corpus.empty()) GTEST_SKIP() << "corpus not present";
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    TempDir out;
+    const RunResult r = RunCli({"-q", "-t", "srt,ssa,ass", "-o", out.Path().string(), entry.path().string()});
+    EXPECT_EQ(r.ExitCode, 0) << entry.path() << "\n" << r.Err;
+    const std::string stem = out / entry.path().stem().string();
+    size_t dialogues = 0;
+    for (const std::string& line : SplitLines(ReadFile(entry.path().string())))
+      dialogues += line.rfind("Dialogue:", 0) == 0;
+    for (const char* extension : {".ssa", ".ass"}) {
+      size_t written = 0;
+      for (const std::string& line : SplitLines(ReadFile(stem + extension))) written += line.rfind("Dialogue:", 0) == 0;
+      EXPECT_EQ(written, dialogues) << entry.path() << " as " << extension;
+    }
+    EXPECT_TRUE(std::filesystem::exists(stem + ".srt")) << entry.path();
+  }
+}
+
 }  // namespace
 }  // namespace lanternix::test
