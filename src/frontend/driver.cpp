@@ -485,7 +485,8 @@ void TBatchDriver::Write(const TOutput& output) {
   try {
     std::string text = output.Build(Script_, options, output.ClassNo);
     if (text.empty()) return;  // the format has nothing to show
-    const std::string encoding = output.Format->Encoding ? output.Format->Encoding : OutputEncoding();
+    const std::string encoding =
+        CanonicalEncodingName(output.Format->Encoding ? output.Format->Encoding : OutputEncoding());
     const TEncodedText encoded = EncodeText(std::move(text), encoding, OutputMarked());
     Store(path, encoded.Bytes);
     RunOutputs_[OutputKey(path)] = source;

@@ -1,0 +1,144 @@
+// Encodings end to end, against ffmpeg and iconv: real files of known
+// encodings are read as ffmpeg reads them when told the encoding, and what
+// we write ffmpeg reads without being told.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/timed_text_util.h"
+#include "script/text.h"
+#include "support/test_util.h"
+
+namespace lanternix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each shown line with its start, as both must agree on them.
+using TShownLines = std::set<std::pair<int32_t, std::string>>;
+
+TShownLines LinesOf(const std::vector<TShownText>& entries) {
+  TShownLines lines;
+  for (const auto& e : entries)
+    for (const std::string& line : SplitLines(e.Text)) lines.insert({e.Start, line});
+  return lines;
+}
+
+// The lines alone, blanks run together: formats differ in how precisely
+// they keep times, and SAMI is HTML, where blanks collapse.
+std::set<std::string> TextsOf(const std::vector<TShownText>& entries) {
+  std::set<std::string> texts;
+  for (const auto& [start, line] : LinesOf(entries)) {
+    std::string text;
+    for (char c : line)
+      if (c != ' ' || text.empty() || text.back() != ' ') text += c;
+    texts.insert(text);
+  }
+  return texts;
+}
+
+struct TCorpusCase {
+  const char* File;
+  const char* Charset;  // for ffmpeg; null where ffmpeg finds it by the byte-order mark
+};
+
+const TCorpusCase kCorpus[] = {
+    {"srt/subtitleedit__auto_detect_windows-1251.srt", "CP1251"},
+    {"srt/subtitleedit__auto_detect_windows-1250.srt", "CP1250"},
+    {"srt/pysrt__windows-1252.srt", "CP1252"},
+    {"srt/pysrt__bom-utf-16-le.srt", nullptr},
+    {"srt/pysrt__bom-utf-16-be.srt", nullptr},
+    {"smi/cpm0722__cp949-13.smi", "CP949"},
+    {"ssa/subtitlesparser__HP2.ssa", "CP1252"},
+};
+
+std::vector<TShownText> FfmpegReadsSource(const TCorpusCase& c) {
+  const std::vector<std::string> options =
+      c.Charset == nullptr ? std::vector<std::string>() : std::vector<std::string>{"-sub_charenc", c.Charset};
+  return FfmpegShownTexts(CorpusDir(c.File), options);
+}
+
+// The one output of a one-class source.
+std::string OnlyOutput(const TempDir& out) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(out.Path())) files.push_back(entry.path().string());
+  EXPECT_EQ(files.size(), 1u);
+  return files.empty() ? std::string() : files.front();
+}
+
+TEST(EncodingFfmpegPeer, CorpusFilesReadAsFfmpegReadsThemInTheirEncoding) {
+  if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not on the PATH";
+  if (CorpusDir("").empty()) GTEST_SKIP() << "the corpus of public samples is absent";
+  for (const auto& c : kCorpus) {
+    TempDir out;
+    const RunResult r = RunCli({"-q", "-t", "srt", "--no-merge", "-o", out.Path().string(), CorpusDir(c.File)});
+    EXPECT_EQ(r.ExitCode, 0) << c.File << "\n" << r.Err;
+    const TShownLines peer = LinesOf(FfmpegReadsSource(c));
+    EXPECT_FALSE(peer.empty()) << c.File;
+    EXPECT_EQ(LinesOf(ShownTexts(ReadFile(OnlyOutput(out)))), peer) << c.File;
+  }
+}
+
+// Without -sub_charenc ffmpeg takes UTF-8 and rejects anything else.
+TEST(EncodingFfmpegPeer, OurOutputsNeedNoCharsetOption) {
+  if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not on the PATH";
+  if (CorpusDir("").empty()) GTEST_SKIP() << "the corpus of public samples is absent";
+  for (const auto& c : kCorpus) {
+    if (c.Charset == nullptr) continue;
+    const std::set<std::string> want = TextsOf(FfmpegReadsSource(c));
+    for (const char* format : {"srt", "ssa", "smi", "rt"}) {
+      TempDir out;
+      const RunResult r = RunCli({"-q", "-t", format, "--no-merge", "-o", out.Path().string(), CorpusDir(c.File)});
+      EXPECT_EQ(r.ExitCode, 0) << c.File << " to " << format << "\n" << r.Err;
+      const std::string output = OnlyOutput(out);
+      const RunResult peer = test::Run({"ffmpeg", "-nostdin", "-v", "error", "-i", output, "-f", "srt", "-"});
+      EXPECT_EQ(peer.Err.find("Invalid UTF-8"), std::string::npos) << c.File << " to " << format << ": " << peer.Err;
+      EXPECT_EQ(TextsOf(ShownTexts(peer.Out)), want) << c.File << " to " << format;
+    }
+  }
+}
+
+TEST(EncodingCli, ACodePageOutputIsIconvOfTheUtf8Output) {
+  if (!HaveProgram("iconv")) GTEST_SKIP() << "iconv is not on the PATH";
+  const std::string source = CorpusDir("srt/subtitleedit__auto_detect_windows-1251.srt");
+  if (source.empty()) GTEST_SKIP() << "the corpus of public samples is absent";
+  TempDir utf8, cp1251;
+  RunResult r = RunCli({"-q", "-t", "srt,ssa", "-o", utf8.Path().string(), source});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  r = RunCli({"-q", "-t", "srt,ssa", "--output-encoding", "windows-1251", "-o", cp1251.Path().string(), source});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  for (const char* name : {"subtitleedit__auto_detect_windows-1251.srt", "subtitleedit__auto_detect_windows-1251.ssa"}) {
+    const RunResult converted = test::Run({"iconv", "-f", "UTF-8", "-t", "CP1251", utf8 / name});
+    ASSERT_EQ(converted.ExitCode, 0) << name;
+    EXPECT_TRUE(ReadFile(cp1251 / name) == converted.Out) << name;
+  }
+}
+
+TEST(EncodingCli, ACharacterTheCodePageLacksFailsTheFile) {
+  TempDir in, out;
+  WriteFile(in / "mixed.srt", CrLf({"1", "00:00:01,000 --> 00:00:02,000", "Привет", "", "2",
+                                    "00:00:03,000 --> 00:00:04,000", "日本", ""}));
+  const RunResult r = RunCli({"-q", "--output-encoding", "cp1251", "-o", out.Path().string(), in / "mixed.srt"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find("Cannot write 2 characters in windows-1251: written as \"?\", the first in line 7"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_NE(ReadFile(out / "mixed.srt").find("\r\n??\r\n"), std::string::npos);
+}
+
+// A subtitle editor's byte-order mark is no part of the first entry's number.
+TEST(EncodingCli, AByteOrderMarkIsNotText) {
+  TempDir in, out;
+  WriteFile(in / "marked.srt", "\xEF\xBB\xBF" + CrLf({"1", "00:00:01,000 --> 00:00:02,000", "Hello", ""}));
+  const RunResult r = RunCli({"-q", "-o", out.Path().string(), in / "marked.srt"});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(ReadFile(out / "marked.srt"), CrLf({"1", "00:00:01,000 --> 00:00:02,000", "Hello", ""}));
+}
+
+}  // namespace
+}  // namespace lanternix::test
