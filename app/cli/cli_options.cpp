@@ -158,36 +158,42 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
       ->type_name("FORMAT");
   app.add_flag("-n,--no-clobber", raw.NoClobber,
                "leave output files that exist as they are (default: replace them)");
-  app.add_flag("--keep-ext", raw.KeepExt, "keep the source extension in output names (movie.srt.srt)");
-  app.add_flag("--no-split", raw.NoSplit, "write one SAMI or Lanternix file for all classes");
-  app.add_flag("--reverse-merge", raw.ReverseMerge, "reverse the order in which overlapping subtitles merge");
-  app.add_flag("--no-merge", raw.NoMerge, "do not merge overlapping subtitles in SubRip and WebVTT output");
-  app.add_flag("--srt-tags", raw.SRTTags, "keep italic, bold, underline and font colour tags in SubRip output");
+  app.add_flag("--keep-ext", raw.KeepExt,
+               "keep the source extension in output names: movie.srt.srt (default: movie.srt)");
+  app.add_flag("--no-split", raw.NoSplit,
+               "write one SAMI or Lanternix file for all classes (default: one per class)");
+  app.add_flag("--reverse-merge", raw.ReverseMerge,
+               "join the texts of overlapping subtitles in reverse order (default: in the order they come)");
+  app.add_flag("--no-merge", raw.NoMerge,
+               "do not merge overlapping subtitles in SubRip and WebVTT output (default: merged)");
+  app.add_flag("--srt-tags", raw.SRTTags,
+               "keep italic, bold, underline and font colour tags in SubRip output (default: plain text)");
   app.add_option("--shift", options.Settings.TimeShift,
                  "move every time by TIME: milliseconds or [-]hh:mm:ss.mmm, e.g. -1500 or 0:01:02.5 (default 0)")
       ->type_name("TIME");
   app.add_option("--fps-from", options.Settings.FpsFrom,
                  "with --fps-to: rescale every time by RATE/--fps-to, for a video of another frame rate (default none)")
       ->type_name("RATE");
-  app.add_option("--fps-to", options.Settings.FpsTo, "the frame rate to rescale to, e.g. 23.976 or 24000/1001")
+  app.add_option("--fps-to", options.Settings.FpsTo, "the frame rate to rescale to, e.g. 23.976 or 24000/1001 (default none)")
       ->type_name("RATE");
   app.add_option("--video-size", raw.VideoSize,
                  "video size; the width is also the RealText window width (default 320x240)")
       ->type_name("WxH");
   app.add_option("--rt-height", raw.RTHeight, "RealText subtitle height (default 40)")->type_name("N");
   app.add_option("--input-encoding", raw.InputEncoding,
-                 "read every file in ENC (windows-1251, UTF-16LE, ...) instead of detecting it")
+                 "read every file in ENC (windows-1251, UTF-16LE, ...) instead of detecting it (default: detected)")
       ->type_name("ENC");
   app.add_option("--output-encoding", raw.OutputEncoding,
                  "write in ENC, or 'source': each file as it was read (default UTF-8)")
       ->type_name("ENC|source");
-  app.add_flag("--bom", raw.Bom, "begin UTF outputs with a byte-order mark");
+  app.add_flag("--bom", raw.Bom, "begin UTF outputs with a byte-order mark (default: none)");
   app.add_option("--fps", raw.Fps, "frames per second of MicroDVD files that state none (default 23.976)")
       ->type_name("N");
-  app.add_option("--log", options.LogFile, "also write the collected log to FILE")->type_name("FILE");
-  app.add_flag("-q,--quiet", options.Quiet, "print no status; the log and errors still go to stderr");
+  app.add_option("--log", options.LogFile, "also write the collected log to FILE (default: stderr only)")->type_name("FILE");
+  app.add_flag("-q,--quiet", options.Quiet,
+               "print no status; the log and errors still go to stderr (default: status on stderr)");
   app.set_version_flag("--version", std::string(LANTERNIX_NAME) + " " + LANTERNIX_VERSION);
-  app.add_option("FILE", options.Files, "subtitle files to convert, in this order")->type_name("");
+  app.add_option("FILE", options.Files, "subtitle files to convert, in this order; - reads standard input")->type_name("");
 }
 
 void Apply(const TRawOptions& raw, TCliOptions& options) {
