@@ -22,27 +22,20 @@ struct TUsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The names --to takes, in the registry's order, joined by separator.
-std::string OutputNames(const char* separator) {
+// The names --to (writers) or --from (readers) takes, in the registry's
+// order, joined by separator.
+std::string FormatNames(bool writers, const char* separator) {
   std::string names;
   for (const TFormat& format : Formats()) {
-    if (!format.Build) continue;
+    if (!(writers ? format.Build != nullptr : format.Read != nullptr)) continue;
     if (!names.empty()) names += separator;
     names += format.Id;
   }
   return names;
 }
 
-// The names --from takes, in the registry's order.
-std::string InputNames() {
-  std::string names;
-  for (const TFormat& format : Formats()) {
-    if (!format.Read) continue;
-    if (!names.empty()) names += ",";
-    names += format.Id;
-  }
-  return names;
-}
+std::string OutputNames(const char* separator) { return FormatNames(true, separator); }
+std::string InputNames() { return FormatNames(false, ","); }
 
 // Every extension a reader takes, each with its dot.
 std::string InputExtensions() {

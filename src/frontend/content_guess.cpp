@@ -25,6 +25,7 @@ bool Has(std::string_view head, std::string_view part) { return head.find(part) 
 // its texts, and a SubRip time line is the plainest of them.
 const TMark kMarks[] = {
     {"vtt", [](std::string_view head) { return head.starts_with("WEBVTT"); }},
+    {"ass", [](std::string_view head) { return Has(head, "[SCRIPT INFO]") && Has(head, "SCRIPTTYPE: V4.00+"); }},
     {"ssa", [](std::string_view head) { return Has(head, "[SCRIPT INFO]"); }},
     {"smi", [](std::string_view head) { return Has(head, "<SAMI"); }},
     {"rt", [](std::string_view head) { return Has(head, "<WINDOW"); }},

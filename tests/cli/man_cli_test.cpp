@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "formats/registry.h"
 #include "support/test_util.h"
 
 namespace lanternix::test {
@@ -37,12 +38,26 @@ TEST(ManPage, InstalledPageRendersWithoutWarnings) {
   EXPECT_NE(shown.Out.find("EXIT STATUS"), std::string::npos);
 }
 
-TEST(ManPage, NamesEveryOptionOfTheHelp) {
+// The page is written by hand: these catch it falling behind the program.
+TEST(ManPage, NamesEveryOptionOfTheHelpAndEveryFormat) {
   std::string source = ReadFile(LANTERNIX_MAN_PAGE);
   for (size_t at = source.find("\\-"); at != std::string::npos; at = source.find("\\-", at)) source.erase(at, 1);
   const std::set<std::string> options = HelpOptions();
   EXPECT_GT(options.size(), 10u);
   for (const std::string& option : options) EXPECT_NE(source.find(option), std::string::npos) << option;
+  // In the lists of -t and --from: "srt," or, last, "s2k.", after a blank or a line end.
+  const auto listed = [&](const std::string& id) {
+    for (const char* before : {" ", "\n"})
+      for (const char* after : {",", "."})
+        if (source.find(before + id + after) != std::string::npos) return true;
+    return false;
+  };
+  for (const TFormat& format : Formats()) {
+    EXPECT_TRUE(listed(format.Id)) << format.Id;
+    if (format.WriteExtension) {
+      EXPECT_NE(source.find(std::string("(") + format.Id + ")"), std::string::npos) << format.Id;
+    }
+  }
 }
 
 // Each option's text, up to the next option, says what it does when not given.

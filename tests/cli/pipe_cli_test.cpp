@@ -69,7 +69,9 @@ struct ContentCase {
 // Every reader, by its content or by --from.
 const ContentCase kContents[] = {
     {"srt/overlaps.srt", "srt", {}},
+    {"webvtt/cue_forms.vtt", "vtt", {}},
     {"ssa/station_overlaps.ssa", "ssa", {}},
+    {"ass/signs_karaoke.ass", "ass", {}},
     {"sami/two_languages.smi", "smi", {}},
     {"realtext/start_at_zero.rt", "rt", {}},
     {"lnx/canonical.lnx", "lnx", {}},
