@@ -64,6 +64,10 @@ void TMainForm::CreateFormatBox() {
   GroupBox2 = Make<QGroupBox>(this, "GroupBox2", {3, 0, 161, 137}, "Преобразовать в формат");
   cbOutFormat = Make<TCheckList>(GroupBox2, "cbOutFormat", {8, 16, 145, 113});
   cbOutFormat->setWhatsThis("Выбор конечного формата субтитров");
+  QStringList readOnly;
+  for (const TFormat& format : Formats())
+    if (!format.Build) readOnly << QString::fromUtf8(format.DisplayName);
+  if (!readOnly.isEmpty()) cbOutFormat->setToolTip("Только читаются: " + readOnly.join(", "));
   for (const TFormat* format : OutputFormats()) cbOutFormat->AddEntry(QString::fromUtf8(format->DisplayName), false);
   connect(cbOutFormat, &TCheckList::CheckChanged, this, &TMainForm::cbOutFormatClickCheck);
 }
@@ -146,33 +150,35 @@ void TMainForm::CreateSettingsBox() {
 // rows of labelled fields, two columns of them, and the box as tall as
 // all of that needs, never shorter than it always was.
 void TMainForm::LayOutSettings() {
-  constexpr int kRowStep = 24, kFieldHeight = 21, kLabelDrop = 4, kLeft = 8, kRight = 328;
+  constexpr int kRowStep = 24, kFieldHeight = 21, kLabelDrop = 4, kLeft = 8, kLeftFields = 160, kRightFields = 384;
   const int listHeight = cbSettings->count() * TCheckList::kRowHeight + 5;
   cbSettings->setGeometry(kLeft, 16, 449, listHeight);
   int y = 16 + listHeight + 7;
   const auto field = [&](QWidget* control, int x, int width) { control->setGeometry(x, y, width, kFieldHeight); };
   const auto label = [&](QLabel* text, int x) { text->move(x, y + kLabelDrop); };
+  // The right column's labels end where its fields begin, whatever their length.
+  const auto rightLabel = [&](QLabel* text) { text->move(kRightFields - 4 - text->width(), y + kLabelDrop); };
 
   label(Label4, kLeft);
-  field(cbInputEncoding, 160, 161);
-  label(Label7, kRight);
-  field(edShift, 384, 73);
+  field(cbInputEncoding, kLeftFields, 161);
+  rightLabel(Label7);
+  field(edShift, kRightFields, 73);
   y += kRowStep;
   label(Label5, kLeft);
-  field(cbOutputEncoding, 160, 161);
-  label(Label8, kRight);
-  field(edFpsFrom, 376, 40);
-  field(edFpsTo, 418, 39);
+  field(cbOutputEncoding, kLeftFields, 161);
+  rightLabel(Label8);
+  field(edFpsFrom, kRightFields, 35);
+  field(edFpsTo, kRightFields + 38, 35);
   y += kRowStep;
   label(Label2, kLeft);
-  field(edXSize, 160, 33);
+  field(edXSize, kLeftFields, 33);
   label(Label1, 200);
   field(edYSize, 216, 33);
-  label(Label6, 264);
-  field(edFps, 400, 49);
+  rightLabel(Label6);
+  field(edFps, kRightFields, 73);
   y += kRowStep;
   label(Label3, kLeft);
-  field(edRTSubHeight, 160, 33);
+  field(edRTSubHeight, kLeftFields, 33);
   y += kFieldHeight + 8;
   gbN1->resize(gbN1->width(), std::max(y, kSettingsHeight));
 }
