@@ -282,7 +282,8 @@ void AppendEntryLines(std::string& out, std::string_view text, bool keepTags) {
 // The time line, the text lines, a blank line.
 void AppendSRTBody(std::string& out, int32_t startTime, int32_t endTime, std::string_view entryText,
                    bool keepTags) {
-  char buf[64];
+  // Room for both missing-time texts, which are longer than any two times.
+  char buf[sizeof kNoStartTime + sizeof kNoEndTime + 16];
   char* const end = buf + sizeof buf;
   out.append(PrintTimeLine(startTime, endTime, end), end);
   AppendEntryLines(out, entryText, keepTags);
