@@ -59,8 +59,8 @@ std::string BuildASSText(const TScript& script, const TWriteOptions& options, in
   AddLine(text, "");
   AddLine(text, "[Events]");
   AddLine(text, kEventsFormat);
-  ForEachTextItem(script, classNo, [&](const TScriptItem& item) {
-    AddLine(text, "Dialogue: " + std::to_string(item.NumericData[0]) + "," + SubStationEventTail(script, item, false));
+  ForEachEvent(script, classNo, [&](const TScriptItem& item, const char* keyword) {
+    AddLine(text, keyword + std::to_string(item.NumericData[0]) + "," + SubStationEventTail(script, item, false));
   });
   AddLine(text, "");
   return text;

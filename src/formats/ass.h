@@ -9,7 +9,8 @@
 
 namespace lanternix {
 
-// The header, every style in v4+ form, one Dialogue line per Text item of classNo.
+// The header, every style in v4+ form, one Dialogue line per Text item of classNo (and a Comment
+// line per SubStation comment).
 std::string BuildASSText(const TScript& script, const TWriteOptions& options, int32_t classNo);
 
 }  // namespace lanternix

@@ -1,8 +1,9 @@
 // SubStation Alpha v4 output: the project defaults as style "Default", one
-// style per group with its own formatting, one Dialogue line per Text item,
-// overlapping or not (no timeline merging here). Styles and events go out with
-// their own values; an event read from a SubStation file goes out with its own
-// text while the document still reads that text the same way.
+// style per group with its own formatting, one Dialogue line per Text item
+// (and a Comment line per comment a SubStation file had), overlapping or not:
+// no timeline merging here. Styles and events go out with their own values; an
+// event read from a SubStation file goes out with its own text while the
+// document still reads that text the same way.
 #include <charconv>
 #include <string>
 
@@ -152,8 +153,8 @@ std::string BuildSSAText(const TScript& script, const TWriteOptions& options, in
   AddLine(text, "");
   AddLine(text, "[Events]");
   AddLine(text, kEventsFormat);
-  ForEachTextItem(script, classNo, [&](const TScriptItem& item) {
-    AddLine(text, std::string("Dialogue: Marked=") + (item.Selected ? "1" : "0") + "," +
+  ForEachEvent(script, classNo, [&](const TScriptItem& item, const char* keyword) {
+    AddLine(text, keyword + std::string("Marked=") + (item.Selected ? "1" : "0") + "," +
                       SubStationEventTail(script, item, true));
   });
   AddLine(text, "");
