@@ -5,11 +5,13 @@
 #include "timeline_view.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStyleFactory>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <memory>
@@ -174,6 +176,21 @@ class TTimelineViewTest : public QObject {
     QVERIFY(Listed(LaneOf(view.Model(), TLane::TKind::Output))[2].Text.starts_with("Третий"));
   }
 
+  // A file gone since it was listed: an empty view that says why.
+  void AFileThatCannotBeReadShowsWhy() {
+    TMainForm form;
+    form.AddFileToList("/nonexistent/gone.srt");
+    form.findChild<TCheckList*>("cblFiles")->setCurrentRow(0);
+    form.findChild<QPushButton*>("btView")->click();
+    const TTimelineWindow& window = *form.findChild<TTimelineWindow*>();
+    QVERIFY(window.Model().Lanes().empty());
+    const QLabel* summary = window.findChild<QLabel*>("TimelineSummary");
+    QVERIFY2(summary->text().contains(QStringLiteral("с ошибками")), qPrintable(summary->text()));
+    QVERIFY2(summary->toolTip().contains("gone.srt"), qPrintable(summary->toolTip()));
+    QImage image(window.View().size(), QImage::Format_RGB32);
+    window.View().render(&image);  // nothing to draw is no failure
+  }
+
   void TheButtonWantsOneReadableEntry() {
     TMainForm form;
     auto* button = form.findChild<QPushButton*>("btView");
@@ -259,6 +276,13 @@ class TTimelineViewTest : public QObject {
              QStringLiteral("00:03.000 – 00:03.500\nВывеска: ВЫХОД\n- Привет!\n- Здравствуй.\nТретий поверх двух"));
     QCOMPARE(view.ToolTipAt({x(8500), outputRow}), QString());  // no entry between 8 and 9 s
     QCOMPARE(view.ToolTipAt({5, outputRow}), QString());        // the lane titles
+
+    // The same text as the tooltip a resting pointer asks for.
+    const QPoint over(x(1500), itemsRow);
+    QHelpEvent help(QEvent::ToolTip, over, view.mapToGlobal(over));
+    QApplication::sendEvent(&view, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), view.ToolTipAt(over));
   }
 
   // However many bars lie in sight, a row draws at most one per pixel column.
