@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 // Enough text for the guess; uchardet is slow on letters, and a film's first
 // minutes speak the same language as the rest.
-constexpr size_t kDetectionSample = 64 * 1024;
+constexpr size_t kDetectionSample = 32 * 1024;
 // The pattern of zero bytes shows within the first lines.
 constexpr size_t kPatternSample = 4096;
 
@@ -71,8 +71,14 @@ size_t FirstInvalidUtf8(std::string_view text, size_t from = 0) {
       i += sizeof word;
     }
     if (i >= n) break;
-    if (Byte(text, i) < 0x80) {
+    const unsigned char lead = Byte(text, i);
+    if (lead < 0x80) {
       ++i;
+      continue;
+    }
+    // Two-byte letters (Cyrillic, Greek, accented Latin) are most of what is not ASCII.
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < n && (Byte(text, i + 1) & 0xC0) == 0x80) {
+      i += 2;
       continue;
     }
     size_t subpart = 0;
@@ -358,6 +364,11 @@ std::optional<TByteTable> SingleByteTable(const std::string& encoding) {
   return table;
 }
 
+char* PutReplacement(char* put) {
+  std::memcpy(put, kReplacementCharacter.data(), kReplacementCharacter.size());
+  return put + kReplacementCharacter.size();
+}
+
 std::string DecodeByTable(std::string_view in, const TByteTable& table, TRepairCount& count) {
   size_t size = 0;
   for (char c : in) {
@@ -372,8 +383,7 @@ std::string DecodeByTable(std::string_view in, const TByteTable& table, TRepairC
     const uint8_t length = table.Length[b];
     if (length == 0) {
       count.Add(i, static_cast<size_t>(put - out.data()));
-      std::memcpy(put, kReplacementCharacter.data(), kReplacementCharacter.size());
-      put += kReplacementCharacter.size();
+      put = PutReplacement(put);
     } else {
       std::memcpy(put, table.Bytes[b].data(), 4);
       put += length;
@@ -383,22 +393,24 @@ std::string DecodeByTable(std::string_view in, const TByteTable& table, TRepairC
   return out;
 }
 
-void AppendUtf8(std::string& out, uint32_t codePoint) {
+// Writes codePoint as UTF-8 at put; the end of what it wrote.
+char* PutUtf8(char* put, uint32_t codePoint) {
   if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
+    *put++ = static_cast<char>(codePoint);
   } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    *put++ = static_cast<char>(0xC0 | (codePoint >> 6));
+    *put++ = static_cast<char>(0x80 | (codePoint & 0x3F));
   } else if (codePoint < 0x10000) {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    *put++ = static_cast<char>(0xE0 | (codePoint >> 12));
+    *put++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    *put++ = static_cast<char>(0x80 | (codePoint & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (codePoint >> 18));
-    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    *put++ = static_cast<char>(0xF0 | (codePoint >> 18));
+    *put++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    *put++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    *put++ = static_cast<char>(0x80 | (codePoint & 0x3F));
   }
+  return put;
 }
 
 // A surrogate without its partner, or an odd byte at the end, is one U+FFFD.
@@ -407,30 +419,34 @@ std::string DecodeUtf16(std::string_view in, bool bigEndian, TRepairCount& count
     const uint32_t first = Byte(in, i), second = Byte(in, i + 1);
     return bigEndian ? (first << 8) | second : (second << 8) | first;
   };
-  std::string out;
-  out.reserve(in.size() + in.size() / 2);
+  // No code unit takes more than three bytes of UTF-8, nor does a pair of
+  // them more than six, nor the odd byte at the end more than U+FFFD's three.
+  std::string out((in.size() / 2 + 1) * 3, '\0');
+  char* const begin = out.data();
+  char* put = begin;
   size_t i = 0;
   while (i + 2 <= in.size()) {
     const uint32_t unit = unitAt(i);
     if (unit < 0xD800 || unit > 0xDFFF) {
-      AppendUtf8(out, unit);
+      put = PutUtf8(put, unit);
       i += 2;
       continue;
     }
     const uint32_t next = unit <= 0xDBFF && i + 4 <= in.size() ? unitAt(i + 2) : 0;
     if (next >= 0xDC00 && next <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+      put = PutUtf8(put, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
       i += 4;
     } else {
-      count.Add(i, out.size());
-      out.append(kReplacementCharacter);
+      count.Add(i, static_cast<size_t>(put - begin));
+      put = PutReplacement(put);
       i += 2;
     }
   }
   if (i < in.size()) {
-    count.Add(i, out.size());
-    out.append(kReplacementCharacter);
+    count.Add(i, static_cast<size_t>(put - begin));
+    put = PutReplacement(put);
   }
+  out.resize(static_cast<size_t>(put - begin));
   return out;
 }
 
