@@ -18,16 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each shown line with its start, as both must agree on them.
-using TShownLines = std::set<std::pair<int32_t, std::string>>;
-
-TShownLines LinesOf(const std::vector<TShownText>& entries) {
-  TShownLines lines;
-  for (const auto& e : entries)
-    for (const std::string& line : SplitLines(e.Text)) lines.insert({e.Start, line});
-  return lines;
-}
-
 // The lines alone, blanks run together: formats differ in how precisely
 // they keep times, and SAMI is HTML, where blanks collapse.
 std::set<std::string> TextsOf(const std::vector<TShownText>& entries) {

@@ -17,16 +17,8 @@ namespace {
 
 // ---- Real public samples --------------------------------------------------
 
-// Each shown line with its start: what both readers must agree on. A
-// multi-language SYNC is one ffmpeg entry but one of our files per class.
-using TShownLines = std::set<std::pair<int32_t, std::string>>;
-
-TShownLines LinesOf(const std::vector<TShownText>& entries) {
-  TShownLines lines;
-  for (const auto& e : entries)
-    for (const std::string& line : SplitLines(e.Text)) lines.insert({e.Start, line});
-  return lines;
-}
+// Shown lines are compared, not entries: a multi-language SYNC is one
+// ffmpeg entry but one of our files per class.
 
 struct CorpusCase {
   const char* file;     // under the corpus

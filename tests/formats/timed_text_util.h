@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,17 @@ inline std::vector<TShownText> ShownTexts(const std::string& srt) {
     i = j;
   }
   return shown;
+}
+
+// Each shown line with its start: what two readers of one file must agree
+// on, however they group lines into entries.
+using TShownLines = std::set<std::pair<int32_t, std::string>>;
+
+inline TShownLines LinesOf(const std::vector<TShownText>& entries) {
+  TShownLines lines;
+  for (const auto& e : entries)
+    for (const std::string& line : SplitLines(e.Text)) lines.insert({e.Start, line});
+  return lines;
 }
 
 // What ffmpeg shows of a subtitle file, read through its SubRip output.
