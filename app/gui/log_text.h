@@ -1,6 +1,5 @@
-// The collected log holds the bytes of the files it came from: UTF-8 from
-// newer files, Windows-1251 from older Russian ones. The log view decodes
-// each line on its own so that a log mixing both stays legible.
+// The collected log is UTF-8: the driver decodes every file before its
+// reader runs, so what the readers quote of a file is UTF-8 too.
 #pragma once
 
 #include <QString>
@@ -9,11 +8,8 @@
 
 namespace lanternix::gui {
 
-// One Windows-1251 byte as a Unicode character.
-char16_t Cp1251ToUnicode(unsigned char byte);
-
-// Bytes as text: each line as UTF-8 when it is valid UTF-8, else as
-// Windows-1251. CR LF and lone CR become LF.
+// Bytes as text: UTF-8, with U+FFFD for what is not. CR LF and lone CR
+// become LF.
 QString DecodeLogText(const std::string& bytes);
 
 }  // namespace lanternix::gui
