@@ -561,6 +561,7 @@ bool TBatchDriver::ReadOnly(const std::string& path) {
   StartRun();
   try {
     LoadFile(path, 0);
+    Retime();
   } catch (const EEntryStopped&) {
     // Logged where it was raised.
   }

@@ -138,9 +138,10 @@ class TBatchDriver {
   TConvertResult Convert();
   // One file dropped onto the convert button.
   void ConvertSingleFile(const std::string& path);
-  // One file read into the document as a conversion reads it, with the
-  // front end's settings, and nothing written. False when reading failed;
-  // the log is in ErrorText(). The document keeps what was read.
+  // One file read into the document and retimed as a conversion does it
+  // before writing, with the front end's settings, and nothing written.
+  // False when that failed; the log is in ErrorText(). The document keeps
+  // what was read.
   bool ReadOnly(const std::string& path);
 
   // All log text collected in this run; it only grows.

@@ -1,5 +1,5 @@
 // One file read for showing, the way a conversion reads it: the same
-// reader, decoding and finish step, with nothing written.
+// reader, decoding, finish step and retiming, with nothing written.
 #pragma once
 
 #include <memory>
@@ -16,7 +16,8 @@ struct TFileView {
   bool Failed = false;  // the file could not be read, or reading stopped
 };
 
-// Only the reading settings (input encoding, frame rate) of settings count.
+// Only the reading and retiming settings (input encoding, frame rate, time
+// shift, rescaling) of settings count.
 std::unique_ptr<TFileView> ReadFileForView(const std::string& path, const TConvertSettings& settings);
 
 }  // namespace lanternix

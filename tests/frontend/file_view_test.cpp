@@ -37,6 +37,20 @@ TEST(ReadFileForView, ReadsDecodesAndFinishesLikeAConversion) {
   EXPECT_EQ(EntriesIn(dir.Path()), 1u) << "nothing may be written";
 }
 
+// What is shown is what would be written: shifted, or not at all for a shift that does not read.
+TEST(ReadFileForView, TimesAreShiftedAsForWriting) {
+  TempDir dir;
+  const std::string path = dir / "in.srt";
+  WriteFile(path, CrLf({"1", "00:00:01,000 --> 00:00:02,000", "Text", ""}));
+  TConvertSettings settings;
+  settings.TimeShift = "1500";
+  EXPECT_EQ(ReadFileForView(path, settings)->Script.Item(0).Time, 2500);
+  settings.TimeShift = "soon";
+  const auto bad = ReadFileForView(path, settings);
+  EXPECT_TRUE(bad->Failed);
+  EXPECT_NE(bad->Log.find("soon"), std::string::npos) << bad->Log;
+}
+
 TEST(ReadFileForView, AFileThatCannotBeReadFailsWithItsReasonInTheLog) {
   TempDir dir;
   TConvertSettings settings;
