@@ -222,7 +222,7 @@ void TMainForm::btConvertClick() {
   EndProgress();
   // Files that were not fully converted stay ticked; say so where one looks.
   if (const size_t failed = Driver_.FailedFiles().size(); failed > 0)
-    StatusLabel_->setText(QStringLiteral("Conversion Completed, %1 file(s) failed: see the log").arg(failed));
+    StatusLabel_->setText(QStringLiteral("%1 file(s) failed: see the log").arg(failed));
   if (ErrMemo->isVisible()) ErrMemo->setPlainText(DecodeLogText(ErrorText()));
 }
 

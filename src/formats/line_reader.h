@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "formats/format.h"
+#include "formats/signature.h"
 #include "script/script.h"
 
 namespace lanternix {
@@ -24,24 +25,6 @@ inline std::string SkippedLine(size_t index, std::string_view line, std::string_
     shown += "...";
   }
   return "Line " + std::to_string(index) + ": " + std::string(why) + ", skipped: \"" + shown + "\"";
-}
-
-// The lines of the start of a file, one after another, the last one maybe
-// cut short; false once none is left.
-inline bool NextHeadLine(std::string_view& head, std::string_view& line) {
-  if (head.empty()) return false;
-  const size_t end = head.find_first_of("\r\n");
-  line = head.substr(0, end);
-  head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
-  return true;
-}
-
-// The first line of the start of a file that holds more than blanks.
-inline std::string_view FirstTextLine(std::string_view head) {
-  std::string_view line;
-  while (NextHeadLine(head, line))
-    if (!TrimView(line).empty()) return TrimView(line);
-  return {};
 }
 
 // Takes a reader's subtitles into the document's one class for the file.

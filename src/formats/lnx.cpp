@@ -2,6 +2,7 @@
 // per item, an end line. Values are neither quoted nor escaped, so a line is
 // a key line when an "=" comes before its first "[#", whatever the value holds.
 #include "formats/lnx.h"
+#include "formats/signature.h"
 
 namespace lanternix {
 
@@ -180,5 +181,7 @@ void LoadLNX(TScript& script, const TStringList& lines, const TReadContext&) {
   }
   if (pending) finish(std::move(pending));
 }
+
+bool LooksLikeLNX(std::string_view head) { return FirstTextLine(head).starts_with("[#STARTING"); }
 
 }  // namespace lanternix

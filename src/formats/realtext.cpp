@@ -87,4 +87,6 @@ std::string BuildRealTextText(const TScript& script, const TWriteOptions& option
   return out + "</center>\r\n</window>\r\n";
 }
 
+bool LooksLikeRealText(std::string_view head) { return PosFromCI("<window", head) > 0; }
+
 }  // namespace lanternix

@@ -39,25 +39,29 @@ constexpr const char* kMPL2Extensions[] = {"mpl2", "mpl"};
 using enum TOutputRule;
 
 const TFormat kFormats[] = {
-    {"lnx", "Lanternix (*.LNX)", "Lanternix v2", kLNXExtensions, "lnx", "", LoadLNX, BuildLNXText, SplitOrAll},
+    {"lnx", "Lanternix (*.LNX)", "Lanternix v2", kLNXExtensions, "lnx", "", LoadLNX, BuildLNXText, SplitOrAll,
+     nullptr, nullptr, LooksLikeLNX},
     {"smi", "SAMI (*.SMI)", "SAMI (Microsoft)", kSAMIExtensions, "smi", "", LoadSAMI, BuildSAMIText,
-     SplitOrMerged, BuildSAMIMultiClassText},
+     SplitOrMerged, BuildSAMIMultiClassText, nullptr, LooksLikeSAMI},
     {"rt", "RealText (*.RT)", "RealPlayer", kRealTextExtensions, "rt", "RT", LoadRealText, BuildRealTextText,
-     ClassesOrAll},
-    {"srt", "SubRipper (*.SRT)", "SRT", kSRTExtensions, "srt", "SRT", LoadSRT, BuildSRTText, EachClass},
+     ClassesOrAll, nullptr, nullptr, LooksLikeRealText},
+    {"srt", "SubRipper (*.SRT)", "SRT", kSRTExtensions, "srt", "SRT", LoadSRT, BuildSRTText, EachClass, nullptr,
+     nullptr, LooksLikeSRT},
     {"vtt", "WebVTT (*.VTT)", "WebVTT", kWebVTTExtensions, "vtt", "VTT", LoadWebVTT, BuildWebVTTText, EachClass,
-     nullptr, "UTF-8"},
+     nullptr, "UTF-8", LooksLikeWebVTT},
     {"js", "JacoSub (*.JS)", "JacoSub", kJacoSubExtensions, nullptr, "JS", LoadJacoSub, nullptr, EachClass},
     {"ssa", "SubStation Alpha (*.SSA)", "SubStation Alpha", kSSAExtensions, "ssa", "SSA", LoadSSA, BuildSSAText,
-     EachClass},
+     EachClass, nullptr, nullptr, LooksLikeSSA},
     {"ass", "Advanced SSA (*.ASS)", "Advanced SubStation Alpha", kASSExtensions, "ass", "ASS", LoadSSA, BuildASSText,
-     EachClass},
+     EachClass, nullptr, nullptr, LooksLikeASS},
     {"zeg", "ZeroG (*.ZEG)", "ZeroG", kZeroGExtensions, nullptr, "ZEG", LoadZeroG, nullptr, EachClass},
     {"s2k", "Sasami 2000 (*.S2K)", "Sasami 2000", {}, "s2k", "", nullptr, BuildS2KText, EachClass},
-    {"microdvd", "MicroDVD (*.SUB)", "MicroDVD", kSubExtensions, nullptr, "SUB", LoadMicroDVD, nullptr, EachClass},
+    {"microdvd", "MicroDVD (*.SUB)", "MicroDVD", kSubExtensions, nullptr, "SUB", LoadMicroDVD, nullptr, EachClass,
+     nullptr, nullptr, LooksLikeMicroDVD},
     {"subviewer", "SubViewer 2 (*.SUB)", "SubViewer 2", kSubExtensions, nullptr, "SUB", LoadSubViewer, nullptr,
-     EachClass},
-    {"mpl2", "MPL2 (*.MPL2)", "MPL2", kMPL2Extensions, nullptr, "MPL", LoadMPL2, nullptr, EachClass},
+     EachClass, nullptr, nullptr, LooksLikeSubViewer},
+    {"mpl2", "MPL2 (*.MPL2)", "MPL2", kMPL2Extensions, nullptr, "MPL", LoadMPL2, nullptr, EachClass, nullptr,
+     nullptr, LooksLikeMPL2},
 };
 
 // From the last "." of the file name on, without the dot; empty without one.
@@ -78,13 +82,33 @@ const TFormat* FindFormat(std::string_view id) {
   return nullptr;
 }
 
-const TFormat* ReaderForPath(std::string_view path) {
+const TFormat* ReaderForPath(std::string_view path) { return ReaderFor(path, {}); }
+
+const TFormat* ReaderFor(std::string_view path, std::string_view head) {
   const std::string_view extension = ExtensionOf(path);
   if (extension.empty()) return nullptr;
+  const TFormat* first = nullptr;
+  for (const TFormat& format : kFormats) {
+    if (!format.Read) continue;
+    for (const char* readable : format.ReadExtensions) {
+      if (!SameText(extension, readable)) continue;
+      if (format.Signature && format.Signature(head)) return &format;
+      if (!first) first = &format;
+    }
+  }
+  return first;
+}
+
+const TFormat* ReaderByContent(std::string_view head, const TFormat* except) {
   for (const TFormat& format : kFormats)
-    for (const char* readable : format.ReadExtensions)
-      if (format.Read && SameText(extension, readable)) return &format;
+    if (format.Read && (!except || format.Read != except->Read) && format.Signature && format.Signature(head))
+      return &format;
   return nullptr;
+}
+
+std::string FormatName(const TFormat& format) {
+  const std::string_view name = format.DisplayName;
+  return std::string(name.substr(0, name.find(" (")));
 }
 
 void ReadScript(const TFormat& format, TScript& script, const TStringList& lines,

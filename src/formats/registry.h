@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "formats/format.h"
+#include "formats/signature.h"
 
 namespace lanternix {
 
@@ -34,6 +35,7 @@ struct TFormat {
   // The one encoding the format allows, whatever the run asks for (WebVTT
   // is UTF-8 by definition); nullptr: the run's output encoding.
   const char* Encoding = nullptr;
+  TSignatureFunction Signature = nullptr;  // nullptr: not told by its content
 };
 
 std::span<const TFormat> Formats();
@@ -41,6 +43,15 @@ std::span<const TFormat> Formats();
 const TFormat* FindFormat(std::string_view id);
 // The reader of a path's extension (any letter case), or nullptr.
 const TFormat* ReaderForPath(std::string_view path);
+// The reader for a file of that path whose text begins with head: among
+// the readers of its extension (any letter case) the first whose signature
+// head matches, else the first of them; nullptr when none reads the extension.
+const TFormat* ReaderFor(std::string_view path, std::string_view head);
+// The first reader whose signature head matches, passing over except's
+// reader (two rows may share one: SubStation Alpha of both versions); or nullptr.
+const TFormat* ReaderByContent(std::string_view head, const TFormat* except = nullptr);
+// The format's name for messages: its list entry without the extensions ("SubRipper").
+std::string FormatName(const TFormat& format);
 // Runs the format's reader, then the finish step every reader shares
 // (NormalizeItems), also when the reader raises; the error passes on.
 void ReadScript(const TFormat& format, TScript& script, const TStringList& lines,

@@ -217,4 +217,6 @@ std::string BuildSAMIMultiClassText(const TScript& script, const TWriteOptions& 
   return out + "</BODY></SAMI>\r\n";
 }
 
+bool LooksLikeSAMI(std::string_view head) { return PosFromCI("<SAMI", head) > 0; }
+
 }  // namespace lanternix

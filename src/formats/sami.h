@@ -2,6 +2,8 @@
 // <SYNC Start=ms> blocks holding one <P Class=name> paragraph per class.
 #pragma once
 
+#include <string_view>
+
 #include <string>
 
 #include "formats/format.h"
@@ -10,6 +12,8 @@
 namespace lanternix {
 
 void LoadSAMI(TScript& script, const TStringList& lines, const TReadContext& context);
+// Whether the start of a file looks like SAMI: a <SAMI> tag.
+bool LooksLikeSAMI(std::string_view head);
 // One class through the timeline: a SYNC per segment. Empty without timed text.
 std::string BuildSAMIText(const TScript& script, const TWriteOptions& options, int32_t classNo);
 // Every class in one file, a SYNC per item.

@@ -8,6 +8,7 @@
 
 #include "formats/kept_tags.h"
 #include "formats/srt.h"
+#include "formats/signature.h"
 #include "formats/timeline.h"
 
 namespace lanternix {
@@ -443,6 +444,17 @@ void LoadSRT(TScript& script, const TStringList& lines, const TReadContext& cont
     AtLine(lineNo, [&] { reader.ReadLine(lines[i], lineNo); });
   }
   reader.FinishEntry();
+}
+
+bool LooksLikeSRT(std::string_view head) {
+  if (FirstTextLine(head).starts_with("WEBVTT")) return false;
+  std::string_view line;
+  while (NextHeadLine(head, line)) {
+    const std::string_view text = TrimView(line);
+    if (!text.empty() && text.front() >= '0' && text.front() <= '9' && text.find("-->") != std::string_view::npos)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace lanternix

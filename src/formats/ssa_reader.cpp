@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/ssa_reader.h"
+#include "formats/signature.h"
 
 namespace lanternix {
 
@@ -539,6 +540,15 @@ void LoadSSA(TScript& script, const TStringList& lines, const TReadContext& cont
     AtLine(static_cast<int32_t>(i), [&] { ReadSSAEvent(script, line, format, *item); });
     script.AddItem(std::move(item));
   }
+}
+
+bool LooksLikeASS(std::string_view head) {
+  return SomeLineStartsWith(head, "ScriptType: v4.00+") || SomeLineStartsWith(head, "[V4+ Styles]");
+}
+
+bool LooksLikeSSA(std::string_view head) {
+  return (SomeLineStartsWith(head, "[Script Info]") || SomeLineStartsWith(head, "[V4 Styles]")) &&
+         !LooksLikeASS(head);
 }
 
 }  // namespace lanternix

@@ -610,4 +610,6 @@ std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options,
   return out;
 }
 
+bool LooksLikeWebVTT(std::string_view head) { return FirstTextLine(head).starts_with("WEBVTT"); }
+
 }  // namespace lanternix

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "formats/format.h"
 #include "script/script.h"
@@ -10,6 +11,8 @@
 namespace lanternix {
 
 void LoadWebVTT(TScript& script, const TStringList& lines, const TReadContext& context);
+// Whether the start of a file looks like WebVTT: its first line names it.
+bool LooksLikeWebVTT(std::string_view head);
 // One cue per entry of the SubRip timeline, UTF-8 with LF line ends.
 std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options, int32_t classNo);
 

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "frontend/content_guess.h"
 #include "frontend/file_io.h"
 #include "frontend/output_file.h"
 #include "frontend/text_encoding.h"
@@ -124,6 +123,26 @@ class TConvertEnabler {
   IWindowControls& Window_;
 };
 
+// Whether the document holds a subtitle with a time, as every file read in
+// its own format does: a file of parse errors, an empty file or a web page
+// gives none.
+bool HasTimedSubtitle(const TScript& script) {
+  for (int32_t k = 0; k < script.Count(); ++k)
+    if (script.Item(k).Time >= 0 && script.Item(k).Status != kStatusClear) return true;
+  return false;
+}
+
+// The start of the file's text, as the readers' signatures look at it.
+std::string HeadOf(const TStringList& lines) {
+  std::string head;
+  for (const std::string& line : lines) {
+    if (head.size() >= kHeadSize) break;
+    head.append(line, 0, kHeadSize - head.size());
+    head += '\n';
+  }
+  return head;
+}
+
 }  // namespace
 
 std::string IFrontEnd::ReadStandardInput() { throw EFileError("Cannot read standard input: this front end has none"); }
@@ -204,17 +223,25 @@ TConvertResult TBatchDriver::Convert() {
     return TConvertResult::NothingToConvert;
   }
   // The count is read afresh: entries may go while messages are processed.
+  size_t tried = 0;
   for (int i = 0; i < Ui_.FileCount(); ++i) {
     const TFileEntry entry = Ui_.FileEntry(i);
     if (!entry.Checked || !entry.Enabled) continue;
-    if (InterruptSignal() != 0) NotConverted(entry.Path);
-    else ConvertEntry(i, entry.Path);
+    if (InterruptSignal() != 0) {
+      NotConverted(entry.Path);
+      continue;
+    }
+    ConvertEntry(i, entry.Path);
+    ++tried;
   }
   if (InterruptSignal() != 0) {
     Ui_.SetStatusText("Conversion Interrupted");
     return TConvertResult::Completed;
   }
-  Ui_.SetStatusText("Conversion Completed");
+  // "Completed" only when every file was: a run that converted nothing must not pass for done.
+  Ui_.SetStatusText(FailedFiles_.empty() ? "Conversion Completed"
+                                         : std::to_string(FailedFiles_.size()) + " of " + std::to_string(tried) +
+                                               " file(s) failed");
   return TConvertResult::Completed;
 }
 
@@ -241,6 +268,7 @@ void TBatchDriver::ConvertEntry(int index, const std::string& path) {
   bool failed = false;
   try {
     LoadFile(path, index);
+    RequireSubtitles(path);
     Retime();
     // Outputs of standard input in a directory are named for it.
     SaveFile(path == kStandardStream ? std::string("stdin") : FileNamePart(path));
@@ -289,24 +317,20 @@ void TBatchDriver::LoadFile(const std::string& path, int32_t number) {
   Script_.LastUID = Carried_.LastUID;
   Ui_.SetStatusText("Loading..." + path);
   try {
-    std::string bytes = ReadSource(path);
-    const TFormat* format = ReaderFor(path, nullptr);
-    if (format == nullptr && path != kStandardStream) {
-      Script_.LogWarning("No reader for the extension \"" + UpperCase(fs::path(path).extension().string()) +
-                         "\": nothing read from \"" + path + "\"");
-      return;
+    const TStringList lines = DecodeLines(ReadSource(path));
+    const std::string head = HeadOf(lines);
+    const TFormat* format = ChooseReader(path, head);
+    if (format == nullptr) return;
+    ReadAs(*format, lines, number, path);
+    // The name may lie: a file its reader finds nothing in goes to the
+    // reader its content looks like, if there is one. A format the user
+    // named is taken at its word.
+    if (HasTimedSubtitle(Script_) || NamedReader()) return;
+    if (const TFormat* other = ReaderByContent(head, format)) {
+      RestartDocument();
+      Script_.LogWarning("read as " + FormatName(*other) + " (the content is not " + FormatName(*format) + ")");
+      ReadAs(*other, lines, number, path);
     }
-    const TStringList lines = DecodeLines(std::move(bytes));
-    if (format == nullptr) format = ReaderFor(path, &lines);
-    if (format == nullptr) {
-      Script_.LogWarning("No reader knows the content of standard input: nothing read; name its format");
-      return;
-    }
-    TReadContext context{format->ClassPrefix + std::to_string(number),
-                         path == kStandardStream ? NowDateTime() : FileDate(path)};
-    // A rate the window's field does not give leaves the default.
-    context.Fps = ParseFrameRate(Settings_.Fps).value_or(context.Fps);
-    ReadScript(*format, Script_, lines, context);
   } catch (const EFileError& e) {
     // Writing "nothing" would replace earlier outputs of a file that is
     // merely missing or unreadable now: the entry ends here.
@@ -315,10 +339,60 @@ void TBatchDriver::LoadFile(const std::string& path, int32_t number) {
   } catch (const EEncodingError& e) {
     Script_.LogFailure(e.what());
     throw EEntryStopped(e.what());
+  }
+}
+
+// The reader the settings name (--from), or the one the file's extension
+// names, or else the one its content looks like; standard input has no
+// extension. nullptr, with a word in the log, when there is none.
+const TFormat* TBatchDriver::ChooseReader(const std::string& path, std::string_view head) {
+  if (const TFormat* named = NamedReader()) return named;
+  const bool standardInput = path == kStandardStream;
+  if (!standardInput)
+    if (const TFormat* byName = ReaderFor(path, head)) return byName;
+  const std::string extension = UpperCase(fs::path(path).extension().string());
+  const TFormat* format = ReaderByContent(head);
+  if (format == nullptr && standardInput)
+    Script_.LogWarning("No reader knows the content of standard input: nothing read; name its format");
+  else if (format == nullptr)
+    Script_.LogWarning("No reader for the extension \"" + extension + "\": nothing read from \"" + path + "\"");
+  else if (!standardInput)
+    Script_.LogWarning("read as " + FormatName(*format) + " (no reader for the extension \"" + extension + "\")");
+  return format;
+}
+
+const TFormat* TBatchDriver::NamedReader() const {
+  const TFormat* named = FindFormat(Settings_.InputFormat);
+  return named && named->Read ? named : nullptr;
+}
+
+void TBatchDriver::ReadAs(const TFormat& format, const TStringList& lines, int32_t number, const std::string& path) {
+  TReadContext context{format.ClassPrefix + std::to_string(number),
+                       path == kStandardStream ? NowDateTime() : FileDate(path)};
+  // A rate the window's field does not give leaves the default.
+  context.Fps = ParseFrameRate(Settings_.Fps).value_or(context.Fps);
+  try {
+    ReadScript(format, Script_, lines, context);
   } catch (const std::exception& e) {
     // The document keeps what the reader had added so far.
     Script_.LogFailure("Reading \"" + path + "\" stopped: " + e.what());
   }
+}
+
+// Back to the document as the file found it, for a second reader: what the
+// first one read and said goes, what the decoding said stays.
+void TBatchDriver::RestartDocument() {
+  Script_.ClearScript();
+  Script_.ErrorLog = DecodingLog_;
+  Script_.ProjectDefaults() = Carried_.ProjectDefaults;
+  Script_.LastUID = Carried_.LastUID;
+}
+
+// A file that gives no timed subtitle was not converted, whatever its reader said.
+void TBatchDriver::RequireSubtitles(const std::string& path) {
+  if (HasTimedSubtitle(Script_)) return;
+  Script_.LogFailure("no subtitles found in \"" + path + "\"");
+  throw EEntryStopped("no subtitles");
 }
 
 // Every reader is given UTF-8 lines, whatever the file's encoding was.
@@ -326,18 +400,11 @@ std::string TBatchDriver::ReadSource(const std::string& path) {
   return path == kStandardStream ? Ui_.ReadStandardInput() : ReadFileBytes(path);
 }
 
-// A format named in the settings, else the extension's; standard input has
-// none, so its content decides once it is decoded.
-const TFormat* TBatchDriver::ReaderFor(const std::string& path, const TStringList* content) const {
-  if (const TFormat* named = FindFormat(Settings_.InputFormat); named && named->Read) return named;
-  if (path != kStandardStream) return ReaderForPath(path);
-  return content ? GuessReaderFromContent(*content) : nullptr;
-}
-
 TStringList TBatchDriver::DecodeLines(std::string bytes) {
   const TDecodedText decoded = DecodeText(std::move(bytes), Settings_.InputEncoding);
   Source_ = {decoded.Encoding, decoded.Decision == TEncodingDecision::ByteOrderMark};
   LogDecoding(Script_, decoded);
+  DecodingLog_ = Script_.ErrorLog;
   return SplitLines(decoded.Text);
 }
 
@@ -355,8 +422,6 @@ void TBatchDriver::Retime() {
 
 void TBatchDriver::SaveFile(const std::string& name) {
   const std::string base = BasePath(name);
-  Timed_ = false;
-  for (int32_t k = 0; k < Script_.Count() && !Timed_; ++k) Timed_ = Script_.Item(k).Time >= 0;
   std::vector<TOutput> outputs;
   for (const TFormat& format : Formats())
     if (Settings_.Writes(format)) PlanOutputs(format, base, outputs);
@@ -468,15 +533,6 @@ void TBatchDriver::Write(const TOutput& output) {
   }
   if (!MayWrite(path, source)) return;
   if (!Settings_.ToStandardOutput) RemoveStaleTemporariesBeside(path);
-  // A document without one timed item (a read stopped at its first entry,
-  // a file of another kind) would only replace an earlier output with an
-  // empty one.
-  std::error_code ec;
-  if (!Timed_ && !Settings_.ToStandardOutput && fs::exists(path, ec)) {
-    Script_.LogFailure("Cannot write \"" + path + "\": no subtitles found in " + source +
-                       "; the earlier file is kept");
-    return;
-  }
   Ui_.SetStatusText("Saving..." + (Settings_.ToStandardOutput ? std::string("standard output") : path));
   Window_.ProcessMessages();
   TWriteOptions options = WriteOptions_;
@@ -573,7 +629,7 @@ bool TBatchDriver::ReadOnly(const std::string& path) {
 void TBatchDriver::ConvertDroppedFile(const std::string& path) {
   Ui_.FileStarted(0, path);
   LoadFile(path, 0);
-  if (Script_.Count() == 0) return;
+  RequireSubtitles(path);
   Retime();
   const TSaveDialogRequest request{path, Settings_.SaveDir, ".srt", SaveDialogFilter()};
   const std::optional<std::string> chosen = Window_.AskSaveFileName(request);

@@ -157,10 +157,14 @@ class TBatchDriver {
   bool EnsureOutputDir() const;
   void ConvertEntry(int index, const std::string& path);
   void LoadFile(const std::string& path, int32_t number);
+  const TFormat* ChooseReader(const std::string& path, std::string_view head);
+  void ReadAs(const TFormat& format, const TStringList& lines, int32_t number, const std::string& path);
+  void RestartDocument();
+  void RequireSubtitles(const std::string& path);
   TStringList DecodeLines(std::string bytes);
   void Retime();
   std::string ReadSource(const std::string& path);
-  const TFormat* ReaderFor(const std::string& path, const TStringList* content) const;
+  const TFormat* NamedReader() const;
   void SaveFile(const std::string& name);
   // One file to write: where, which format, how it is built.
   struct TOutput {
@@ -199,7 +203,6 @@ class TBatchDriver {
   TCarriedState Carried_;
   std::string SourcePath_;  // the file being converted: never written over
   TProtectedFiles Protected_;  // every input of the run, and its log file
-  bool Timed_ = false;  // the document being written has a timed item
   // How it was read: the encoding of its outputs under kSourceEncoding.
   struct TSource {
     std::string Encoding = "UTF-8";
@@ -210,6 +213,7 @@ class TBatchDriver {
   std::map<std::string, std::string> RunOutputs_;
   timespec RunStart_{};  // temporary files older than this are no run's still going
   std::set<std::string> SweptDirs_;
+  TStringList DecodingLog_;  // the log of the file being read, up to its decoding
   std::string ErrorText_;
   std::vector<std::string> FailedFiles_;
   bool StandardOutputOverflowed_ = false;

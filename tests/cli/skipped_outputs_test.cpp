@@ -1,7 +1,7 @@
 // Each output of a run stands alone: one that cannot be written, or must not
 // be, is logged with its reason and the others are still written; a name too
-// long for the file system is shortened and said so; a document without a
-// timed item replaces no earlier output.
+// long for the file system is shortened and said so; a file without a
+// timed item writes nothing, so no earlier output is replaced.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,14 +55,14 @@ const TSkipCase kCases[] = {
      {{"film.srt", "1\r\nnot a time line\r\nHello\r\n\r\n"}, {"out/film.ssa", kEarlier}},
      {"-t", "ssa", "-o", "{d}/out", "{d}/film.srt"},
      1,
-     {"Cannot write \"{d}/out/film.ssa\": no subtitles found in \"{d}/film.srt\"; the earlier file is kept"},
+     {"Error: no subtitles found in \"{d}/film.srt\""},
      {{"out/film.ssa", kEarlier}},
      1},
     {"a read stopped at its first entry keeps the earlier output",
      {{"film.srt", "1\r\n99999999:00:00,000 --> 99999999:00:01,000\r\nHello\r\n\r\n"}, {"out/film.srt", kEarlier}},
      {"-o", "{d}/out", "{d}/film.srt"},
      1,
-     {"Reading \"{d}/film.srt\" stopped", "no subtitles found in \"{d}/film.srt\"; the earlier file is kept"},
+     {"Reading \"{d}/film.srt\" stopped", "Error: no subtitles found in \"{d}/film.srt\""},
      {{"out/film.srt", kEarlier}},
      1},
     {"one output that cannot be written leaves the others",

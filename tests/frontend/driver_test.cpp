@@ -87,8 +87,6 @@ struct OrderCase {
 };
 
 const OrderCase kOrders[] = {
-    // SAMI has nothing to show without a timed text.
-    {"no class: only the two writers that run once and show nothing", {}, true, {"movie.lnx", "movie.rt"}},
     {"one class: no class names", {"A"}, true,
      {"movie.lnx", "movie.smi", "movie.rt", "movie.srt", "movie.ssa", "movie.s2k"}},
     {"two classes, split", {"EN", "KR"}, true,
@@ -113,6 +111,31 @@ TEST_F(DriverTest, WritesTickedFormatsInFixedOrderPerClass) {
     EXPECT_EQ(SavedNames(), c.want) << c.what;
     EXPECT_TRUE(Driver.FailedFiles().empty()) << c.what << Driver.ErrorText();
   }
+}
+
+// A file of no timed subtitle is no conversion, whatever the formats would write of it.
+TEST_F(DriverTest, AFileWithoutTimedSubtitlesFailsAndWritesNothing) {
+  for (const char* f : kAllFormats) Ui.Setup.OutFormats.push_back(f);
+  const std::string empty = AddFile("empty.txt");
+  const std::string untimed = AddFile("untimed.txt");
+  const std::string good = AddFile("good.txt");
+  Ui.OnStatus = [&](const std::string& status) {
+    const bool isGood = status == "Loading..." + good, isUntimed = status == "Loading..." + untimed;
+    if (!isGood && !isUntimed) return;
+    auto item = Script.NewItem();
+    item->Class = Script.AddClass("A");
+    item->Time = isGood ? 1000 : NoTimeValue;
+    item->Text = "text";
+    item->Status = kStatusText;
+    Script.AddItem(std::move(item));
+  };
+  Driver.Convert();
+  EXPECT_EQ(Driver.FailedFiles(), (Names{empty, untimed}));
+  for (const auto& path : Ui.Saved()) EXPECT_NE(path.find("/good."), std::string::npos) << path;
+  EXPECT_NE(MaskTimes(Driver.ErrorText()).find("T: Error: no subtitles found in \"" + empty + "\""), std::string::npos);
+  EXPECT_EQ(Ui.Statuses.back(), "2 of 3 file(s) failed");
+  EXPECT_TRUE(Ui.Files[0].Checked && Ui.Files[1].Checked);
+  EXPECT_FALSE(Ui.Files[2].Checked);
 }
 
 struct NameCase {
@@ -140,6 +163,7 @@ TEST_F(DriverTest, NamesOutputsAfterTheSource) {
     Ui.Written.clear();
     Ui.Started.clear();
     AddFile(c.source);
+    LoadBrings({"A"});
     Ui.Setup.Options[kOptStripSourceExt] = c.stripExt;
     Ui.Setup.SaveDir = Out + c.saveDirSuffix;
     Driver.Convert();
@@ -160,6 +184,7 @@ TEST_F(DriverTest, ClassNamesNeverLeaveTheOutputDirectory) {
 TEST_F(DriverTest, UnticksEachDoneEntryAndSelectsTheNext) {
   Tick({"lnx"});
   const std::string a = AddFile("a.txt"), b = AddFile("b.txt"), c = AddFile("c.txt");
+  LoadBrings({"A"});
   Ui.Files[1].Checked = false;
   EXPECT_EQ(Driver.Convert(), TConvertResult::Completed);
   EXPECT_EQ(Ui.Loaded(), (Names{a, c}));
@@ -174,6 +199,7 @@ TEST_F(DriverTest, EntriesRemovedMeanwhileEndTheLoop) {
   Tick({"lnx"});
   const std::string a = AddFile("a.txt");
   AddFile("b.txt");
+  LoadBrings({"A"});
   Ui.OnProcessMessages = [&] { Ui.Files.resize(1); };
   Driver.Convert();
   EXPECT_EQ(Ui.Loaded(), Names{a});
@@ -279,7 +305,8 @@ TEST_F(DriverTest, PicksTheReaderByUpperCasedExtension) {
     const std::string path = AddFile(name);
     Driver.Convert();
     EXPECT_NE(Driver.ErrorText().find("nothing read from \"" + path + "\""), std::string::npos) << name;
-    EXPECT_TRUE(Driver.FailedFiles().empty()) << name;
+    EXPECT_NE(Driver.ErrorText().find("no subtitles found in \"" + path + "\""), std::string::npos) << name;
+    EXPECT_EQ(Driver.FailedFiles(), Names{path}) << name;
   }
 }
 
@@ -288,6 +315,7 @@ TEST_F(DriverTest, CollectsEachFilesLogUnderItsPath) {
   const std::string missing = Dir / "in/missing.srt";
   Ui.Files.push_back({missing, true, true});
   const std::string other = AddFile("notes.txt");
+  LoadBrings({"A"});
   Driver.Convert();
   EXPECT_TRUE(SameText("\r\n" + missing + ":\r\n" +
                            "T: Error: Cannot read \"" + missing + "\": No such file or directory\r\n" +
@@ -488,12 +516,13 @@ TEST_F(DriverTest, SingleFileCancelledWritesNothing) {
   EXPECT_EQ(Script.Count(), 0);
 }
 
-TEST_F(DriverTest, SingleFileWithoutItemsAsksNothing) {
+TEST_F(DriverTest, SingleFileWithoutItemsAsksNothingAndFails) {
   const std::string path = AddFile("empty.txt");
   Ui.DialogAnswer = "x.srt";
   Driver.ConvertSingleFile(path);
   EXPECT_TRUE(Ui.Dialogs.empty());
-  EXPECT_EQ(Ui.Statuses, Names{"Loading..." + path});
+  EXPECT_EQ(Ui.Statuses, (Names{"Loading..." + path, "Conversion Terminated"}));
+  EXPECT_EQ(Driver.FailedFiles(), Names{path});
   EXPECT_EQ(Script.ClassCount, 0);
   EXPECT_FALSE(fs::exists(Out));  // the output directory is not made here
 }

@@ -419,6 +419,22 @@ class TMainFormTest : public QObject {
     QVERIFY(!QFile::exists(OutFile("one.srt")));
   }
 
+  // A file that gives no subtitle is no success: it stays ticked and is counted.
+  void AFileWithoutSubtitlesStaysTickedAndCountsAsFailed() {
+    QTemporaryDir in;
+    const QString empty = in.path() + "/empty.srt";
+    QFile file(empty);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    Form_->AddFileToList(Fixture("one.srt"));
+    Form_->AddFileToList(empty);
+    Click("btConvert");
+    QCOMPARE(OutFiles(), QStringList{"one.srt"});
+    QCOMPARE(Ticks(Files()), (QList<bool>{false, true}));
+    QCOMPARE(Form_->StatusText(), "1 file(s) failed: see the log");
+    QVERIFY(Child<QWidget>(*Form_, "sbErrorLog")->isEnabled());
+  }
+
   // A failed file counts as done; an unticked one is not counted at all.
   void TheProgressBarCountsTheTickedFilesAndHidesAfter() {
     for (const QString& path : {Fixture("one.srt"), Out_->path() + "/missing.srt", Fixture("two.srt"),

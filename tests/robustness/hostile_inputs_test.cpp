@@ -52,8 +52,8 @@ struct THostileCase {
 };
 
 const THostileCase kCases[] = {
-    {"empty file", "empty.srt", [] { return std::string(); }, 0, "", ""},
-    {"NUL bytes", "nul.srt", [] { return std::string(4096, '\0'); }, 0, "", ""},
+    {"empty file", "empty.srt", [] { return std::string(); }, 1, "no subtitles found in", ""},
+    {"NUL bytes", "nul.srt", [] { return std::string(4096, '\0'); }, 1, "no subtitles found in", ""},
     {"NUL bytes inside an entry", "nul_text.srt",
      [] { return CrLf({"1", "00:00:01,000 --> 00:00:02,000", std::string("a\0b", 3), ""}); }, 0, "", ""},
     {"UTF-16 with a byte-order mark", "utf16.srt", [] { return Utf16LeWithBom(kGood); }, 0, "", ""},

@@ -1,0 +1,43 @@
+// Telling a file's format by the start of its text, for files whose name
+// names no reader or the wrong one. Each reader that can be told so has a
+// signature: a test of the first few kilobytes of the decoded text.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "script/text.h"
+
+namespace lanternix {
+
+using TSignatureFunction = bool (*)(std::string_view head);
+
+// How much of a file's text the signatures are shown.
+constexpr size_t kHeadSize = 4096;
+
+// The lines of head, one after another, the last maybe cut short; false once none is left.
+inline bool NextHeadLine(std::string_view& head, std::string_view& line) {
+  if (head.empty()) return false;
+  const size_t end = head.find_first_of("\r\n");
+  line = head.substr(0, end);
+  head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
+  return true;
+}
+
+// The first line of head that holds more than blanks, trimmed.
+inline std::string_view FirstTextLine(std::string_view head) {
+  std::string_view line;
+  while (NextHeadLine(head, line))
+    if (!TrimView(line).empty()) return TrimView(line);
+  return {};
+}
+
+// Whether a line of head, blanks trimmed, begins with prefix (any letter case).
+inline bool SomeLineStartsWith(std::string_view head, std::string_view prefix) {
+  std::string_view line;
+  while (NextHeadLine(head, line))
+    if (SameText(TrimView(line).substr(0, prefix.size()), prefix)) return true;
+  return false;
+}
+
+}  // namespace lanternix
