@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -124,6 +125,21 @@ void CheckStreams(TCliOptions& options) {
   settings.SaveDir = ".";  // names the output for the writers that name it
 }
 
+// Bytes, or with K, M or G (1024, 1024², 1024³) after the number, e.g. 500M.
+void ReadMaxOutputSize(const std::string& text, TConvertSettings& settings) {
+  const size_t digits = text.find_first_not_of("0123456789");
+  const std::string number = text.substr(0, digits);
+  const std::string unit = digits == std::string::npos ? "" : UpperCase(text.substr(digits));
+  const int shift = unit.empty() ? 0 : unit == "K" ? 10 : unit == "M" ? 20 : unit == "G" ? 30 : -1;
+  uint64_t value = 0;
+  const bool read = !number.empty() && number.size() <= 12 && shift >= 0 &&
+                    std::stoull(number) <= (std::numeric_limits<uint64_t>::max() >> shift);
+  if (read) value = std::stoull(number) << shift;
+  if (!read || value == 0)
+    throw TUsageError("malformed --max-output-size \"" + text + "\": expected bytes, e.g. 500M or 2G");
+  settings.MaxOutputSize = value;
+}
+
 struct TRawOptions {
   std::vector<std::string> To;  // one list per -t; none means srt
   std::string OutputDir = ".";
@@ -135,6 +151,7 @@ struct TRawOptions {
   std::string OutputEncoding = "UTF-8";
   bool Bom = false;
   std::string Fps = "23.976";
+  std::string MaxOutputSize = "2G";
 };
 
 void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
@@ -182,6 +199,9 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_flag("--bom", raw.Bom, "begin UTF outputs with a byte-order mark (default: none)");
   app.add_option("--fps", raw.Fps, "frames per second of MicroDVD files that state none (default 23.976)")
       ->type_name("N");
+  app.add_option("--max-output-size", raw.MaxOutputSize,
+                 "do not write an output larger than SIZE bytes, or with K, M or G (default 2G)")
+      ->type_name("SIZE");
   app.add_option("--log", options.LogFile, "also write the collected log to FILE (default: stderr only)")->type_name("FILE");
   app.add_flag("-q,--quiet", options.Quiet,
                "print no status; the log and errors still go to stderr (default: status on stderr)");
@@ -203,6 +223,7 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
   ReadEncodings(raw.InputEncoding, raw.OutputEncoding, settings);
   settings.ByteOrderMark = raw.Bom;
   ReadFps(raw.Fps, settings);
+  ReadMaxOutputSize(raw.MaxOutputSize, settings);
   settings.SaveDir = raw.OutputDir;
   ReadInputFormat(raw.From, settings);
   settings.LogFile = options.LogFile;
@@ -229,7 +250,8 @@ TParseResult ParseCommandLine(int argc, char** argv) {
   app.footer(
       "Input formats by extension:" + InputExtensions() + "\n"
       "Exit status: 0 every file converted, 1 some file failed (see the log),\n"
-      "2 bad usage or an output directory that cannot be created.");
+      "2 bad usage or an output directory that cannot be created,\n"
+      "130 or 143 stopped by Ctrl-C or kill.");
   TRawOptions raw;
   TParseResult result;
   Describe(app, raw, result.Options);

@@ -39,6 +39,10 @@ struct TWriteOptions {
   std::string SAMITitle;
   // The name of the file being written (no directory).
   std::string OutputName;
+  // The most bytes one output may have: writers whose output can outgrow
+  // their input many times over (every item overlapping every other) stop
+  // with EOutputTooLarge instead of filling the memory.
+  uint64_t MaxOutputSize = uint64_t{2} << 30;
 };
 
 using TReadFunction = void (*)(TScript& script, const TStringList& lines, const TReadContext& context);

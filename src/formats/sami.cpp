@@ -175,6 +175,7 @@ std::string BuildSAMIText(const TScript& script, const TWriteOptions& options, i
   std::string segText;
   WalkSegments(script, timeLine, classNo, 3, [&](int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
     JoinSegmentTexts(script, chosen, options.DirectMergeOrder, segText);
+    CheckOutputSize(out.size() + segText.size(), options.MaxOutputSize);
     segText = Trim(segText);
     if (!segText.empty()) {
       out += SAMISyncLine(script, classNo, segStart, segText) + "\r\n";

@@ -422,6 +422,7 @@ std::string BuildSRTText(const TScript& script, const TWriteOptions& options, in
         joined += kCrLf;
       }
     }
+    CheckOutputSize(out.size() + joined.size(), options.MaxOutputSize);
     const std::string_view text = CleanText(joined, scratch);
     if (!text.empty()) AppendSRTEntry(out, number++, start, end, text, options.KeepSRTTags);
   }, showsNothing);

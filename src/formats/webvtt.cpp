@@ -604,6 +604,7 @@ std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options,
     AppendTimestamp(out, std::max(start, end));
     AppendSettings(out, script, items.front());
     out += '\n';
+    CheckOutputSize(out.size() + cue.size(), options.MaxOutputSize);
     out += cue;
     out += '\n';
   });

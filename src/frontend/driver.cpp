@@ -160,6 +160,7 @@ TWriteOptions WriteOptionsOf(const TConvertSettings& settings) {
   options.RTWindowWidth = options.VideoWidth;
   options.VideoHeight = StrToIntDef(settings.YSize, 240);
   options.RTSubtitleHeight = StrToIntDef(settings.RTSubHeight, 40);
+  options.MaxOutputSize = settings.MaxOutputSize;
   return options;
 }
 
@@ -570,8 +571,12 @@ void TBatchDriver::RemoveStaleTemporariesBeside(const std::string& path) {
 }
 
 void TBatchDriver::Store(const std::string& path, const std::string& bytes) {
-  if (Settings_.ToStandardOutput) Ui_.WriteStandardOutput(bytes);
-  else WriteFileAtomically(path, bytes);
+  if (Settings_.ToStandardOutput) {
+    CheckOutputSize(bytes.size(), Settings_.MaxOutputSize);
+    Ui_.WriteStandardOutput(bytes);
+  } else {
+    WriteFileAtomically(path, bytes, TOnInterrupt::Stop, Settings_.MaxOutputSize);
+  }
 }
 
 std::string TBatchDriver::OutputEncoding() const {

@@ -51,6 +51,7 @@ struct TConvertSettings {
   bool KeepExisting = false;  // an output file that exists already is left as it is
   std::string InputFormat;    // a registry id: every file is read by it, whatever its name says
   bool ToStandardOutput = false;  // the one output goes to standard output, not into SaveDir
+  uint64_t MaxOutputSize = uint64_t{2} << 30;  // an output that would be larger is not written
   // As typed; empty for none. Every time is rescaled by FpsFrom / FpsTo,
   // then moved by TimeShift.
   std::string TimeShift;

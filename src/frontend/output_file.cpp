@@ -167,7 +167,7 @@ void TOutputFile::ThrowIfInterrupted() const {
 }
 
 void TOutputFile::Append(std::string_view bytes) {
-  CheckOutputSize(Written_ + bytes.size(), MaxSize_, Path_);
+  CheckOutputSize(Written_ + bytes.size(), MaxSize_);
   while (!bytes.empty()) {
     ThrowIfInterrupted();
     const ssize_t n = ::write(Fd_, bytes.data(), std::min(bytes.size(), kChunk));
@@ -192,12 +192,6 @@ void TOutputFile::Commit() {
   if (OnInterrupt_ == TOnInterrupt::Stop) UntrackTemporary();
   Temp_.clear();
   SyncDirectory(Path_);
-}
-
-void CheckOutputSize(uint64_t size, uint64_t maxSize, const std::string& path) {
-  if (size <= maxSize) return;
-  throw EOutputTooLarge("Not written \"" + path + "\": the output would be larger than the limit of " +
-                        std::to_string(maxSize) + " bytes");
 }
 
 void CatchInterruptions() {

@@ -17,11 +17,6 @@
 
 namespace lanternix {
 
-// An output that would grow beyond the run's size limit.
-struct EOutputTooLarge : EFileError {
-  using EFileError::EFileError;
-};
-
 // The run was asked to stop while this output was being written.
 struct EInterrupted : EFileError {
   using EFileError::EFileError;
@@ -43,6 +38,7 @@ class TOutputFile {
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
 
+  // Raises EOutputTooLarge rather than grow beyond the size limit.
   void Append(std::string_view bytes);
   // Flushes the file to disk, renames it over the path and flushes the directory.
   void Commit();
@@ -58,10 +54,6 @@ class TOutputFile {
   uint64_t MaxSize_;
   TOnInterrupt OnInterrupt_;
 };
-
-// Refuses an output that could not stay within maxSize bytes: for writers
-// that build their text in memory, before it grows any further.
-void CheckOutputSize(uint64_t size, uint64_t maxSize, const std::string& path);
 
 // Installs the SIGINT and SIGTERM handlers of a command-line run: the first
 // signal removes the temporary file in progress and asks the run to stop at

@@ -1,6 +1,7 @@
 // The failures the document raises. Each message is meant for the user's log.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -29,5 +30,16 @@ struct ETableFullError : EScriptError {
 struct EFileError : EScriptError {
   using EScriptError::EScriptError;
 };
+
+// An output that would grow beyond the run's size limit. Writers that build
+// their text in memory check as they go, before it grows any further.
+struct EOutputTooLarge : EScriptError {
+  using EScriptError::EScriptError;
+};
+
+inline void CheckOutputSize(uint64_t size, uint64_t limit) {
+  if (size > limit)
+    throw EOutputTooLarge("the output would be larger than the limit of " + std::to_string(limit) + " bytes");
+}
 
 }  // namespace lanternix

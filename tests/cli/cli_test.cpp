@@ -38,6 +38,9 @@ const UsageCase kUsageErrors[] = {
     {{"a.srt", "--log"}, "--log"},
     {{"a.srt", "-t"}, "--to"},
     {{"--bogus", "a.srt"}, "--bogus"},
+    {{"--max-output-size", "12X", "a.srt"}, "\"12X\""},
+    {{"--max-output-size", "0", "a.srt"}, "\"0\""},
+    {{"--max-output-size", "99999999999G", "a.srt"}, "\"99999999999G\""},
     {{"--input-encoding", "cp9999", "a.srt"}, "\"cp9999\""},
     {{"--output-encoding", "klingon", "a.srt"}, "\"klingon\""},
 };

@@ -28,6 +28,15 @@ std::string SamiOfClasses(const std::vector<std::string>& classes) {
   return text + "\r\n</BODY></SAMI>\r\n";
 }
 
+// Entries that all overlap: the SubRip output grows with their square.
+std::string OverlappingSrt(int entries) {
+  std::string text;
+  for (int i = 0; i < entries; ++i)
+    text += std::to_string(i + 1) + "\r\n00:00:" + std::to_string(10 + i % 50) + ",000 --> 00:09:00,000\r\nLine " +
+            std::to_string(i) + "\r\n\r\n";
+  return text;
+}
+
 struct TSkipCase {
   const char* Name;
   std::map<std::string, std::string> Files;  // under the case's directory, made before the run
@@ -65,6 +74,13 @@ const TSkipCase kCases[] = {
      {"Reading \"{d}/film.srt\" stopped", "Error: no subtitles found in \"{d}/film.srt\""},
      {{"out/film.srt", kEarlier}},
      1},
+    {"an output beyond --max-output-size",
+     {{"film.srt", OverlappingSrt(60)}, {"out/film.srt", kEarlier}},
+     {"-t", "srt,ssa", "--max-output-size", "6K", "-o", "{d}/out", "{d}/film.srt"},
+     1,
+     {"Cannot write \"{d}/out/film.srt\": the output would be larger than the limit of 6144 bytes"},
+     {{"out/film.srt", kEarlier}, {"out/film.ssa", "*"}},
+     2},
     {"one output that cannot be written leaves the others",
      {{"film.srt", kSrt}, {"out/film.lnx/x", ""}},
      {"-t", "lnx,ssa,srt", "-o", "{d}/out", "{d}/film.srt"},

@@ -302,5 +302,32 @@ TEST(BuildSAMIText, EmptyWithoutTimedText) {
   EXPECT_EQ(test::Build(s, "smi", 1), "");
 }
 
+// Every item overlapping every other makes an output that grows with the
+// square of the items: the timeline writers stop at the size limit while
+// they build, and write the same output as ever below it.
+TEST(TimelineWriters, StopAtTheOutputSizeLimitWhileBuilding) {
+  TScript s;
+  s.AddClass("EN");
+  for (int i = 0; i < 200; ++i) {
+    auto item = s.NewItem();
+    item->Time = i * 10;
+    item->Length = 100000;
+    item->Status = kStatusText;
+    item->Text = "line " + std::to_string(i);
+    s.AddItem(std::move(item));
+  }
+  s.NormalizeItems();
+  for (const char* id : {"srt", "smi", "vtt"}) {
+    const std::string whole = test::Build(s, id, 1);
+    TWriteOptions options;
+    options.MaxOutputSize = whole.size();
+    EXPECT_EQ(test::Build(s, id, 1, options), whole) << id;
+    options.MaxOutputSize = whole.size() / 4;
+    EXPECT_TRUE(test::Raises<EOutputTooLarge>([&] { test::Build(s, id, 1, options); },
+                                              "larger than the limit of " + std::to_string(whole.size() / 4)))
+        << id;
+  }
+}
+
 }  // namespace
 }  // namespace lanternix

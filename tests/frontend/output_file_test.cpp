@@ -85,8 +85,6 @@ TEST(OutputFile, StopsAtTheSizeLimit) {
   }
   EXPECT_EQ(ReadFile(path), kEarlier);
   EXPECT_TRUE(Debris(dir, {"out.srt"}).empty());
-  EXPECT_NO_THROW(CheckOutputSize(10, 10, path));
-  EXPECT_TRUE(Raises<EOutputTooLarge>([&] { CheckOutputSize(11, 10, path); }, "out.srt"));
 }
 
 // By the mode bits, so also for root, who could write over them.
