@@ -27,9 +27,9 @@ std::set<int32_t> ClassChoices(const TScript& script) {
   return choices;
 }
 
-std::string TryBuild(TBuildFunction build, const TScript& script, int32_t classNo) {
+std::string TryBuild(TBuildFunction build, const TScript& script, const TWriteOptions& options, int32_t classNo) {
   try {
-    return build(script, {}, classNo);
+    return build(script, options, classNo);
   } catch (const EScriptError&) {
     return {};
   }
@@ -44,16 +44,16 @@ void ReadBack(const TFormat& format, const std::string& text) {
 
 }  // namespace
 
-void ReadAndWriteAll(const TFormat& reader, std::string_view bytes) {
+void ReadAndWriteAll(const TFormat& reader, std::string_view bytes, const TWriteOptions& options) {
   TScript script;
   Load(reader, script, bytes);
   for (const TFormat& format : Formats()) {
     if (!format.Build) continue;
     for (int32_t n : ClassChoices(script)) {
-      const std::string text = TryBuild(format.Build, script, n);
+      const std::string text = TryBuild(format.Build, script, options, n);
       if (n < 0) ReadBack(format, text);
     }
-    if (format.BuildAllClasses) ReadBack(format, TryBuild(format.BuildAllClasses, script, -1));
+    if (format.BuildAllClasses) ReadBack(format, TryBuild(format.BuildAllClasses, script, options, -1));
   }
 }
 

@@ -11,8 +11,8 @@
 namespace lanternix::robust {
 
 // Reads bytes with the format's reader, builds the document in every output
-// format for all classes, the first and the last, and reads each all-class
-// output back with the reader of its format.
-void ReadAndWriteAll(const TFormat& reader, std::string_view bytes);
+// format for all classes, the first and the last, with the options given,
+// and reads each all-class output back with the reader of its format.
+void ReadAndWriteAll(const TFormat& reader, std::string_view bytes, const TWriteOptions& options = {});
 
 }  // namespace lanternix::robust

@@ -1,0 +1,148 @@
+// libFuzzer entry point for the batch driver: the bytes lay out a batch in a
+// fresh directory (input names and extensions, names that are outputs of
+// other inputs, hard and symbolic links between inputs, a subdirectory, the
+// output directory, the options and formats ticked), then the rest is
+// shared out as the files' contents and the batch runs. However the run
+// goes, no input may be changed and no temporary file may be left.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "frontend/driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lanternix;
+
+// Takes bytes from the front of the input; zeros once it runs out.
+class TBytes {
+ public:
+  TBytes(const uint8_t* data, size_t size) : Data_(data), Size_(size) {}
+  uint8_t Next() { return At_ < Size_ ? Data_[At_++] : 0; }
+  std::string Rest() { return std::string(reinterpret_cast<const char*>(Data_) + At_, Size_ - std::min(At_, Size_)); }
+
+ private:
+  const uint8_t* Data_;
+  size_t Size_;
+  size_t At_ = 0;
+};
+
+// Stems that collide with each other's outputs: "movie.srt" converted to
+// SubRip with --keep-ext is movie.srt.srt, a SAMI class ENCC of film.smi
+// is film.ENCC.srt.
+const char* const kStems[] = {"movie", "movie.srt", "film", "film.ENCC", "a.b", "stdin"};
+const char* const kExtensions[] = {"srt", "ssa", "smi", "lnx", "rt", "js", "zeg", "vtt", "sub", "txt", ""};
+
+class TBatchFrontEnd : public IFrontEnd {
+ public:
+  TConvertSettings Setup;
+  std::vector<std::string> Paths;
+
+  TConvertSettings Settings() const override { return Setup; }
+  int FileCount() const override { return static_cast<int>(Paths.size()); }
+  TFileEntry FileEntry(int index) const override { return {Paths.at(static_cast<size_t>(index)), true, true}; }
+  void SetFileChecked(int, bool) override {}
+  void SetStatusText(const std::string&) override {}
+  void ShowMessage(const std::string&) override {}
+};
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct TBatchDir {
+  std::string Path;
+  // In memory where there is a tmpfs: every output is flushed to disk, which
+  // would bound the executions by the disk.
+  TBatchDir() {
+    const fs::path base = ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "lanternix-batch-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    Path = pattern;
+    fs::create_directory(Path + "/sub");
+  }
+  ~TBatchDir() {
+    std::error_code ec;
+    fs::remove_all(Path, ec);
+  }
+};
+
+// Lays the inputs out; gives each input path with the bytes it holds.
+std::map<std::string, std::string> LayOut(TBytes& bytes, const std::string& dir, TBatchFrontEnd& ui) {
+  const int count = 1 + bytes.Next() % 4;
+  std::vector<std::pair<uint8_t, uint8_t>> shapes;  // name and kind, extension
+  for (int i = 0; i < count; ++i) shapes.emplace_back(bytes.Next(), bytes.Next());
+  const std::string rest = bytes.Rest();
+  size_t at = 0;
+  for (int i = 0; i < count; ++i) {
+    const auto [shape, extension] = shapes[static_cast<size_t>(i)];
+    const size_t length = i + 1 == count ? rest.size() - at : (rest.size() - at) / 2;
+    const std::string content = rest.substr(at, length);
+    at += length;
+    const std::string ext = kExtensions[extension % std::size(kExtensions)];
+    const std::string name = std::string(kStems[shape % std::size(kStems)]) + (ext.empty() ? "" : "." + ext);
+    const std::string path = dir + ((shape & 0x40) ? "/sub/" : "/") + name;
+    std::error_code ec;
+    const int link = (shape >> 3) % 4;  // 1: a hard link, 2: a symbolic link to the input before
+    if ((link == 1 || link == 2) && !ui.Paths.empty() && !fs::exists(path, ec)) {
+      if (link == 1) fs::create_hard_link(ui.Paths.back(), path, ec);
+      else fs::create_symlink(ui.Paths.back(), path, ec);
+    } else {
+      std::ofstream(path, std::ios::binary) << content;
+    }
+    ui.Paths.push_back(path);
+  }
+  std::map<std::string, std::string> inputs;
+  for (const std::string& path : ui.Paths) inputs[path] = ReadWhole(path);
+  return inputs;
+}
+
+void Configure(uint8_t options, uint8_t formats, const std::string& dir, TBatchFrontEnd& ui) {
+  TConvertSettings& s = ui.Setup;
+  s.Options[kOptStripSourceExt] = (options & 1) != 0;
+  s.Options[kOptSplitMultiClass] = (options & 2) != 0;
+  s.Options[kOptReverseMerge] = (options & 4) != 0;
+  s.Options[kOptNoMergeSRT] = (options & 8) != 0;
+  s.SaveDir = (options & 0x30) == 0 ? dir : (options & 0x30) == 0x10 ? dir + "/sub" : dir + "/out";
+  if (options & 0x40) s.LogFile = ui.Paths.front();
+  s.MaxOutputSize = 1 << 20;
+  int bit = 0;
+  for (const TFormat& format : Formats())
+    if (format.Build && ((formats >> (bit++ % 8)) & 1)) s.OutFormats.push_back(format.Id);
+}
+
+bool LeftTemporaries(const std::string& dir) {
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (entry.path().filename().string().starts_with(".lanternix-")) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  TBytes bytes(data, size);
+  const uint8_t options = bytes.Next(), formats = bytes.Next();
+  TBatchDir dir;
+  TBatchFrontEnd ui;
+  const std::map<std::string, std::string> inputs = LayOut(bytes, dir.Path, ui);
+  Configure(options, formats, dir.Path, ui);
+  TScript script;
+  TBatchDriver driver(script, ui);
+  driver.Convert();
+  for (const auto& [path, original] : inputs)
+    if (ReadWhole(path) != original) std::abort();  // an input was written over
+  if (LeftTemporaries(dir.Path)) std::abort();
+  return 0;
+}
