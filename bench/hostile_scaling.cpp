@@ -160,7 +160,8 @@ bool Wanted(const TFamily& family, const std::vector<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The program backs its heap with huge pages (see app/cli/main.cpp); so does this.
+  // The program backs its heap with huge pages; this does too, through the
+  // C library's tunable, or a large input's page faults would be measured.
   if (std::getenv("GLIBC_TUNABLES") == nullptr) {
     setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
     execv("/proc/self/exe", argv);
