@@ -163,14 +163,14 @@ void ApplyAlignment(int32_t code, TSubTextFormatting& style) {
   static constexpr uint8_t kVAlignOfRow[3] = {0, 2, 1};  // rows 1-3, 5-7, 9-11
   const bool valid = code >= 1 && code <= 11 && code % 4 != 0;
   style.VAlign = valid ? kVAlignOfRow[(code - 1) / 4] : 0;
-  style.HAlign = valid ? static_cast<uint8_t>((code - 1) % 4) : 0;
+  style.HAlign = static_cast<uint8_t>(valid ? (code - 1) % 4 : 0);
 }
 
 // v4+ alignment: 1-3 bottom, 4-6 middle, 7-9 top; any other number is bottom left.
 void ApplyNumpadAlignment(int32_t code, TSubTextFormatting& style) {
   const bool valid = code >= 1 && code <= 9;
-  style.VAlign = valid ? static_cast<uint8_t>((code - 1) / 3) : 0;
-  style.HAlign = valid ? static_cast<uint8_t>((code - 1) % 3) : 0;
+  style.VAlign = static_cast<uint8_t>(valid ? (code - 1) / 3 : 0);
+  style.HAlign = static_cast<uint8_t>(valid ? (code - 1) % 3 : 0);
 }
 
 void SetFontStyle(std::string_view value, uint8_t bit, TSubTextFormatting& style) {
