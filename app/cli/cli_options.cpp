@@ -38,11 +38,15 @@ std::string FormatNames(bool writers, const char* separator) {
 std::string OutputNames(const char* separator) { return FormatNames(true, separator); }
 std::string InputNames() { return FormatNames(false, ","); }
 
-// Every extension a reader takes, each with its dot.
+// Every extension a reader takes, each with its dot, once: several readers
+// share .sub and the content picks one.
 std::string InputExtensions() {
   std::string extensions;
   for (const TFormat& format : Formats())
-    for (const char* extension : format.ReadExtensions) extensions += std::string(" .") + extension;
+    for (const char* extension : format.ReadExtensions) {
+      const std::string word = std::string(" .") + extension;
+      if ((extensions + " ").find(word + " ") == std::string::npos) extensions += word;
+    }
   return extensions;
 }
 
