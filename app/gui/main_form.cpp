@@ -109,7 +109,7 @@ void TMainForm::ShowEmptyListEntry() {
 }
 
 void TMainForm::AddDroppedFile(const QString& path) {
-  if (ReaderForPath(ToBytes(path))) AddFileToList(path);
+  if (HasReader(ToBytes(path))) AddFileToList(path);
 }
 
 void TMainForm::btAddFileClick() {

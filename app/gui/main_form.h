@@ -54,7 +54,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
 
   void AddFileToList(const QString& path);
   void ShowEmptyListEntry();
-  // Adds the file only when its extension names a format that is read.
+  // Adds the file only when a reader takes it, by its extension or its content.
   void AddDroppedFile(const QString& path);
   bool StripSourceExt() const;
   bool SplitMultiClass() const;

@@ -184,6 +184,16 @@ TRetiming RetimingOf(const TConvertSettings& settings, std::string& problem) {
   return retiming;
 }
 
+bool HasReader(const std::string& path) {
+  if (ReaderForPath(path)) return true;
+  try {
+    const std::string text = DecodeText(ReadFileHead(path, kHeadSize)).Text;
+    return ReaderByContent(std::string_view(text).substr(0, kHeadSize)) != nullptr;
+  } catch (const EScriptError&) {
+    return false;
+  }
+}
+
 bool TConvertSettings::Writes(const TFormat& format) const {
   return format.Build && std::find(OutFormats.begin(), OutFormats.end(), format.Id) != OutFormats.end();
 }

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "script/errors.h"
@@ -34,10 +36,11 @@ class TFileHandle {
   throw EFileError(what + " \"" + path + "\": " + std::strerror(error));
 }
 
-void ReadToEnd(int fd, const std::string& name, std::string& bytes) {
+// Up to limit bytes, or to the end.
+void ReadToEnd(int fd, const std::string& name, std::string& bytes, size_t limit = SIZE_MAX) {
   char buf[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+  while (bytes.size() < limit) {
+    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail("Cannot read", name, errno);
     if (n == 0) break;
@@ -50,7 +53,9 @@ void ReadToEnd(int fd, const std::string& name, std::string& bytes) {
 // Only regular files are read: a pipe would block the batch forever and a
 // device such as /dev/zero never ends. O_NONBLOCK keeps open() itself from
 // waiting on a pipe with no writer.
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path) { return ReadFileHead(path, SIZE_MAX); }
+
+std::string ReadFileHead(const std::string& path, size_t size) {
   TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.Get() < 0) Fail("Cannot read", path, errno);
   struct stat st{};
@@ -59,8 +64,8 @@ std::string ReadFileBytes(const std::string& path) {
   if (!S_ISREG(st.st_mode)) throw EFileError("Cannot read \"" + path + "\": not a regular file");
   ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
-  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  ReadToEnd(file.Get(), path, bytes);
+  if (st.st_size > 0) bytes.reserve(std::min(static_cast<size_t>(st.st_size), size));
+  ReadToEnd(file.Get(), path, bytes, size);
   return bytes;
 }
 

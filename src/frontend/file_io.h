@@ -12,6 +12,8 @@ namespace lanternix {
 
 // The whole file, byte for byte.
 std::string ReadFileBytes(const std::string& path);
+// Its first size bytes at most.
+std::string ReadFileHead(const std::string& path, size_t size);
 
 // A stream read to its end, or written whole: the command line's pipes.
 // name stands for the stream in messages.

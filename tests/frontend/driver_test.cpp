@@ -561,6 +561,16 @@ TEST_F(DriverTest, SingleFileDialogFiltersTheTickedFormats) {
   }
 }
 
+TEST_F(DriverTest, HasReaderByExtensionOrContent) {
+  EXPECT_TRUE(HasReader(AddFile("any.srt", "not subtitles at all")));
+  EXPECT_TRUE(HasReader(Dir / "in/missing.SRT"));
+  EXPECT_TRUE(HasReader(AddFile("frames.txt", "{25}{50}x\n")));
+  EXPECT_TRUE(HasReader(AddFile("script", "[Script Info]\nTitle: x\n")));
+  EXPECT_FALSE(HasReader(AddFile("notes.txt", "Just notes\n")));
+  EXPECT_FALSE(HasReader(Dir / "in/missing.txt"));
+  EXPECT_FALSE(HasReader(Dir / "in"));
+}
+
 struct TFrameRateCase {
   const char* text;
   std::optional<double> want;

@@ -287,6 +287,21 @@ class TMainFormTest : public QObject {
     QCOMPARE(Entries(Files()), QStringList{kEmptyEntry});
   }
 
+  // An extension no reader names: the content decides, as it does when converting.
+  void DropsOfOtherExtensionsGoByTheirContent() {
+    QTemporaryDir in;
+    const auto make = [&](const char* name, const char* text) {
+      QFile file(in.path() + "/" + name);
+      if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", name);
+      file.write(text);
+      return file.fileName();
+    };
+    const QString frames = make("frames.txt", "{25}{50}MicroDVD\n");
+    const QString notes = make("notes.txt", "Just some notes\n");
+    DropFiles(Files().viewport(), {frames, notes});
+    QCOMPARE(Entries(Files()), QStringList{frames});
+  }
+
   void DropsAddOnlyReadableExtensions_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("dropped");
