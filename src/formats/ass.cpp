@@ -40,7 +40,7 @@ std::string MakeASSStyleLine(const TNamedStyle& named) {
   const TSubTextFormatting& style = named.Style;
   std::string line = StyleLineStart(named, ColourText);
   for (uint8_t bit : {kFontBold, kFontItalic, kFontUnderline, kFontStrikeOut}) line += "," + FlagText(style, bit);
-  for (double value : {style.ScaleX, style.ScaleY, style.Spacing, style.Angle}) line += "," + NumberText(value);
+  for (float value : {style.ScaleX, style.ScaleY, style.Spacing, style.Angle}) line += "," + NumberText(value);
   return line + StyleLinePlacement(style, NumpadAlignment(style)) + "," + std::to_string(style.Encoding);
 }
 

@@ -68,17 +68,17 @@ TField FieldOfKey(const std::string& key, const std::pair<const char*, TField> (
 
 // ---- Numbers ---------------------------------------------------------------
 
-bool TryDecimal(std::string_view text, double& value) {
+bool TryDecimal(std::string_view text, float& value) {
   const std::string copy = TrimLeft(text);
-  double v = 0;
+  float v = 0;
   const auto [end, error] = std::from_chars(copy.data(), copy.data() + copy.size(), v);
   if (error != std::errc() || end != copy.data() + copy.size()) return false;
   value = v;
   return true;
 }
 
-double DecimalDef(std::string_view text, double fallback) {
-  double v = fallback;
+float DecimalDef(std::string_view text, float fallback) {
+  float v = fallback;
   return TryDecimal(text, v) ? v : fallback;
 }
 
@@ -192,10 +192,10 @@ TSubTextFormatting BlankStyle() {
 bool ReadNumberField(TStyleField field, const std::string& value, uint32_t fallbackBack, TSubTextFormatting& style) {
   switch (field) {
     case FontSize: {
-      double size = 0;
+      float size = 0;
       if (value.empty() || TryStrToInt(value, style.FontSize)) return true;
-      if (!TryDecimal(value, size) || size < 0 || size > 1e6) return false;
-      style.FontSize = static_cast<int32_t>(size + 0.5);
+      if (!TryDecimal(value, size) || size < 0 || size > 1e6f) return false;
+      style.FontSize = static_cast<int32_t>(size + 0.5f);
       return true;
     }
     case Primary: case Secondary: case Outline:
@@ -455,7 +455,7 @@ std::string ParseErrorText(const std::string& line, size_t fieldCount) {
 // Reads the fields before the Text that have a comma after them. False, with
 // the error logged, when a number does not read; the group and actor added by
 // then stay.
-bool ReadEventFields(TScript& script, const TEventLine& cut, TScriptItem& item) {
+bool ReadEventFields(TScript& script, const TEventLine& cut, TScriptItem& item, TSubStationEvent& event) {
   for (size_t k = 0; cut.Has(k) && k + 1 < cut.Layout->size(); ++k) {
     const std::string value = cut.Field(k);
     bool failed = false;
@@ -470,7 +470,7 @@ bool ReadEventFields(TScript& script, const TEventLine& cut, TScriptItem& item) 
       case TEventField::MarginL: failed = !value.empty() && !TryStrToInt(value, item.NumericData[1]); break;
       case TEventField::MarginR: failed = !value.empty() && !TryStrToInt(value, item.NumericData[2]); break;
       case TEventField::MarginV: failed = !value.empty() && !TryStrToInt(value, item.NumericData[3]); break;
-      case TEventField::Effect: item.SSAEffect = value; break;
+      case TEventField::Effect: event.Effect = value; break;
       default: break;
     }
     if (failed) {
@@ -500,7 +500,6 @@ void MarkNotParsed(const std::string& line, TScriptItem& item) {
   item.Time = item.Length = NoTimeValue;
   item.Actor = item.Group = 0;
   item.Text = line;
-  item.SSAEffect.clear();
 }
 
 void ReadSSAEvent(TScript& script, const std::string& line, const TEventFormat& format, TScriptItem& item) {
@@ -509,12 +508,14 @@ void ReadSSAEvent(TScript& script, const std::string& line, const TEventFormat& 
   if (item.Time == NoTimeValue) return;
   item.Selected = ContainsCI(line, "marked=1");
   const size_t textField = cut.Layout->size() - 1;
-  if (!ReadEventFields(script, cut, item) || !cut.Has(textField - 1)) {
+  TSubStationEvent event;
+  if (!ReadEventFields(script, cut, item, event) || !cut.Has(textField - 1)) {
     MarkNotParsed(line, item);
     return;
   }
-  item.SSAText = line.substr(cut.Commas[textField - 1] + 1);
-  item.Text = script.SSATextToTags(item.SSAText);
+  event.Text = line.substr(cut.Commas[textField - 1] + 1);
+  item.Text = script.SSATextToTags(event.Text);
+  item.SSA = std::make_shared<const TSubStationEvent>(std::move(event));
   item.Status = cut.Keyword.IsComment ? kStatusOther : kStatusText;
   item.Comment = cut.Keyword.IsComment ? "SSA: Comment" : "SSA: Dialogue";
 }

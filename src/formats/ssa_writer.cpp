@@ -58,7 +58,7 @@ std::string MakeSSAStyleLine(const TNamedStyle& named) {
 // The event's own text while Text still reads as it (override codes the
 // document has no markup for survive), else Text in override codes.
 std::string EventText(const TScript& script, const TScriptItem& item) {
-  if (!item.SSAText.empty() && script.SSATextToTags(item.SSAText) == item.Text) return item.SSAText;
+  if (item.SSA && script.SSATextToTags(item.SSA->Text) == item.Text) return item.SSA->Text;
   return OneLine(script.TagsToSSAText(item.Text));
 }
 
@@ -95,7 +95,7 @@ std::string StyleLinePlacement(const TSubTextFormatting& style, int32_t alignmen
          std::to_string(style.MarginRight) + "," + std::to_string(vertical);
 }
 
-std::string NumberText(double value) {
+std::string NumberText(float value) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
@@ -133,7 +133,7 @@ std::string SubStationEventTail(const TScript& script, const TScriptItem& item, 
   line += (ownGroup ? FieldSafe(script.Groups[static_cast<size_t>(item.Group)].Name) : std::string("Default")) + ",";
   if (item.Actor > 0) line += FieldSafe(script.ActorNameOf(item.Actor));
   for (size_t k = 1; k <= 3; ++k) line += "," + MarginText(item.NumericData[k], paddedMargins);
-  line += "," + FieldSafe(item.SSAEffect) + ",";
+  line += "," + (item.SSA ? FieldSafe(item.SSA->Effect) : std::string()) + ",";
   return line + EventText(script, item);
 }
 

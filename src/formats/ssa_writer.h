@@ -34,7 +34,7 @@ std::string StyleLineStart(const TNamedStyle& named, std::string (*colourText)(u
 // ",BorderStyle,Outline,Shadow,Alignment,MarginL,MarginR,MarginV" with the version's alignment code.
 std::string StyleLinePlacement(const TSubTextFormatting& style, int32_t alignment);
 // A number as short as it reads back exactly: "2", "3.4".
-std::string NumberText(double value);
+std::string NumberText(float value);
 // The events of classNo (all classes when negative), in list order, each with
 // its keyword: every Text item a Dialogue, and every Comment a SubStation
 // file had a Comment again (karaoke templates and notes live there).

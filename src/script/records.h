@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,17 +50,27 @@ struct TSubTextFormatting {
   uint32_t BackColor = 0;
   int32_t LineHeight = 0;
   int32_t FontSize = 0;
-  // SubStation's rendering fields, kept so that a style is written back as it was read.
-  double ScaleX = 100;  // per cent
-  double ScaleY = 100;
-  double Spacing = 0;   // extra pixels between letters
-  double Angle = 0;     // degrees, counter-clockwise
+  // SubStation's rendering fields, kept so that a style is written back as it was read. Floats:
+  // files give them with two decimals at most, and every item carries a style record.
   int32_t BorderStyle = 1;  // 1 outline and drop shadow, 3 opaque box
-  double Outline = 2;   // pixels
-  double Shadow = 2;
-  int32_t Encoding = 1;  // the font's character set, as Windows numbers it (1: whatever the text needs)
+  int32_t Encoding = 1;     // the font's character set, as Windows numbers it (1: whatever the text needs)
+  float ScaleX = 100;       // per cent
+  float ScaleY = 100;
+  float Spacing = 0;        // extra pixels between letters
+  float Angle = 0;          // degrees, counter-clockwise
+  float Outline = 2;        // pixels
+  float Shadow = 2;
 
   bool operator==(const TSubTextFormatting&) const = default;
+};
+
+// What a SubStation event holds that the document's own fields do not: its
+// text as written, override blocks and all, and its Effect field.
+struct TSubStationEvent {
+  std::string Text;
+  std::string Effect;
+
+  bool operator==(const TSubStationEvent&) const = default;
 };
 
 struct TScriptItem {
@@ -83,10 +94,9 @@ struct TScriptItem {
   bool Locked = false;
   bool Invisible = false;
   bool Overlapping = false;
-  // A SubStation event's text as written, override blocks and all, and its Effect field: the
-  // SubStation writers give them back while Text still reads as this text did.
-  std::string SSAText;
-  std::string SSAEffect;
+  // Set by the SubStation reader alone, and shared by copies of the item: the SubStation writers
+  // give the event back as written while Text still reads as its text did.
+  std::shared_ptr<const TSubStationEvent> SSA;
 
   bool operator==(const TScriptItem&) const = default;
 };

@@ -32,12 +32,12 @@ TSubTextFormatting Full() {
   f.BackColor = 0xC00E0E2E;
   f.FontStyle = kFontBold | kFontUnderline;
   f.ScaleX = 97;
-  f.ScaleY = 100.5;
+  f.ScaleY = 100.5f;
   f.Spacing = 2;
-  f.Angle = -12.25;
+  f.Angle = -12.25f;
   f.BorderStyle = 3;
-  f.Outline = 3.4;
-  f.Shadow = 1.8;
+  f.Outline = 3.4f;
+  f.Shadow = 1.8f;
   f.VAlign = 2;
   f.HAlign = 0;
   f.MarginLeft = 120;
@@ -113,7 +113,7 @@ TEST(BuildASSText, WholeFileFromADocumentWithoutASource) {
   Add(s, 1000, "<i>Hi</i><BR>{there}");
   Add(s, 2000, "Top", sign);
   s.Item(1).NumericData = {3, 10, 20, 30};
-  s.Item(1).SSAEffect = "Banner;5,x";
+  s.Item(1).SSA = std::make_shared<const TSubStationEvent>(TSubStationEvent{"", "Banner;5,x"});
   const std::vector<std::string> want = {
       "[Script Info]",
       std::string("; Script converted by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION,
@@ -202,11 +202,11 @@ TEST(ASSRoundTrip, CorpusKeepsEveryStyleFieldAndOverride) {
       if (a.Status != kStatusText) continue;
       ASSERT_LT(n, second.Count()) << entry.path();
       const TScriptItem& b = second.Item(n++);
-      EXPECT_EQ(b.Time, a.Time) << entry.path() << " " << a.SSAText;
-      EXPECT_EQ(b.Length, a.Length) << entry.path() << " " << a.SSAText;
-      EXPECT_EQ(b.SSAText, a.SSAText) << entry.path();
-      EXPECT_EQ(b.SSAEffect, a.SSAEffect) << entry.path();
-      EXPECT_EQ(b.NumericData, a.NumericData) << entry.path() << " " << a.SSAText;
+      ASSERT_TRUE(a.SSA && b.SSA) << entry.path() << " " << a.Text;
+      EXPECT_EQ(b.Time, a.Time) << entry.path() << " " << a.SSA->Text;
+      EXPECT_EQ(b.Length, a.Length) << entry.path() << " " << a.SSA->Text;
+      EXPECT_EQ(*b.SSA, *a.SSA) << entry.path();
+      EXPECT_EQ(b.NumericData, a.NumericData) << entry.path() << " " << a.SSA->Text;
       EXPECT_EQ(second.Groups[b.Group].Name, first.Groups[a.Group].Name) << entry.path();
       EXPECT_EQ(second.ActorNameOf(b.Actor), first.ActorNameOf(a.Actor)) << entry.path();
     }

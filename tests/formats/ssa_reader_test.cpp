@@ -38,7 +38,7 @@ TScriptItem ReadEvent(TScript& s, const std::string& line, size_t lineNo = 7) {
 // The rendering fields of a style line: BorderStyle, Outline, Shadow, Encoding.
 struct Render {
   int32_t border = 1;
-  double outline = 2, shadow = 2;
+  float outline = 2, shadow = 2;
   int32_t encoding = 1;
 };
 
@@ -141,14 +141,14 @@ const char kV4PlusFormat[] =
 // A real v4+ style: alpha in every colour, decimal widths, a scale.
 TSubTextFormatting RailgunDefault() {
   TSubTextFormatting f = Style("Source Sans Pro Semibold", 56, {0x00FFFFFF, 0x000000FF, 0x001D1D37}, 0xC00E0E2E,
-                               kFontBold, 0, 1, 120, 120, 42, {1, 3.4, 1.8, 1});
+                               kFontBold, 0, 1, 120, 120, 42, {1, 3.4f, 1.8f, 1});
   f.ScaleX = 97;
   return f;
 }
 
 TSubTextFormatting Reordered() {
   TSubTextFormatting f = Style("Times", 30, {0, 0, 0}, 0, kFontUnderline | kFontStrikeOut, 2, 1, 5, 5, 25, {1, 2, 2, 128});
-  f.Angle = 12.5;
+  f.Angle = 12.5f;
   f.Spacing = 2;
   f.ScaleY = 90;
   f.ScaleX = 110;
@@ -373,8 +373,9 @@ TEST(SSAEvent, KeepsLayerEffectAndTheTextAsWritten) {
     EXPECT_EQ(item.Length, c.length) << c.line;
     EXPECT_EQ(s.Groups[item.Group].Name, c.group) << c.line;
     EXPECT_EQ(s.ActorNameOf(item.Actor), c.actor) << c.line;
-    EXPECT_EQ(item.SSAEffect, c.effect) << c.line;
-    EXPECT_EQ(item.SSAText, c.ssaText) << c.line;
+    ASSERT_TRUE(item.SSA) << c.line;
+    EXPECT_EQ(item.SSA->Effect, c.effect) << c.line;
+    EXPECT_EQ(item.SSA->Text, c.ssaText) << c.line;
     EXPECT_EQ(item.Text, c.text) << c.line;
   }
 }

@@ -30,7 +30,7 @@ TSubTextFormatting Placed(uint8_t vAlign, uint8_t hAlign) {
   f.MarginTop = 30;
   f.MarginBottom = 40;
   f.BorderStyle = 3;
-  f.Outline = 1.5;
+  f.Outline = 1.5f;
   f.Shadow = 0;
   f.Encoding = 204;
   return f;
