@@ -206,6 +206,10 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_option("--max-output-size", raw.MaxOutputSize,
                  "do not write an output larger than SIZE bytes, or with K, M or G (default 2G)")
       ->type_name("SIZE");
+  app.add_option("-j,--jobs", options.Settings.Jobs,
+                 "files converted at once (default: one per core; 1: one after another)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1024));
   app.add_option("--log", options.LogFile, "also write the collected log to FILE (default: stderr only)")->type_name("FILE");
   app.add_flag("-q,--quiet", options.Quiet,
                "print no status; the log and errors still go to stderr (default: status on stderr)");

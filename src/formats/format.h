@@ -43,6 +43,8 @@ struct TWriteOptions {
   // their input many times over (every item overlapping every other) stop
   // with EOutputTooLarge instead of filling the memory.
   uint64_t MaxOutputSize = uint64_t{2} << 30;
+
+  bool operator==(const TWriteOptions&) const = default;
 };
 
 using TReadFunction = void (*)(TScript& script, const TStringList& lines, const TReadContext& context);

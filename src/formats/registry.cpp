@@ -113,6 +113,8 @@ std::string FormatName(const TFormat& format) {
 
 void ReadScript(const TFormat& format, TScript& script, const TStringList& lines,
                 const TReadContext& context) {
+  // Whatever set the document up before is not the reader's doing.
+  script.FileUIDsTaken = script.ProjectDefaultsUsed = false;
   try {
     format.Read(script, lines, context);
   } catch (...) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "frontend/file_io.h"
 #include "frontend/output_file.h"
@@ -233,6 +234,21 @@ TConvertResult TBatchDriver::Convert() {
     Ui_.SetStatusText("Nothing to Convert");
     return TConvertResult::NothingToConvert;
   }
+  const int jobs = JobsOfRun();
+  const size_t tried = jobs > 1 ? ConvertInParallel(jobs) : ConvertInOrder();
+  if (InterruptSignal() != 0) {
+    Ui_.SetStatusText("Conversion Interrupted");
+    return TConvertResult::Completed;
+  }
+  // "Completed" only when every file was: a run that converted nothing must not pass for done.
+  Ui_.SetStatusText(FailedFiles_.empty() ? "Conversion Completed"
+                                         : std::to_string(FailedFiles_.size()) + " of " + std::to_string(tried) +
+                                               " file(s) failed");
+  return TConvertResult::Completed;
+}
+
+// How many files were tried.
+size_t TBatchDriver::ConvertInOrder() {
   // The count is read afresh: entries may go while messages are processed.
   size_t tried = 0;
   for (int i = 0; i < Ui_.FileCount(); ++i) {
@@ -245,15 +261,15 @@ TConvertResult TBatchDriver::Convert() {
     ConvertEntry(i, entry.Path);
     ++tried;
   }
-  if (InterruptSignal() != 0) {
-    Ui_.SetStatusText("Conversion Interrupted");
-    return TConvertResult::Completed;
-  }
-  // "Completed" only when every file was: a run that converted nothing must not pass for done.
-  Ui_.SetStatusText(FailedFiles_.empty() ? "Conversion Completed"
-                                         : std::to_string(FailedFiles_.size()) + " of " + std::to_string(tried) +
-                                               " file(s) failed");
-  return TConvertResult::Completed;
+  return tried;
+}
+
+// Standard input and standard output take one file at a time, in order.
+int TBatchDriver::JobsOfRun() const {
+  if (Settings_.ToStandardOutput) return 1;
+  for (int i = 0; i < Ui_.FileCount(); ++i)
+    if (Ui_.FileEntry(i).Path == kStandardStream) return 1;
+  return Settings_.Jobs > 0 ? Settings_.Jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // A file the run reaches after it was asked to stop is logged, not read.
@@ -273,14 +289,13 @@ bool TBatchDriver::EnsureOutputDir() const {
 }
 
 // A file that failed stays ticked, to be tried again; the batch goes on.
-void TBatchDriver::ConvertEntry(int index, const std::string& path) {
+void TBatchDriver::ConvertEntry(int index, const std::string& path, TFileJob* job) {
   Ui_.FileStarted(index, path);
   Protected_.AddInput(path);  // a window's list may have grown since the start
   bool failed = false;
   try {
-    LoadFile(path, index);
-    RequireSubtitles(path);
-    Retime();
+    if (job) AdoptFile(*job);
+    else ReadEntry(path, index);
     // Outputs of standard input in a directory are named for it.
     SaveFile(path == kStandardStream ? std::string("stdin") : FileNamePart(path));
     failed = EndEntry(path);
@@ -293,10 +308,20 @@ void TBatchDriver::ConvertEntry(int index, const std::string& path) {
     Script_.LogFailure("Conversion of \"" + path + "\" stopped: " + e.what());
     failed = EndEntry(path);
   }
+  Prebuilt_.clear();
   if (failed) {
     FailedFiles_.push_back(path);
     Ui_.FileFailed(path);
   }
+}
+
+// What a file's conversion does before it writes. A parallel run does it on
+// a driver of a worker's own, and adopts the document and Source_: anything
+// else it leaves in the driver does not reach the writing.
+void TBatchDriver::ReadEntry(const std::string& path, int32_t number) {
+  LoadFile(path, number);
+  RequireSubtitles(path);
+  Retime();
 }
 
 // Collects the log, keeps what the next file inherits, clears the document;
@@ -432,12 +457,18 @@ void TBatchDriver::Retime() {
 }
 
 void TBatchDriver::SaveFile(const std::string& name) {
+  const std::vector<TOutput> outputs = OutputsOf(name);
+  if (!FitsStandardOutput(outputs)) return;
+  for (const TOutput& output : outputs) Write(output);
+}
+
+// The files the ticked formats make of the document, in the order they are written.
+std::vector<TBatchDriver::TOutput> TBatchDriver::OutputsOf(const std::string& name) const {
   const std::string base = BasePath(name);
   std::vector<TOutput> outputs;
   for (const TFormat& format : Formats())
     if (Settings_.Writes(format)) PlanOutputs(format, base, outputs);
-  if (!FitsStandardOutput(outputs)) return;
-  for (const TOutput& output : outputs) Write(output);
+  return outputs;
 }
 
 // Standard output takes one output: several cannot be told apart there.
@@ -531,6 +562,13 @@ bool TBatchDriver::MayWrite(const std::string& path, const std::string& source) 
   return true;
 }
 
+TWriteOptions TBatchDriver::OptionsFor(const std::string& path, const std::string& samiTitle) const {
+  TWriteOptions options = WriteOptions_;
+  options.SAMITitle = samiTitle;
+  options.OutputName = FileNamePart(path);
+  return options;
+}
+
 void TBatchDriver::Write(const TOutput& output) {
   const std::string& asked = output.Path;
   const std::string path = FittedPath(asked);
@@ -546,11 +584,14 @@ void TBatchDriver::Write(const TOutput& output) {
   if (!Settings_.ToStandardOutput) RemoveStaleTemporariesBeside(path);
   Ui_.SetStatusText("Saving..." + (Settings_.ToStandardOutput ? std::string("standard output") : path));
   Window_.ProcessMessages();
-  TWriteOptions options = WriteOptions_;
-  options.SAMITitle = Carried_.SAMITitle;
-  options.OutputName = FileNamePart(path);
+  const TWriteOptions options = OptionsFor(path, Carried_.SAMITitle);
   try {
-    std::string text = output.Build(Script_, options, output.ClassNo);
+    // Built ahead with these very options, the text is the one building now would give.
+    const auto prebuilt = std::find_if(Prebuilt_.begin(), Prebuilt_.end(), [&](const TPrebuilt& p) {
+      return p.Path == asked && p.Options == options;
+    });
+    std::string text = prebuilt != Prebuilt_.end() ? std::move(prebuilt->Text)
+                                                   : output.Build(Script_, options, output.ClassNo);
     if (text.empty()) return;  // the format has nothing to show
     const std::string encoding =
         CanonicalEncodingName(output.Format->Encoding ? output.Format->Encoding : OutputEncoding());

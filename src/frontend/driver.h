@@ -57,6 +57,9 @@ struct TConvertSettings {
   std::string TimeShift;
   std::string FpsFrom;
   std::string FpsTo;
+  // Files read, parsed and built at once; 0: one per core, 1: one after
+  // another. The outputs, logs and status are the same either way.
+  int Jobs = 0;
 
   bool Writes(const TFormat& format) const;
 };
@@ -158,9 +161,24 @@ class TBatchDriver {
   bool StandardOutputOverflowed() const { return StandardOutputOverflowed_; }
 
  private:
+  // An output built ahead of its turn, and the options it was built with.
+  struct TPrebuilt {
+    std::string Path;
+    TWriteOptions Options;
+    std::string Text;
+  };
+  struct TFileJob;
+  class TParallelRun;
+
   void StartRun();
   bool EnsureOutputDir() const;
-  void ConvertEntry(int index, const std::string& path);
+  int JobsOfRun() const;
+  size_t ConvertInOrder();
+  size_t ConvertInParallel(int jobs);
+  // With a job, the file read ahead takes the place of reading it now.
+  void ConvertEntry(int index, const std::string& path, TFileJob* job = nullptr);
+  void AdoptFile(TFileJob& job);
+  void ReadEntry(const std::string& path, int32_t number);
   void LoadFile(const std::string& path, int32_t number);
   const TFormat* ChooseReader(const std::string& path, std::string_view head);
   void ReadAs(const TFormat& format, const TStringList& lines, int32_t number, const std::string& path);
@@ -178,9 +196,11 @@ class TBatchDriver {
     TBuildFunction Build;
     int32_t ClassNo;
   };
+  std::vector<TOutput> OutputsOf(const std::string& name) const;
   void PlanOutputs(const TFormat& format, const std::string& base, std::vector<TOutput>& outputs) const;
   bool FitsStandardOutput(const std::vector<TOutput>& outputs);
   void Write(const TOutput& output);
+  TWriteOptions OptionsFor(const std::string& path, const std::string& samiTitle) const;
   void Store(const std::string& path, const std::string& bytes);
   bool EndEntry(const std::string& path);
   // Keeps what the next file inherits, then clears the document.
@@ -213,6 +233,8 @@ class TBatchDriver {
     std::string Encoding = "UTF-8";
     bool Marked = false;
   } Source_;
+  // The outputs of the file being written that were built ahead of their turn.
+  std::vector<TPrebuilt> Prebuilt_;
   // The outputs written in this run, each with what it was written from: a
   // later source of the same name must not silently take its place.
   std::map<std::string, std::string> RunOutputs_;

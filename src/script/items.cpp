@@ -69,11 +69,19 @@ void TScript::AddItem(std::unique_ptr<TScriptItem> item) {
 int32_t TScript::NextUID() { return LastUID = CheckedAdd(LastUID, 1); }
 
 bool TScript::UIDInUse(int32_t uid) {
+  if (uid != -1) FileUIDsTaken = true;
   if (uid > LastUID) {
     LastUID = uid;
     return false;
   }
   return ListedUIDs.contains(uid);
+}
+
+void TScript::OffsetUIDs(int32_t offset) {
+  const int32_t last = CheckedAdd(LastUID, offset);
+  ListedUIDs.clear();
+  for (auto& item : Items) ListedUIDs.insert(ListedUIDs.end(), item->UID = CheckedAdd(item->UID, offset));
+  LastUID = last;
 }
 
 std::string TScript::DefaultClassName() const {

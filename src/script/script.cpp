@@ -39,6 +39,8 @@ void TScript::ClearScript() {
   ErrorLog.clear();
   SSAInfo = {};
   FailureCount = 0;
+  FileUIDsTaken = false;
+  ProjectDefaultsUsed = false;
 }
 
 void TScript::DeleteItem(int32_t index) {

@@ -36,6 +36,9 @@ class TScript {
   ~TScript();
   TScript(const TScript&) = delete;
   TScript& operator=(const TScript&) = delete;
+  // A batch reading files ahead of their turn moves each finished document into its place.
+  TScript(TScript&&) = default;
+  TScript& operator=(TScript&&) = default;
 
   // ---- Document and records --------------------------------------------
   void ClearScript();
@@ -60,12 +63,20 @@ class TScript {
   void ResolveFormatting(const TScriptItem& item, TSubTextFormatting& style) const;
   int32_t LastItemTime() const;
   bool UIDInUse(int32_t uid);
+  // Adds offset to every UID and to LastUID (checked): a document read from
+  // LastUID 0 numbered as if read after the UIDs of earlier files.
+  void OffsetUIDs(int32_t offset);
   static bool InRange(int32_t x, int32_t start, int32_t length);
   // The duration given to an item that has none and no later item to end it.
   static int32_t ReadingLength(const std::string& text);
   // A fresh item for a reader: a copy of TemplateItem.
   std::unique_ptr<TScriptItem> NewItem() const { return std::make_unique<TScriptItem>(TemplateItem); }
-  TSubTextFormatting& ProjectDefaults() { return *Classes[0].Formatting; }
+  // Access that may change them marks them used: a batch reading files ahead
+  // of their turn then knows that the read depended on the defaults it assumed.
+  TSubTextFormatting& ProjectDefaults() {
+    ProjectDefaultsUsed = true;
+    return *Classes[0].Formatting;
+  }
   const TSubTextFormatting& ProjectDefaults() const { return *Classes[0].Formatting; }
 
   // ---- Time values -------------------------------------------------------
@@ -111,6 +122,10 @@ class TScript {
   int32_t LastUID = 0;
   // How many LogFailure reports the current file made; ClearScript resets it.
   int32_t FailureCount = 0;
+  // Whether a reader kept UIDs the file gave (UIDInUse): which of them stay
+  // depends on LastUID before the file, so OffsetUIDs cannot renumber them.
+  bool FileUIDsTaken = false;
+  bool ProjectDefaultsUsed = false;
 
  private:
   void SortItemsByTime();

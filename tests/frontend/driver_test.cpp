@@ -42,8 +42,10 @@ class DriverTest : public ::testing::Test {
     for (const char* f : formats) Ui.Setup.OutFormats.push_back(f);
   }
 
-  // What a reader would leave: one timed item in each of these classes.
+  // What a reader would leave: one timed item in each of these classes. The
+  // hook fills the driver's own document, which only a serial run reads into.
   void LoadBrings(const Names& classNames) {
+    Ui.Setup.Jobs = 1;
     Ui.OnStatus = [this, classNames](const std::string& status) {
       if (status.rfind("Loading...", 0) != 0) return;
       for (const auto& name : classNames) {
@@ -119,6 +121,7 @@ TEST_F(DriverTest, AFileWithoutTimedSubtitlesFailsAndWritesNothing) {
   const std::string empty = AddFile("empty.txt");
   const std::string untimed = AddFile("untimed.txt");
   const std::string good = AddFile("good.txt");
+  Ui.Setup.Jobs = 1;  // the hook fills the driver's own document, which only a serial run reads into
   Ui.OnStatus = [&](const std::string& status) {
     const bool isGood = status == "Loading..." + good, isUntimed = status == "Loading..." + untimed;
     if (!isGood && !isUntimed) return;
