@@ -44,6 +44,10 @@ const TMislabelCase kMislabelled[] = {
      "[Script Info]\r\nScriptType: v4.00\r\n\r\n[Events]\r\nFormat: Marked, Start, End, Style, Name, MarginL, "
      "MarginR, MarginV, Effect, Text\r\nDialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Script text\r\n",
      "Warning: read as SubStation Alpha (no reader for the extension \".TXT\")", "Script text"},
+    {"film.ass.txt",
+     "[Script Info]\r\nScriptType: v4.00+\r\n\r\n[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, "
+     "MarginR, MarginV, Effect, Text\r\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,ASS text\r\n",
+     "Warning: read as Advanced SSA (no reader for the extension \".TXT\")", "ASS text"},
     {"film", "{25}{50}Frames\n{75}{100}more\n", "Warning: read as MicroDVD (no reader for the extension \"\")",
      "Frames"},
 };
