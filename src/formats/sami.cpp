@@ -69,19 +69,99 @@ void DropClosingTags(TScript& script) {
   ClearIfBlank(text, script.LineBreakTag);
 }
 
+// The head of a file: what comes before its body or its first SYNC.
+std::string_view HeadOf(std::string_view text) {
+  int32_t end = static_cast<int32_t>(text.size()) + 1;
+  for (const char* start : {"<BODY", "<SYNC"})
+    if (const int32_t at = PosFromCI(start, text)) end = std::min(end, at);
+  return text.substr(0, static_cast<size_t>(end - 1));
+}
+
+// What an element of the head holds: "<TITLE>this</TITLE>"; empty without one.
+std::string_view ElementText(std::string_view head, const std::string& name) {
+  const int32_t open = PosFromCI("<" + name, head);
+  if (!open) return {};
+  const size_t contentStart = head.find('>', static_cast<size_t>(open));
+  if (contentStart == std::string_view::npos) return {};
+  const int32_t close = PosFromCI("</" + name, head, static_cast<int32_t>(contentStart) + 2);
+  if (!close) return {};
+  return head.substr(contentStart + 1, static_cast<size_t>(close) - 2 - contentStart);
+}
+
+// What the source's style sheet says of a class: ".ENCC { Name: English; lang: en-US; }".
+struct TClassRule {
+  std::string Class;
+  std::string Name;
+  std::string Lang;
+};
+
+TClassRule ReadClassRule(std::string_view selector, std::string_view body) {
+  TClassRule rule{std::string(selector.substr(1)), {}, {}};
+  for (size_t from = 0; from < body.size();) {
+    const size_t end = std::min(body.find(';', from), body.size());
+    const std::string_view declaration = body.substr(from, end - from);
+    from = end + 1;
+    const size_t colon = declaration.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string property = LowerCase(TrimView(declaration.substr(0, colon)));
+    const std::string_view value = TrimView(declaration.substr(colon + 1));
+    if (property == "name") rule.Name = value;
+    else if (property == "lang") rule.Lang = value;
+  }
+  return rule;
+}
+
+std::vector<TClassRule> ClassRulesOf(std::string_view style) {
+  std::vector<TClassRule> rules;
+  for (size_t from = 0;;) {
+    const size_t open = style.find('{', from);
+    const size_t close = open == std::string_view::npos ? open : style.find('}', open);
+    if (close == std::string_view::npos) break;
+    // The selector is the last word before the brace: a comment opener may come first.
+    const std::string_view before = TrimView(style.substr(from, open - from));
+    const size_t blank = before.find_last_of(" \t\r\n");
+    const std::string_view selector = blank == std::string_view::npos ? before : before.substr(blank + 1);
+    if (selector.size() > 1 && selector.front() == '.')
+      rules.push_back(ReadClassRule(selector, style.substr(open + 1, close - open - 1)));
+    from = close + 1;
+  }
+  return rules;
+}
+
+// The source's title, and the names and languages of the classes it used,
+// for the SAMI writer to write back.
+void KeepHead(TScript& script, const std::string& text) {
+  const std::string_view head = HeadOf(text);
+  script.Title = Trim(ReplaceAll(ElementText(head, "TITLE"), "\r\n", " "));
+  for (const TClassRule& rule : ClassRulesOf(ElementText(head, "STYLE"))) {
+    for (int c = 1; c <= script.ClassCount; ++c) {
+      TSubtitleClassItem& item = script.Classes[static_cast<size_t>(c)];
+      if (!SameText(item.Name, rule.Class)) continue;
+      if (!rule.Name.empty()) item.DisplayName = rule.Name;
+      item.Lang = rule.Lang;
+    }
+  }
+}
+
 std::string ClassRules(const TScript& script, int32_t classNo) {
   std::string rules;
   for (int i = 1; i <= script.ClassCount; ++i) {
     if (i != classNo && classNo >= 0) continue;
     const TSubtitleClassItem& c = script.Classes[static_cast<size_t>(i)];
-    rules += "." + c.Name + " { Name: " + c.DisplayName + "; }\r\n";
+    rules += "." + c.Name + " { Name: " + c.DisplayName + ";" + (c.Lang.empty() ? "" : " lang: " + c.Lang + ";") +
+             " }\r\n";
   }
   return rules;
 }
 
-std::string HeadStart(const std::string& titleFile) {
-  return std::string("<SAMI><HEAD>\r\n<!--\r\n") + kCreditLines + "-->\r\n<Title>" +
-         FileNamePart(titleFile) + "</Title>\r\n<STYLE TYPE=\"text/css\">\r\n<!--\r\n";
+// The source's own title when it had one, else the file name the batch gives.
+std::string TitleOf(const TScript& script, const std::string& titleFile) {
+  return script.Title.empty() ? FileNamePart(titleFile) : script.Title;
+}
+
+std::string HeadStart(const std::string& title) {
+  return std::string("<SAMI><HEAD>\r\n<!--\r\n") + kCreditLines + "-->\r\n<Title>" + title +
+         "</Title>\r\n<STYLE TYPE=\"text/css\">\r\n<!--\r\n";
 }
 
 // Font size × 1.5, a half going to the even neighbour.
@@ -109,7 +189,7 @@ std::string ParagraphRule(const TSubTextFormatting& d) {
 std::string BuildSAMIHeader(const TScript& script, int32_t classNo, const std::string& titleFile) {
   if (script.ClassCount == 0) return {};
   const TSubTextFormatting& d = script.ProjectDefaults();
-  return HeadStart(titleFile) + ParagraphRule(d) + ClassRules(script, classNo) +
+  return HeadStart(TitleOf(script, titleFile)) + ParagraphRule(d) + ClassRules(script, classNo) +
          "#STDPrn {Name:Standard Print;}\r\n" +
          "#LargePrn {Name:Large Print; font-size:" + std::to_string(LargePrintSize(d.FontSize)) +
          "pt;}\r\n" + "#SmallPrn {Name:Small Print; font-size:" +
@@ -162,6 +242,7 @@ void LoadSAMI(TScript& script, const TStringList& lines, const TReadContext& con
       AddParagraph(script, paragraph, time, freshClass, context.FileDate, elementNo++);
   });
   if (elementNo > 0) DropClosingTags(script);
+  KeepHead(script, text);
 }
 
 std::string BuildSAMIText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
@@ -192,7 +273,7 @@ std::string BuildSAMIText(const TScript& script, const TWriteOptions& options, i
 }
 
 std::string BuildSAMIMultiClassText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
-  std::string out = HeadStart(options.OutputName) +
+  std::string out = HeadStart(TitleOf(script, options.OutputName)) +
                     "P {margin-left:1pt; margin-right:1pt; margin-bottom:1pt; margin-top:1pt;\r\n"
                     "text-align:center; font-size: 18pt; font-family: Arial, Tahoma, sans-serif, "
                     "serif;\r\n"

@@ -97,6 +97,7 @@ std::string TScript::DefaultClassName() const {
 int32_t TScript::AddClass(const std::string& name) {
   return FindOrAdd(Classes, ClassCount, name, "classes", [&name](TSubtitleClassItem& c, int n) {
     c.DisplayName = name + "_" + std::to_string(n);
+    c.Lang.clear();
     c.Formatting.reset();
   });
 }

@@ -103,8 +103,9 @@ struct TScriptItem {
 
 struct TSubtitleClassItem {
   std::string Name;
-  std::string DisplayName;
+  std::string DisplayName;  // what a SAMI file calls the class ("English")
   std::optional<TSubTextFormatting> Formatting;  // only class 0 (the project defaults) has one
+  std::string Lang;  // the class's language tag ("en-US"); empty when no file said
 };
 
 struct TScriptActor {

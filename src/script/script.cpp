@@ -17,7 +17,7 @@ TSubTextFormatting InitialProjectDefaults() {
 }
 
 TScript::TScript() {
-  Classes[0] = {"Current", "Project Defaults", InitialProjectDefaults()};
+  Classes[0] = {"Current", "Project Defaults", InitialProjectDefaults(), ""};
   Actors[0].Name = "N/A";
   Groups[0].Name = "MAIN";
   TemplateItem.Text = "No Script Loaded or Script Error";
@@ -41,6 +41,7 @@ void TScript::ClearScript() {
   FailureCount = 0;
   FileUIDsTaken = false;
   ProjectDefaultsUsed = false;
+  Title.clear();
 }
 
 void TScript::DeleteItem(int32_t index) {

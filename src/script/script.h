@@ -120,6 +120,8 @@ class TScript {
   TScriptItem TemplateItem;
   TSubStationInfo SSAInfo;
   int32_t LastUID = 0;
+  // The title the source file gave itself (a SAMI <TITLE>); empty without one.
+  std::string Title;
   // How many LogFailure reports the current file made; ClearScript resets it.
   int32_t FailureCount = 0;
   // Whether a reader kept UIDs the file gave (UIDInUse): which of them stay

@@ -487,5 +487,101 @@ TEST(SaveSAMIMultiClass, LetsFileErrorsThrough) {
   EXPECT_THROW(test::SaveAllClasses(s, "smi", dir / "missing/movie.smi"), EFileError);
 }
 
+// ---- What the source's head said ---------------------------------------------
+
+const char* const kTwoLanguages =
+    "<SAMI>\n<HEAD>\n<TITLE> [Fansub] Episode 13 </TITLE>\n<SAMIParam>\n  Metrics {time:ms;}\n</SAMIParam>\n"
+    "<STYLE TYPE=\"text/css\">\n<!--\nP { margin-left:8pt; font-size:20.5pt; color:white; }\n"
+    ".KRCC { Name:\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4; lang:ko-KR; SAMIType:CC; }\n"
+    ".encc { NAME: English ; Lang: en-US; }\n.FRCC { Name: French; lang: fr-FR; }\n.XXCC { color: red }\n"
+    "#STDPrn { Name:Standard Print; }\n-->\n</STYLE>\n</HEAD>\n<BODY>\n"
+    "<SYNC Start=1000><P Class=KRCC>\xEC\x95\x88\xEB\x85\x95<P Class=ENCC>Hello\n"
+    "<SYNC Start=2000><P Class=XXCC>Other\n"
+    "<SYNC Start=3000><P Class=KRCC>&nbsp;<P Class=ENCC>&nbsp;<P Class=XXCC>&nbsp;\n</BODY></SAMI>\n";
+
+struct TClassWant {
+  const char* name;
+  const char* displayName;
+  const char* lang;
+};
+
+void ExpectClasses(const TScript& s, const std::vector<TClassWant>& want) {
+  ASSERT_EQ(s.ClassCount, want.size());
+  for (size_t k = 0; k < want.size(); ++k) {
+    const TSubtitleClassItem& c = s.Classes[k + 1];
+    EXPECT_EQ(c.Name, want[k].name) << k;
+    EXPECT_EQ(c.DisplayName, want[k].displayName) << k;
+    EXPECT_EQ(c.Lang, want[k].lang) << k;
+  }
+}
+
+// A rule for a class no paragraph uses adds no class; a class without a
+// Name keeps the generated one.
+TEST(LoadSAMI, KeepsTheTitleAndEachClasssNameAndLanguage) {
+  TScript s;
+  LoadText(s, kTwoLanguages);
+  EXPECT_EQ(s.Title, "[Fansub] Episode 13");
+  ExpectClasses(s, {{"KRCC", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", "ko-KR"},
+                    {"ENCC", "English", "en-US"},
+                    {"XXCC", "XXCC_3", ""}});
+  s.ClearScript();
+  EXPECT_EQ(s.Title, "");
+  LoadText(s, "<SAMI><BODY><SYNC Start=1><P Class=ENCC>x</BODY></SAMI>");
+  EXPECT_EQ(s.Title, "");
+  ExpectClasses(s, {{"ENCC", "ENCC_1", ""}});
+}
+
+// Both languages keep their names through a SAMI file of all classes, and
+// each through its own file.
+TEST(SAMIRoundTrip, TwoLanguagesKeepTheirNamesLanguagesAndTitle) {
+  TScript first;
+  LoadText(first, kTwoLanguages);
+  const std::vector<TClassWant> want = {{"KRCC", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", "ko-KR"},
+                                        {"ENCC", "English", "en-US"},
+                                        {"XXCC", "XXCC_3", ""}};
+  TScript whole;
+  LoadText(whole, test::Format("smi").BuildAllClasses(first, {}, -1));
+  EXPECT_EQ(whole.Title, "[Fansub] Episode 13");
+  ExpectClasses(whole, want);
+  // The texts shown, each with its start and class; the writer adds a clearing SYNC at the end.
+  const auto shown = [](const TScript& s) {
+    std::vector<std::string> texts;
+    for (int32_t k = 0; k < s.Count(); ++k)
+      if (s.Item(k).Status == kStatusText)
+        texts.push_back(std::to_string(s.Item(k).Time) + " " + s.ClassNameOf(s.Item(k).Class) + " " + s.Item(k).Text);
+    return texts;
+  };
+  EXPECT_EQ(shown(whole), shown(first));
+  EXPECT_EQ(shown(first).size(), 3u);
+  for (int32_t c = 1; c <= 2; ++c) {
+    TScript one;
+    LoadText(one, test::Build(first, "smi", c));
+    EXPECT_EQ(one.Title, "[Fansub] Episode 13");
+    ExpectClasses(one, {want[static_cast<size_t>(c) - 1]});
+  }
+}
+
+// The source's title first; without one the batch's rule: the last
+// Lanternix output's name for one class, the output's own name for all.
+TEST(BuildSAMIText, TitleIsTheSourcesOwnElseTheBatchs) {
+  TWriteOptions options;
+  options.SAMITitle = "/out/movie.lnx";
+  options.OutputName = "movie.smi";
+  const auto titleOf = [](const std::string& sami) {
+    const size_t open = sami.find("<Title>") + 7;
+    return sami.substr(open, sami.find("</Title>") - open);
+  };
+  TScript titled;
+  LoadText(titled, kTwoLanguages);
+  EXPECT_EQ(titleOf(test::Build(titled, "smi", 1, options)), "[Fansub] Episode 13");
+  EXPECT_EQ(titleOf(test::Format("smi").BuildAllClasses(titled, options, -1)), "[Fansub] Episode 13");
+  TScript untitled;
+  test::Read(untitled, "srt", "1\n00:00:01,000 --> 00:00:02,000\nx\n", {"SRT0"});
+  const std::string one = test::Build(untitled, "smi", 1, options);
+  EXPECT_EQ(titleOf(one), "movie.lnx");
+  EXPECT_NE(one.find(".SRT0 { Name: SRT0_1; }\r\n"), std::string::npos) << one;
+  EXPECT_EQ(titleOf(test::Format("smi").BuildAllClasses(untitled, options, -1)), "movie.smi");
+}
+
 }  // namespace
 }  // namespace lanternix
