@@ -92,6 +92,43 @@ TEST(EncodingFfmpegPeer, OurOutputsNeedNoCharsetOption) {
   }
 }
 
+// One frame as libass draws a SubStation file over black, as raw RGB bytes.
+std::string LibassFrame(const std::string& path, double seconds) {
+  const RunResult r = Run({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "color=c=black:s=640x360:r=10:d=45",
+                           "-vf", "subtitles=" + path, "-ss", std::to_string(seconds), "-frames:v", "1", "-f",
+                           "rawvideo", "-pix_fmt", "rgb24", "-"});
+  EXPECT_EQ(r.ExitCode, 0) << path << ": " << r.Err;
+  return r.Out;
+}
+
+// A player draws the Cyrillic of a windows-1251 film, not its bytes as Latin
+// letters: our SSA frame equals that of a hand-made UTF-8 file holding the
+// same line under our own styles.
+TEST(EncodingFfmpegPeer, LibassDrawsTheCyrillicOfAWindows1251Source) {
+  if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not on the PATH";
+  const std::string corpus = CorpusDir("srt");
+  if (corpus.empty()) GTEST_SKIP() << "corpus not present";
+  TempDir out;
+  const RunResult r = RunCli({"-q", "-t", "ssa", "-o", out.Path().string(),
+                              corpus + "/subtitleedit__auto_detect_windows-1251.srt"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const std::string ours = out / "subtitleedit__auto_detect_windows-1251.ssa";
+  const std::string written = ReadFile(ours);
+  const size_t events = written.find("[Events]");
+  ASSERT_NE(events, std::string::npos);
+  const size_t format = written.find("\r\n", written.find("Format:", events)) + 2;
+  WriteFile(out / "reference.ssa",
+            written.substr(0, format) +
+                "Dialogue: 0,0:00:39.20,0:00:42.11,Default,,0,0,0,,"
+                "\u0413 \u041E \u0420 \u0428 \u0422 \u0410 \u041A   3\\N{\\i1}"
+                "\u0418\u0437 \u0437\u043E\u0440\u0435 \u0432\u0440\u0435\u043C\u0435\u043D\u0430 "
+                "\u0434\u043E\u043B\u0430\u0437\u0438\u043C\u043E,{\\i0}\r\n");
+  const std::string want = LibassFrame(out / "reference.ssa", 40);
+  ASSERT_EQ(want.size(), 640u * 360u * 3u);
+  EXPECT_NE(want, std::string(want.size(), '\0'));  // a line is drawn at all
+  EXPECT_EQ(LibassFrame(ours, 40), want);
+}
+
 TEST(EncodingCli, ACodePageOutputIsIconvOfTheUtf8Output) {
   if (!HaveProgram("iconv")) GTEST_SKIP() << "iconv is not on the PATH";
   const std::string source = CorpusDir("srt/subtitleedit__auto_detect_windows-1251.srt");
