@@ -264,12 +264,18 @@ size_t TBatchDriver::ConvertInOrder() {
   return tried;
 }
 
-// Standard input and standard output take one file at a time, in order.
+// Standard input and standard output take one file at a time, in order;
+// no more threads start than there are files to share them.
 int TBatchDriver::JobsOfRun() const {
   if (Settings_.ToStandardOutput) return 1;
-  for (int i = 0; i < Ui_.FileCount(); ++i)
-    if (Ui_.FileEntry(i).Path == kStandardStream) return 1;
-  return Settings_.Jobs > 0 ? Settings_.Jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int files = 0;
+  for (int i = 0; i < Ui_.FileCount(); ++i) {
+    const TFileEntry entry = Ui_.FileEntry(i);
+    if (entry.Path == kStandardStream) return 1;
+    files += entry.Checked && entry.Enabled;
+  }
+  const int jobs = Settings_.Jobs > 0 ? Settings_.Jobs : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(jobs, 1, std::max(files, 1));
 }
 
 // A file the run reaches after it was asked to stop is logged, not read.
