@@ -18,7 +18,23 @@ bool IsTagNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) 
 
 }  // namespace
 
+// The colour names SubRip files use, as HTML defines them.
+struct TNamedColor {
+  std::string_view Name;
+  std::string_view Hex;
+};
+constexpr TNamedColor kNamedColors[] = {
+    {"black", "#000000"},  {"white", "#FFFFFF"},   {"red", "#FF0000"},    {"lime", "#00FF00"},
+    {"green", "#008000"},  {"blue", "#0000FF"},    {"yellow", "#FFFF00"}, {"cyan", "#00FFFF"},
+    {"aqua", "#00FFFF"},   {"magenta", "#FF00FF"}, {"fuchsia", "#FF00FF"}, {"silver", "#C0C0C0"},
+    {"gray", "#808080"},   {"grey", "#808080"},    {"maroon", "#800000"}, {"olive", "#808000"},
+    {"navy", "#000080"},   {"purple", "#800080"},  {"teal", "#008080"},   {"orange", "#FFA500"},
+    {"brown", "#A52A2A"},  {"pink", "#FFC0CB"},    {"gold", "#FFD700"},
+};
+
 std::string KeptColor(std::string_view value) {
+  for (const TNamedColor& color : kNamedColors)
+    if (SameText(value, color.Name)) return std::string(color.Hex);
   if (!value.empty() && value.front() == '#') value.remove_prefix(1);
   if (value.size() != 6 || !std::all_of(value.begin(), value.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
     return {};

@@ -33,7 +33,7 @@ class IKeptTagSink {
   virtual void Close(const TKeptTag& tag) = 0;
 };
 
-// The "#RRGGBB" of a colour attribute ("#ff0000", "FF0000"); empty for any other value.
+// The "#RRGGBB" of a colour attribute ("#ff0000", "FF0000", "red"); empty for any other value.
 std::string KeptColor(std::string_view value);
 
 class TKeptTagWriter {
