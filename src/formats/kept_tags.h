@@ -54,7 +54,12 @@ class TKeptTagWriter {
   void Words(std::string_view text);
   void Break();
   void CloseUnwanted();
-  void Open(const TKeptTag& tag) { Wanted_.push_back(tag); }
+  // No real text nests tags deeper; a hostile one deeper still would make
+  // every close and every word cost as much as the pile.
+  static constexpr size_t kMaxDepth = 32;
+  void Open(const TKeptTag& tag) {
+    if (Wanted_.size() < kMaxDepth) Wanted_.push_back(tag);
+  }
   void Close(TKeptKind kind);
 
   IKeptTagSink& Sink_;

@@ -282,6 +282,27 @@ TEST(BuildWebVTTText, WritesOneClassAtATime) {
   EXPECT_TRUE(test::SameText("WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nUn\n", test::Build(s, "vtt", 2)));
 }
 
+// A pile of crossed tags costs no more than a few nested ones: only so deep
+// a nesting is kept.
+TEST(BuildWebVTTText, APileOfCrossedTagsStaysSmall) {
+  std::string text;
+  for (const char* tag : {"<i>", "<b>", "</i>"})
+    for (int k = 0; k < 50000; ++k) text += tag;
+  for (int k = 0; k < 1000; ++k) text += " w</b>";
+  TScript s;
+  s.AddClass("CC0");
+  auto item = s.NewItem();
+  item->Time = 0;
+  item->Length = 1000;
+  item->Status = kStatusText;
+  item->Text = text;
+  s.AddItem(std::move(item));
+  s.NormalizeItems();
+  const std::string vtt = test::Build(s, "vtt", 1);
+  EXPECT_LT(vtt.size(), 100000u);
+  EXPECT_NE(vtt.find(" w"), std::string::npos);
+}
+
 // What we write reads back as the same cues, markup and speakers included.
 TEST(WebVTT, ReadsBackWhatItWrites) {
   TScript first;
