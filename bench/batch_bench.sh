@@ -7,6 +7,9 @@
 #
 # Target: -j 8 at least 5x faster than -j 1. Each figure is the best of $RUNS
 # runs (default 5). Exits 1 when the target is missed, 2 when the outputs differ.
+# Every output is synced to the disk, in file order, which no thread count
+# shortens; with eatmydata (Debian package) installed the run is repeated
+# without the syncs, which shows what the threads themselves gain.
 set -eu
 
 build=${1:-build}
@@ -38,7 +41,7 @@ measure() {
     rm -rf "$2"
     mkdir -p "$2"
     start=$(date +%s%N)
-    "$lanternix" -q -j "$1" -t srt,ssa,smi -o "$2" "$work"/in/*.srt
+    $nosync "$lanternix" -q -j "$1" -t srt,ssa,smi -o "$2" "$work"/in/*.srt
     ns=$(($(date +%s%N) - start))
     if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns; fi
     i=$((i + 1))
@@ -46,9 +49,17 @@ measure() {
   awk -v ns="$best_ns" 'BEGIN { printf "%.3f", ns / 1e9 }'
 }
 
-serial=$(measure 1 "$work/serial")
-parallel=$(measure "$jobs" "$work/parallel")
-diff -r "$work/serial" "$work/parallel" >/dev/null || { echo "-j $jobs wrote other bytes than -j 1" >&2; exit 2; }
-speedup=$(awk -v a="$serial" -v b="$parallel" 'BEGIN { printf "%.2f", a / b }')
-echo "$files files of $entries entries to srt, ssa, smi: -j 1 ${serial} s, -j $jobs ${parallel} s, ${speedup}x, same bytes"
-if awk -v s="$speedup" 'BEGIN { exit !(s < 5) }'; then echo "target missed: -j $jobs less than 5x faster than -j 1"; exit 1; fi
+status=0
+for nosync in "" eatmydata; do
+  if [ -n "$nosync" ] && ! command -v "$nosync" >/dev/null 2>&1; then continue; fi
+  serial=$(measure 1 "$work/serial")
+  parallel=$(measure "$jobs" "$work/parallel")
+  diff -r "$work/serial" "$work/parallel" >/dev/null || { echo "-j $jobs wrote other bytes than -j 1" >&2; exit 2; }
+  speedup=$(awk -v a="$serial" -v b="$parallel" 'BEGIN { printf "%.2f", a / b }')
+  echo "$files files of $entries entries to srt, ssa, smi${nosync:+ (no disk syncs)}: -j 1 ${serial} s, -j $jobs ${parallel} s, ${speedup}x, same bytes"
+  if awk -v s="$speedup" 'BEGIN { exit !(s < 5) }'; then
+    echo "target missed${nosync:+ without disk syncs}: -j $jobs less than 5x faster than -j 1"
+    status=1
+  fi
+done
+exit $status
