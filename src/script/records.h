@@ -84,7 +84,7 @@ struct TScriptItem {
   std::string Comment;
   uint8_t Status = kStatusOther;
   int32_t Group = 0;
-  std::optional<TSubTextFormatting> Format;  // never set by this system: items inherit
+  std::optional<TSubTextFormatting> Format;  // an item's own placement (WebVTT cue settings); most items inherit
   int32_t Revision = 0;
   TDateTime LastChanged = 0;
   int32_t ElementNumber = 0;
