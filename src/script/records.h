@@ -64,6 +64,40 @@ struct TSubTextFormatting {
   bool operator==(const TSubTextFormatting&) const = default;
 };
 
+// An optional value kept out of line: a field most items leave empty costs
+// them one pointer, not the value's size. Copies copy the value.
+template <class T>
+class TOutOfLine {
+ public:
+  TOutOfLine() = default;
+  TOutOfLine(std::nullopt_t) {}
+  TOutOfLine(const T& value) : Value_(std::make_unique<T>(value)) {}
+  TOutOfLine(const TOutOfLine& other) : Value_(other.Value_ ? std::make_unique<T>(*other.Value_) : nullptr) {}
+  TOutOfLine(TOutOfLine&&) noexcept = default;
+  TOutOfLine& operator=(const TOutOfLine& other) {
+    if (this != &other) Value_ = other.Value_ ? std::make_unique<T>(*other.Value_) : nullptr;
+    return *this;
+  }
+  TOutOfLine& operator=(TOutOfLine&&) noexcept = default;
+  ~TOutOfLine() = default;
+
+  bool has_value() const { return Value_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const T& operator*() const { return *Value_; }
+  T& operator*() { return *Value_; }
+  const T* operator->() const { return Value_.get(); }
+  T* operator->() { return Value_.get(); }
+  void reset() { Value_.reset(); }
+
+  friend bool operator==(const TOutOfLine& a, const TOutOfLine& b) {
+    return a.has_value() == b.has_value() && (!a.has_value() || *a == *b);
+  }
+  friend bool operator==(const TOutOfLine& a, std::nullopt_t) { return !a.has_value(); }
+
+ private:
+  std::unique_ptr<T> Value_;
+};
+
 // What a SubStation event holds that the document's own fields do not: its
 // text as written, override blocks and all, and its Effect field.
 struct TSubStationEvent {
@@ -84,7 +118,7 @@ struct TScriptItem {
   std::string Comment;
   uint8_t Status = kStatusOther;
   int32_t Group = 0;
-  std::optional<TSubTextFormatting> Format;  // an item's own placement (WebVTT cue settings); most items inherit
+  TOutOfLine<TSubTextFormatting> Format;  // an item's own placement (WebVTT cue settings); most items inherit
   int32_t Revision = 0;
   TDateTime LastChanged = 0;
   int32_t ElementNumber = 0;
