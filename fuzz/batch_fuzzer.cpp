@@ -114,6 +114,7 @@ void Configure(uint8_t options, uint8_t formats, const std::string& dir, TBatchF
   s.Options[kOptSplitMultiClass] = (options & 2) != 0;
   s.Options[kOptReverseMerge] = (options & 4) != 0;
   s.Options[kOptNoMergeSRT] = (options & 8) != 0;
+  s.Options[kOptKeepSRTTags] = (options & 0x80) != 0;
   s.SaveDir = (options & 0x30) == 0 ? dir : (options & 0x30) == 0x10 ? dir + "/sub" : dir + "/out";
   if (options & 0x40) s.LogFile = ui.Paths.front();
   s.MaxOutputSize = 1 << 20;

@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lanternix::TWriteOptions options;
   options.DirectMergeOrder = (data[1] & 1) != 0;
   options.MergeSRTOverlaps = (data[1] & 2) != 0;
+  options.KeepSRTTags = (data[1] & 4) != 0;
   options.VideoWidth = options.RTWindowWidth = Size(data[2]);
   options.VideoHeight = Size(data[3]);
   options.RTSubtitleHeight = Size(data[4]);
