@@ -466,6 +466,22 @@ void TBatchDriver::SaveFile(const std::string& name) {
   const std::vector<TOutput> outputs = OutputsOf(name);
   if (!FitsStandardOutput(outputs)) return;
   for (const TOutput& output : outputs) Write(output);
+  FlushOutputDirectories();
+}
+
+// Once for the file's outputs in each directory, not once for each output:
+// a flush costs a disk round trip, and a file's outputs share a directory.
+void TBatchDriver::FlushOutputDirectories() {
+  std::set<std::string> flushed;
+  for (const std::string& path : Unflushed_) {
+    if (!flushed.insert(fs::path(path).parent_path().string()).second) continue;
+    try {
+      FlushDirectoryOf(path);
+    } catch (const EFileError& e) {
+      Script_.LogFailure(e.what());
+    }
+  }
+  Unflushed_.clear();
 }
 
 // The files the ticked formats make of the document, in the order they are written.
@@ -596,27 +612,45 @@ void TBatchDriver::Write(const TOutput& output) {
     const auto prebuilt = std::find_if(Prebuilt_.begin(), Prebuilt_.end(), [&](const TPrebuilt& p) {
       return p.Path == asked && p.Options == options;
     });
-    std::string text = prebuilt != Prebuilt_.end() ? std::move(prebuilt->Text)
-                                                   : output.Build(Script_, options, output.ClassNo);
-    if (text.empty()) return;  // the format has nothing to show
-    const std::string encoding =
-        CanonicalEncodingName(output.Format->Encoding ? output.Format->Encoding : OutputEncoding());
-    const TEncodedText encoded = EncodeText(std::move(text), encoding, OutputMarked());
-    Store(path, encoded.Bytes);
+    TEncodedOutput encoded = prebuilt != Prebuilt_.end()
+                                 ? std::move(prebuilt->Output)
+                                 : Encode(output, output.Build(Script_, options, output.ClassNo));
+    if (encoded.Encoding.empty()) return;  // the format has nothing to show
+    Store(path, encoded);
     RunOutputs_[OutputKey(path)] = source;
     Ui_.OutputWritten(path);
     // A lossy output is kept, being the best this encoding can do, but the
     // file does not pass for converted.
-    if (encoded.UnmappableCount > 0)
-      Script_.LogFailure("Cannot write " + Counted(encoded.UnmappableCount, "character") + " in " + encoding +
-                         ": written as \"?\", the first in line " + std::to_string(encoded.FirstUnmappableLine) +
-                         " of \"" + path + "\"");
+    if (encoded.Encoded.UnmappableCount > 0)
+      Script_.LogFailure("Cannot write " + Counted(encoded.Encoded.UnmappableCount, "character") + " in " +
+                         encoded.Encoding + ": written as \"?\", the first in line " +
+                         std::to_string(encoded.Encoded.FirstUnmappableLine) + " of \"" + path + "\"");
     if (output.Format == FindFormat("lnx")) Carried_.SAMITitle = path;
   } catch (const EFileError& e) {
     Script_.LogFailure(e.what());
   } catch (const std::exception& e) {
     Script_.LogFailure("Cannot write \"" + path + "\": " + e.what());
   }
+}
+
+// No encoding for a text that is empty: the format has nothing to show.
+TBatchDriver::TEncodedOutput TBatchDriver::Encode(const TOutput& output, std::string text) const {
+  if (text.empty()) return {};
+  TEncodedOutput encoded;
+  encoded.Encoding = CanonicalEncodingName(output.Format->Encoding ? output.Format->Encoding : OutputEncoding());
+  encoded.Encoded = EncodeText(std::move(text), encoded.Encoding, OutputMarked());
+  return encoded;
+}
+
+// Ahead of its turn, on a worker: the disk flush, the slow part of writing,
+// is done while other files are written in order.
+void TBatchDriver::Stage(const std::string& path, TEncodedOutput& output) const {
+  if (Settings_.ToStandardOutput || output.Encoding.empty()) return;
+  auto file = std::make_unique<TOutputFile>(FittedPath(path), Settings_.MaxOutputSize, TOnInterrupt::Staged);
+  file->Append(output.Encoded.Bytes);
+  file->Sync();
+  output.Staged = std::move(file);
+  output.Encoded.Bytes = {};
 }
 
 // The first write of a run into a directory clears what killed runs left there.
@@ -627,13 +661,19 @@ void TBatchDriver::RemoveStaleTemporariesBeside(const std::string& path) {
     Script_.LogWarning("Removed \"" + removed + "\", a temporary file left by a run that was stopped");
 }
 
-void TBatchDriver::Store(const std::string& path, const std::string& bytes) {
+void TBatchDriver::Store(const std::string& path, TEncodedOutput& output) {
+  const std::string& bytes = output.Encoded.Bytes;
   if (Settings_.ToStandardOutput) {
     CheckOutputSize(bytes.size(), Settings_.MaxOutputSize);
     Ui_.WriteStandardOutput(bytes);
-  } else {
-    WriteFileAtomically(path, bytes, TOnInterrupt::Stop, Settings_.MaxOutputSize);
+    return;
   }
+  if (!output.Staged) {
+    output.Staged = std::make_unique<TOutputFile>(path, Settings_.MaxOutputSize, TOnInterrupt::Stop);
+    output.Staged->Append(bytes);
+  }
+  output.Staged->Commit(TOutputFile::TDirectoryFlush::ByCaller);
+  Unflushed_.push_back(path);
 }
 
 std::string TBatchDriver::OutputEncoding() const {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "formats/registry.h"
+#include "frontend/output_file.h"
 #include "frontend/protected_files.h"
+#include "frontend/text_encoding.h"
 #include "script/retime.h"
 #include "script/script.h"
 
@@ -161,11 +163,20 @@ class TBatchDriver {
   bool StandardOutputOverflowed() const { return StandardOutputOverflowed_; }
 
  private:
+  // An output's bytes, in the encoding they are written in, and what that
+  // encoding could not hold.
+  struct TEncodedOutput {
+    std::string Encoding;
+    TEncodedText Encoded;
+    // Written and flushed to disk ahead of its turn, the bytes already let
+    // go: at its turn it is only renamed into place.
+    std::unique_ptr<TOutputFile> Staged;
+  };
   // An output built ahead of its turn, and the options it was built with.
   struct TPrebuilt {
     std::string Path;
     TWriteOptions Options;
-    std::string Text;
+    TEncodedOutput Output;
   };
   struct TFileJob;
   class TParallelRun;
@@ -201,7 +212,10 @@ class TBatchDriver {
   bool FitsStandardOutput(const std::vector<TOutput>& outputs);
   void Write(const TOutput& output);
   TWriteOptions OptionsFor(const std::string& path, const std::string& samiTitle) const;
-  void Store(const std::string& path, const std::string& bytes);
+  TEncodedOutput Encode(const TOutput& output, std::string text) const;
+  void Stage(const std::string& path, TEncodedOutput& output) const;
+  void Store(const std::string& path, TEncodedOutput& output);
+  void FlushOutputDirectories();
   bool EndEntry(const std::string& path);
   // Keeps what the next file inherits, then clears the document.
   void ClearDocument();
@@ -240,6 +254,7 @@ class TBatchDriver {
   std::map<std::string, std::string> RunOutputs_;
   timespec RunStart_{};  // temporary files older than this are no run's still going
   std::set<std::string> SweptDirs_;
+  std::vector<std::string> Unflushed_;  // outputs of the file being written, renamed into unflushed directories
   TStringList DecodingLog_;  // the log of the file being read, up to its decoding
   std::string ErrorText_;
   std::vector<std::string> FailedFiles_;

@@ -105,18 +105,6 @@ TTarget ExaminedTarget(const std::string& path) {
   return {true, static_cast<mode_t>(st.st_mode & 0777)};
 }
 
-// The rename is on disk only once its directory is; a file system that
-// cannot flush a directory (EINVAL) has nothing more to do.
-void SyncDirectory(const std::string& path) {
-  const std::string dir = DirectoryOf(path);
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) Fail("Cannot flush the directory of", path, errno);
-  const int result = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  if (result != 0 && error != EINVAL) Fail("Cannot flush the directory of", path, error);
-}
-
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -163,7 +151,7 @@ void TOutputFile::Discard() {
 }
 
 void TOutputFile::ThrowIfInterrupted() const {
-  if (OnInterrupt_ == TOnInterrupt::Stop && gSignal != 0) FailInterrupted(Path_);
+  if (OnInterrupt_ != TOnInterrupt::Finish && gSignal != 0) FailInterrupted(Path_);
 }
 
 void TOutputFile::Append(std::string_view bytes) {
@@ -178,9 +166,15 @@ void TOutputFile::Append(std::string_view bytes) {
   }
 }
 
-void TOutputFile::Commit() {
+void TOutputFile::Sync() {
   ThrowIfInterrupted();
   if (::fsync(Fd_) != 0) Fail("Cannot write", Path_, errno);
+  Synced_ = true;
+}
+
+void TOutputFile::Commit(TDirectoryFlush flush) {
+  ThrowIfInterrupted();
+  if (!Synced_) Sync();
   const int closed = ::close(Fd_);
   Fd_ = -1;
   if (closed != 0) Fail("Cannot write", Path_, errno);
@@ -191,7 +185,19 @@ void TOutputFile::Commit() {
   }
   if (OnInterrupt_ == TOnInterrupt::Stop) UntrackTemporary();
   Temp_.clear();
-  SyncDirectory(Path_);
+  if (flush == TDirectoryFlush::Now) FlushDirectoryOf(Path_);
+}
+
+// The rename is on disk only once its directory is; a file system that
+// cannot flush a directory (EINVAL) has nothing more to do.
+void FlushDirectoryOf(const std::string& path) {
+  const std::string dir = DirectoryOf(path);
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail("Cannot flush the directory of", path, errno);
+  const int result = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (result != 0 && error != EINVAL) Fail("Cannot flush the directory of", path, error);
 }
 
 void CatchInterruptions() {

@@ -25,7 +25,10 @@ struct EInterrupted : EFileError {
 constexpr uint64_t kDefaultMaxOutputSize = uint64_t{2} << 30;
 
 // Outputs stop when the run is interrupted; the log, written last, is finished.
-enum class TOnInterrupt { Stop, Finish };
+// The signal handler removes the one temporary file it knows, the Stop file
+// of the thread that writes in order; Staged files, written ahead of their
+// turn on other threads, are removed as the stopping run unwinds.
+enum class TOnInterrupt { Stop, Staged, Finish };
 
 class TOutputFile {
  public:
@@ -40,8 +43,14 @@ class TOutputFile {
 
   // Raises EOutputTooLarge rather than grow beyond the size limit.
   void Append(std::string_view bytes);
-  // Flushes the file to disk, renames it over the path and flushes the directory.
-  void Commit();
+  // Flushes the file to disk, where Commit would: ahead of the turn, the
+  // slow part of writing runs on any thread.
+  void Sync();
+  // Flushes the file to disk unless Sync did, renames it over the path and,
+  // unless the caller flushes the directory itself later (one flush for
+  // every file it renamed there), flushes the directory.
+  enum class TDirectoryFlush { Now, ByCaller };
+  void Commit(TDirectoryFlush flush = TDirectoryFlush::Now);
 
  private:
   void Discard();
@@ -51,9 +60,13 @@ class TOutputFile {
   std::string Temp_;  // empty once committed or discarded
   int Fd_ = -1;
   uint64_t Written_ = 0;
+  bool Synced_ = false;
   uint64_t MaxSize_;
   TOnInterrupt OnInterrupt_;
 };
+
+// Puts on disk the renames into the directory that holds path.
+void FlushDirectoryOf(const std::string& path);
 
 // Installs the SIGINT and SIGTERM handlers of a command-line run: the first
 // signal removes the temporary file in progress and asks the run to stop at

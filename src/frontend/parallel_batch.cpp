@@ -1,7 +1,8 @@
 // A batch on every core. Worker threads read each file into a document of
 // its own and build its outputs; this thread hands out, in file order, what
 // one file carries to the next, then writes, logs and reports each file at
-// its turn exactly as a serial run does. A worker reads before the files
+// its turn exactly as a serial run does. Workers also write each output
+// beside its name and flush it to disk, so that its turn only renames it. A worker reads before the files
 // ahead of it are known, so it assumes what they carry: UIDs are numbered
 // from 0 and moved up once the UIDs before the file are known, and the
 // project defaults are the latest known. A file whose read depended on
@@ -288,7 +289,8 @@ class TBatchDriver::TParallelRun {
     for (const TOutput& output : job.Plan) {
       TPrebuilt built{output.Path, D_.OptionsFor(output.Path, title), {}};
       try {
-        built.Text = output.Build(*job.Doc, built.Options, output.ClassNo);
+        built.Output = job.Reader->Encode(output, output.Build(*job.Doc, built.Options, output.ClassNo));
+        job.Reader->Stage(output.Path, built.Output);
       } catch (const std::exception&) {
         continue;
       }
@@ -324,7 +326,7 @@ class TBatchDriver::TParallelRun {
   void Release(TFileJob& job) {
     job.Reader.reset();
     job.Doc.reset();
-    job.Built = {};
+    job.Built.clear();
     InFlight_ -= job.Bytes;
     job.Bytes = 0;
   }

@@ -17,10 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kInputs = 60;
+constexpr int kInputs = 120;
 const std::string kEarlier = "an earlier output\r\n";
 
-// Long enough that a run over kInputs of them is stopped well inside.
+// Long enough that a run over kInputs of them is stopped well inside, once
+// its first output is in place.
 std::string LongSrt() {
   std::string text;
   for (int i = 0; i < 4000; ++i)
@@ -34,6 +35,16 @@ mode_t ModeOf(const std::string& path) {
   struct stat st{};
   ::stat(path.c_str(), &st);
   return st.st_mode & 07777;
+}
+
+// Outputs are written in file order: the first replaced means the run is
+// writing. Ten seconds at most, lest a run that writes nothing hang the test.
+void WaitForFirstOutput(const std::string& path) {
+  for (int waited = 0; waited < 10000; ++waited) {
+    std::error_code ec;
+    if (fs::file_size(path, ec) != kEarlier.size() && !ec) return;
+    ::usleep(1000);
+  }
 }
 
 std::vector<std::string> Temporaries(const std::string& dir) {
@@ -73,7 +84,7 @@ TEST(CliInterrupt, StoppedRunsLoseNothingAndTheNextRunLeavesNoDebris) {
     const std::string converted = ReadFile(d + "/ref/part0.srt");
 
     const RunResult r = RunCli(args, [&](int pid) {
-      ::usleep(150000);
+      WaitForFirstOutput(d + "/out/part0.srt");
       ::kill(pid, c.signal);
     });
     EXPECT_EQ(r.ExitCode, c.wantExit) << r.Err;

@@ -63,6 +63,10 @@ class ParallelBatchTest : public ::testing::Test {
     Add("f.txt", "no reader for this\r\n");
     Add("g.srt", srt);
     Add("h.srt", CrLf({"1", "00:01:00,000 --> 00:01:02,000", "Last", ""}));
+    // Its outputs are a's names: built and put on disk ahead, then refused at
+    // their turn, they must leave nothing behind.
+    fs::create_directory(Dir / "in/again");
+    Add("again/a.srt", CrLf({"1", "00:02:00,000 --> 00:02:02,000", "Not a's", ""}));
   }
 
   void Add(const std::string& name, const std::string& bytes) {
@@ -98,6 +102,7 @@ class ParallelBatchTest : public ::testing::Test {
   }
 
   void ExpectSame(const TRunRecord& serial, const TRunRecord& parallel) {
+    for (const auto& [name, bytes] : parallel.Outputs) EXPECT_FALSE(name.starts_with(".lanternix-")) << name;
     ASSERT_EQ(serial.Outputs.size(), parallel.Outputs.size());
     for (const auto& [name, bytes] : serial.Outputs) {
       ASSERT_TRUE(parallel.Outputs.contains(name)) << name;
@@ -125,7 +130,8 @@ TEST_F(ParallelBatchTest, EightThreadsWriteWhatOneWrites) {
     ASSERT_NE(serial.Outputs.at("h.ssa").find("Style: Default,Verdana,18,1,2,3,7,"), std::string::npos)
         << serial.Outputs.at("h.ssa");
     ASSERT_NE(serial.Outputs.at("a.smi").find("<Title>a.lnx</Title>"), std::string::npos);
-    ASSERT_EQ(serial.Failed.size(), 3u) << serial.Log;  // the missing file, the one without a reader, and g
+    // The missing file, the one without a reader, g, and the second a.
+    ASSERT_EQ(serial.Failed.size(), 4u) << serial.Log;
     for (const int jobs : {2, 8}) {
       SCOPED_TRACE(std::to_string(jobs) + " threads, split " + std::to_string(split));
       ExpectSame(serial, Run(jobs, "parallel" + std::to_string(jobs) + (split ? "" : "-whole")));
