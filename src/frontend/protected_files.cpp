@@ -1,6 +1,7 @@
 #include "frontend/protected_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -28,7 +29,15 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+// "-" is standard input, which a shell may have opened on a file: that file
+// is a source like any named one.
 void TProtectedFiles::AddInput(const std::string& path) {
+  if (path == "-") {
+    struct stat st{};
+    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode))
+      Inputs_.emplace(std::pair{st.st_dev, st.st_ino}, "standard input");
+    return;
+  }
   if (const auto id = IdentityOf(path)) Inputs_.emplace(*id, path);
 }
 

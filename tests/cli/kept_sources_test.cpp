@@ -34,6 +34,7 @@ struct TDestroyCase {
   int WantExit;
   std::vector<std::string> WantLog;  // each in the log, "{d}" expanded
   std::vector<std::string> Written;  // outputs that must exist afterwards
+  const char* StdinFrom = nullptr;  // standard input redirected from this source, the run in the case's directory
 };
 
 std::string Expand(std::string text, const std::string& dir) {
@@ -105,7 +106,32 @@ const TDestroyCase kCases[] = {
      1,
      {"Cannot write \"{d}/other.srt\": it is the log file \"{d}/sub/../other.srt\" of this run"},
      {}},
+    {"standard input redirected from the file its output is named for",
+     {{"stdin.srt", kSrt}},
+     nullptr,
+     {"-"},
+     1,
+     {"Cannot write \"stdin.srt\": it is \"standard input\", a source of this run"},
+     {},
+     "stdin.srt"},
+    {"the log file named as the file standard input reads",
+     {{"src.srt", kSrt}},
+     nullptr,
+     {"-o", "{d}/sub", "--log", "{d}/src.srt", "-"},
+     2,
+     {"--log \"{d}/src.srt\" is \"standard input\", an input of this run: nothing converted"},
+     {},
+     "src.srt"},
 };
+
+// Standard input redirected from a file, as a shell does it.
+RunResult RunCase(const TDestroyCase& c, const std::vector<std::string>& args, const std::string& dir) {
+  if (!c.StdinFrom) return RunCli(args);
+  std::vector<std::string> argv = {"sh", "-c", "cd \"$0\" && exec \"$@\" < \"" + std::string(c.StdinFrom) + "\"", dir,
+                                   LANTERNIX_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Run(argv);
+}
 
 TEST(CliKeepsSources, NoOutputNorLogTakesThePlaceOfAFileOfTheRun) {
   for (const auto& c : kCases) {
@@ -117,7 +143,7 @@ TEST(CliKeepsSources, NoOutputNorLogTakesThePlaceOfAFileOfTheRun) {
     if (c.Arrange) c.Arrange(d);
     std::vector<std::string> args = {"-q"};
     for (const auto& a : c.Args) args.push_back(Expand(a, d));
-    const RunResult r = RunCli(args);
+    const RunResult r = RunCase(c, args, d);
     EXPECT_EQ(r.ExitCode, c.WantExit) << r.Err;
     for (const auto& line : c.WantLog) EXPECT_NE(r.Err.find(Expand(line, d)), std::string::npos) << r.Err;
     for (const auto& [name, bytes] : c.Sources) EXPECT_EQ(ReadFile(d + "/" + name), bytes) << name;
