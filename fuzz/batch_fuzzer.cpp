@@ -41,7 +41,18 @@ class TBytes {
 // SubRip with --keep-ext is movie.srt.srt, a SAMI class ENCC of film.smi
 // is film.ENCC.srt.
 const char* const kStems[] = {"movie", "movie.srt", "film", "film.ENCC", "a.b", "stdin"};
-const char* const kExtensions[] = {"srt", "ssa", "smi", "lnx", "rt", "js", "zeg", "vtt", "sub", "txt", ""};
+
+// Every extension a reader takes, and two that none does.
+const std::vector<std::string>& Extensions() {
+  static const std::vector<std::string> extensions = [] {
+    std::vector<std::string> all;
+    for (const lanternix::TFormat& format : lanternix::Formats())
+      for (const char* extension : format.ReadExtensions) all.emplace_back(extension);
+    all.insert(all.end(), {"txt", ""});
+    return all;
+  }();
+  return extensions;
+}
 
 class TBatchFrontEnd : public IFrontEnd {
  public:
@@ -90,7 +101,7 @@ std::map<std::string, std::string> LayOut(TBytes& bytes, const std::string& dir,
     const size_t length = i + 1 == count ? rest.size() - at : (rest.size() - at) / 2;
     const std::string content = rest.substr(at, length);
     at += length;
-    const std::string ext = kExtensions[extension % std::size(kExtensions)];
+    const std::string& ext = Extensions()[extension % Extensions().size()];
     const std::string name = std::string(kStems[shape % std::size(kStems)]) + (ext.empty() ? "" : "." + ext);
     const std::string path = dir + ((shape & 0x40) ? "/sub/" : "/") + name;
     std::error_code ec;
