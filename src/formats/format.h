@@ -8,6 +8,7 @@
 
 #include "script/errors.h"
 #include "script/records.h"
+#include "script/text_lines.h"
 
 namespace lanternix {
 
@@ -47,7 +48,7 @@ struct TWriteOptions {
   bool operator==(const TWriteOptions&) const = default;
 };
 
-using TReadFunction = void (*)(TScript& script, const TStringList& lines, const TReadContext& context);
+using TReadFunction = void (*)(TScript& script, const TTextLines& lines, const TReadContext& context);
 // The output text; empty when there is nothing to write (no file is made).
 using TBuildFunction = std::string (*)(const TScript& script, const TWriteOptions& options, int32_t classNo);
 

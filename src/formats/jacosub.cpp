@@ -14,14 +14,14 @@ constexpr size_t kEventWords = 3;  // start, end, directive
 // The on-screen text of an event line. Without a closing brace there is no
 // actor part, so the text starts after the directive: the times and the
 // directive must not show up on screen.
-std::string JacoSubText(const std::string& line, const std::vector<TWordSpan>& words) {
+std::string JacoSubText(std::string_view line, const std::vector<TWordSpan>& words) {
   const int32_t brace = PosFrom("}", line);
-  if (brace > 0) return Trim(std::string_view(line).substr(static_cast<size_t>(brace)));
+  if (brace > 0) return Trim(line.substr(static_cast<size_t>(brace)));
   if (words.size() < kEventWords) return {};
-  return Trim(std::string_view(line).substr(words[kEventWords - 1].End));
+  return Trim(line.substr(words[kEventWords - 1].End));
 }
 
-void ParseJacoSubLine(TScript& script, const std::string& line, TScriptItem& item) {
+void ParseJacoSubLine(TScript& script, std::string_view line, TScriptItem& item) {
   const auto words = BlankWords(line, 0, kEventWords);
   item.Time = script.StrToTimeValue(WordAt(line, words, 1), -1, item.ElementNumber);
   const int32_t end = script.StrToTimeValue(WordAt(line, words, 2), -1, item.ElementNumber);
@@ -34,9 +34,9 @@ void ParseJacoSubLine(TScript& script, const std::string& line, TScriptItem& ite
 
 }  // namespace
 
-void LoadJacoSub(TScript& script, const TStringList& lines, const TReadContext& context) {
+void LoadJacoSub(TScript& script, const TTextLines& lines, const TReadContext& context) {
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i];
     if (line.empty()) continue;  // a line of blanks is not empty: it makes an item
     auto item = script.NewItem();
     item->Class = script.AddClass(context.ClassName);
@@ -45,7 +45,7 @@ void LoadJacoSub(TScript& script, const TStringList& lines, const TReadContext& 
     item->ElementNumber = static_cast<int32_t>(i);
     if (line[0] == '#') {
       item->Status = kStatusOther;
-      item->Text = line;
+      item->Text = std::string(line);
       item->Comment = "[JS: Comment]";
     } else {
       AtLine(static_cast<int32_t>(i), [&] { ParseJacoSubLine(script, line, *item); });

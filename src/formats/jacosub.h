@@ -6,6 +6,6 @@
 
 namespace lanternix {
 
-void LoadJacoSub(TScript& script, const TStringList& lines, const TReadContext& context);
+void LoadJacoSub(TScript& script, const TTextLines& lines, const TReadContext& context);
 
 }  // namespace lanternix

@@ -25,7 +25,7 @@ constexpr THeadMarker kHeadMarkers[] = {
     {"[#DSUB", kStatusDText},    {"[#SUB", kStatusText},
 };
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool Contains(std::string_view text, const char* part) { return text.find(part) != std::string_view::npos; }
 
 // A value never spans lines: a line end inside it would start a new key.
 std::string OneLine(const std::string& value, const std::string& lineBreakTag) {
@@ -35,8 +35,8 @@ std::string OneLine(const std::string& value, const std::string& lineBreakTag) {
 
 enum class TLineKind { End, Head, Key, Other };
 
-TLineKind KindOfLine(const std::string& line) {
-  if (line.rfind("[#END", 0) == 0) return TLineKind::End;
+TLineKind KindOfLine(std::string_view line) {
+  if (line.starts_with("[#END")) return TLineKind::End;
   const int32_t head = PosFrom("[#", line);
   const int32_t equals = PosFrom("=", line);
   if (equals > 0 && (head == 0 || equals < head)) return TLineKind::Key;
@@ -44,7 +44,7 @@ TLineKind KindOfLine(const std::string& line) {
   return TLineKind::Other;  // also a "[#" from the third character on
 }
 
-bool IsFirstHead(const std::string& line) {
+bool IsFirstHead(std::string_view line) {
   for (const char* marker : kFirstHeadMarkers)
     if (Contains(line, marker)) return true;
   const int32_t head = PosFrom("[#", line);
@@ -52,18 +52,18 @@ bool IsFirstHead(const std::string& line) {
 }
 
 // The first line whose text before its first "=" is ScriptClass, any case.
-std::string FindScriptClass(const TStringList& lines) {
-  for (const std::string& line : lines) {
+std::string FindScriptClass(const TTextLines& lines) {
+  for (const std::string_view line : lines) {
     const size_t equals = line.find('=');
-    if (equals != std::string::npos && SameText(line.substr(0, equals), "ScriptClass"))
-      return line.substr(equals + 1);
+    if (equals != std::string_view::npos && SameText(line.substr(0, equals), "ScriptClass"))
+      return std::string(line.substr(equals + 1));
   }
   return {};
 }
 
 // Key=Value, both trimmed. Text keys are handled here, not by SetFieldText,
 // so they are joined and still read after a Locked line.
-void ReadKeyLine(TScript& script, const std::string& line, TScriptItem& item) {
+void ReadKeyLine(TScript& script, std::string_view line, TScriptItem& item) {
   const size_t equals = line.find('=');
   const std::string key = Trim(line.substr(0, equals));
   const std::string value = Trim(line.substr(equals + 1));
@@ -120,7 +120,7 @@ void WriteLNXBlock(const TScript& script, const TScriptItem& item, TStringList& 
   }
 }
 
-void ReadLNXBlockHead(const std::string& line, TScriptItem& item) {
+void ReadLNXBlockHead(std::string_view line, TScriptItem& item) {
   const std::string upper = UpperCase(line);
   for (const THeadMarker& m : kHeadMarkers) {
     if (Contains(upper, m.Marker)) {
@@ -148,7 +148,7 @@ std::string BuildLNXText(const TScript& script, const TWriteOptions&, int32_t cl
   return text;
 }
 
-void LoadLNX(TScript& script, const TStringList& lines, const TReadContext&) {
+void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext&) {
   std::string scriptClass = FindScriptClass(lines);
   if (scriptClass.empty()) scriptClass = script.DefaultClassName();
 
@@ -165,7 +165,7 @@ void LoadLNX(TScript& script, const TStringList& lines, const TReadContext&) {
   TScriptItem working = script.TemplateItem;
   std::unique_ptr<TScriptItem> pending;
   for (size_t i = first; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i];
     const TLineKind kind = KindOfLine(line);
     if (kind == TLineKind::End) break;
     AtLine(static_cast<int32_t>(i), [&] {

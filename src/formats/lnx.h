@@ -11,7 +11,7 @@
 
 namespace lanternix {
 
-void LoadLNX(TScript& script, const TStringList& lines, const TReadContext& context);
+void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext& context);
 // Whether the start of a file looks like a Lanternix script: its first line
 // opens the script.
 bool LooksLikeLNX(std::string_view head);

@@ -179,7 +179,7 @@ bool LooksLikeMicroDVD(std::string_view head) {
   return first.starts_with("{DEFAULT}") || SplitNumberedLine(first, '{', '}', entry);
 }
 
-void LoadMicroDVD(TScript& script, const TStringList& lines, const TReadContext& context) {
+void LoadMicroDVD(TScript& script, const TTextLines& lines, const TReadContext& context) {
   if (!(context.Fps > 0)) throw EScriptError("The frame rate must be above 0 to read MicroDVD frames");
   if (lines.empty()) return;
   TSubtitleSink sink(script, context);

@@ -11,7 +11,7 @@
 
 namespace lanternix {
 
-void LoadMicroDVD(TScript& script, const TStringList& lines, const TReadContext& context);
+void LoadMicroDVD(TScript& script, const TTextLines& lines, const TReadContext& context);
 // Whether the start of a file looks like MicroDVD: its first line does.
 bool LooksLikeMicroDVD(std::string_view head);
 

@@ -42,7 +42,7 @@ bool LooksLikeMPL2(std::string_view head) {
   return SplitNumberedLine(FirstTextLine(head), '[', ']', entry);
 }
 
-void LoadMPL2(TScript& script, const TStringList& lines, const TReadContext& context) {
+void LoadMPL2(TScript& script, const TTextLines& lines, const TReadContext& context) {
   if (lines.empty()) return;
   TSubtitleSink sink(script, context);
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -7,7 +7,7 @@
 
 namespace lanternix {
 
-void LoadMPL2(TScript& script, const TStringList& lines, const TReadContext& context);
+void LoadMPL2(TScript& script, const TTextLines& lines, const TReadContext& context);
 // Whether the start of a file looks like MPL2: its first line does.
 bool LooksLikeMPL2(std::string_view head);
 

@@ -11,7 +11,7 @@ namespace lanternix {
 
 namespace {
 
-int32_t AttributeTime(TScript& script, const std::string& timeTag, const char* name) {
+int32_t AttributeTime(TScript& script, std::string_view timeTag, const char* name) {
   const std::string value = TScript::GetTagAttribute(timeTag, name);
   return value.empty() ? NoTimeValue : script.StrToTimeValue(value, -1, -1);
 }
@@ -54,8 +54,9 @@ std::string MakeRealTextLine(int32_t startTime, int32_t endTime, const std::stri
 
 }  // namespace
 
-void LoadRealText(TScript& script, const TStringList& lines, const TReadContext& context) {
-  const std::string text = JoinWithLineEnds(lines);
+void LoadRealText(TScript& script, const TTextLines& lines, const TReadContext& context) {
+  std::string joined;
+  const std::string_view text = lines.JoinedWithCrLf(joined);
   int32_t elementNo = 0;
   ForEachTag(text, "time", [&](const TFoundTag& tag) {
     AddTimedText(script, tag, context.ClassName, context.FileDate, elementNo++);

@@ -10,7 +10,7 @@
 
 namespace lanternix {
 
-void LoadRealText(TScript& script, const TStringList& lines, const TReadContext& context);
+void LoadRealText(TScript& script, const TTextLines& lines, const TReadContext& context);
 // Whether the start of a file looks like RealText: a <window> tag.
 bool LooksLikeRealText(std::string_view head);
 std::string BuildRealTextText(const TScript& script, const TWriteOptions& options, int32_t classNo);

@@ -111,7 +111,7 @@ std::string FormatName(const TFormat& format) {
   return std::string(name.substr(0, name.find(" (")));
 }
 
-void ReadScript(const TFormat& format, TScript& script, const TStringList& lines,
+void ReadScript(const TFormat& format, TScript& script, const TTextLines& lines,
                 const TReadContext& context) {
   // Whatever set the document up before is not the reader's doing.
   script.FileUIDsTaken = script.ProjectDefaultsUsed = false;

@@ -54,7 +54,7 @@ const TFormat* ReaderByContent(std::string_view head, const TFormat* except = nu
 std::string FormatName(const TFormat& format);
 // Runs the format's reader, then the finish step every reader shares
 // (NormalizeItems), also when the reader raises; the error passes on.
-void ReadScript(const TFormat& format, TScript& script, const TStringList& lines,
+void ReadScript(const TFormat& format, TScript& script, const TTextLines& lines,
                 const TReadContext& context);
 
 }  // namespace lanternix

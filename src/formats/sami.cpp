@@ -22,23 +22,23 @@ const char* const kCreditLines =
 
 // One paragraph of a SYNC: where its CLASS is looked for, and its text.
 struct TParagraph {
-  std::string ClassSource;
-  std::string TextSource;
+  std::string_view ClassSource;
+  std::string_view TextSource;
 };
 
 // The P elements of one SYNC's content. A SYNC without one is still a
 // caption: its text is what follows the first ">".
-std::vector<TParagraph> ParagraphsOf(const std::string& content) {
+std::vector<TParagraph> ParagraphsOf(std::string_view content) {
   std::vector<TParagraph> paragraphs;
   ForEachTag(content, "P", [&](const TFoundTag& p) { paragraphs.push_back({p.Own, p.Content}); });
   if (!paragraphs.empty()) return paragraphs;
   const size_t close = content.find('>');
-  if (close == std::string::npos) return {{std::string(), content}};
+  if (close == std::string_view::npos) return {{std::string_view(), content}};
   return {{content.substr(0, close), content.substr(close + 1)}};
 }
 
 // The SYNC's Start: milliseconds, with or without "ms".
-int32_t SyncTime(TScript& script, const std::string& syncTag) {
+int32_t SyncTime(TScript& script, std::string_view syncTag) {
   std::string start = TScript::GetTagAttribute(syncTag, "Start");
   if (start.empty()) return NoTimeValue;
   if (UpperCase(start).find("MS") != std::string::npos) start = ReplaceAllCI(start, "ms", "");
@@ -130,7 +130,7 @@ std::vector<TClassRule> ClassRulesOf(std::string_view style) {
 
 // The source's title, and the names and languages of the classes it used,
 // for the SAMI writer to write back.
-void KeepHead(TScript& script, const std::string& text) {
+void KeepHead(TScript& script, std::string_view text) {
   const std::string_view head = HeadOf(text);
   script.Title = Trim(ReplaceAll(ElementText(head, "TITLE"), "\r\n", " "));
   for (const TClassRule& rule : ClassRulesOf(ElementText(head, "STYLE"))) {
@@ -232,9 +232,10 @@ void JoinSegmentTexts(const TScript& script, const std::vector<int32_t>& chosen,
 
 }  // namespace
 
-void LoadSAMI(TScript& script, const TStringList& lines, const TReadContext& context) {
+void LoadSAMI(TScript& script, const TTextLines& lines, const TReadContext& context) {
   const std::string freshClass = script.DefaultClassName();
-  const std::string text = JoinWithLineEnds(lines);
+  std::string joined;
+  const std::string_view text = lines.JoinedWithCrLf(joined);
   int32_t elementNo = 0;
   ForEachTag(text, "SYNC", [&](const TFoundTag& sync) {
     const int32_t time = SyncTime(script, sync.Own);

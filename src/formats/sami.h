@@ -11,7 +11,7 @@
 
 namespace lanternix {
 
-void LoadSAMI(TScript& script, const TStringList& lines, const TReadContext& context);
+void LoadSAMI(TScript& script, const TTextLines& lines, const TReadContext& context);
 // Whether the start of a file looks like SAMI: a <SAMI> tag.
 bool LooksLikeSAMI(std::string_view head);
 // One class through the timeline: a SYNC per segment. Empty without timed text.

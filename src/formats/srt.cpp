@@ -22,7 +22,7 @@ const char kCrLf[] = "\r\n";
 
 // Every pair of neighbouring blanks becomes one, so a run of n blanks keeps
 // half of them, rounded up; a code 2 character counts as a blank.
-std::string HalveBlanks(const std::string& line) {
+std::string HalveBlanks(std::string_view line) {
   std::string r;
   r.reserve(line.size());
   for (size_t i = 0; i < line.size(); ++i) {
@@ -54,7 +54,7 @@ bool ReadUsualTime(std::string_view s, int32_t& time) {
 
 // "G:[n]" and "A:[name]" on a time line: the value is the first bracketed
 // text at or after the tag's colon.
-void ReadSRTLineTags(TScript& script, TScriptItem& item, const std::string& line) {
+void ReadSRTLineTags(TScript& script, TScriptItem& item, std::string_view line) {
   if (const int32_t group = PosFrom("G:", line)) {
     item.Group = StrToInt(Trim(TScript::ExtractBetween("[", "]", line, group + 1)));
   }
@@ -67,7 +67,7 @@ void ReadSRTLineTags(TScript& script, TScriptItem& item, const std::string& line
 bool IsBlankLine(std::string_view line) { return TrimView(line).empty(); }
 
 // The first line from index from on that is not blank; the line count when none is.
-size_t NextTextLine(const TStringList& lines, size_t from) {
+size_t NextTextLine(const TTextLines& lines, size_t from) {
   while (from < lines.size() && IsBlankLine(lines[from])) ++from;
   return from;
 }
@@ -75,7 +75,7 @@ size_t NextTextLine(const TStringList& lines, size_t from) {
 // Whether the line at index begins an entry: a time line, or a number line
 // with a time line after it. A time line is known by its arrow, as the
 // reader knows the time line of an entry without a number.
-bool StartsEntry(const TStringList& lines, size_t index) {
+bool StartsEntry(const TTextLines& lines, size_t index) {
   const auto isTimeLine = [](std::string_view line) { return line.find("-->") != std::string_view::npos; };
   if (isTimeLine(lines[index])) return true;
   int32_t number = 0;
@@ -100,11 +100,11 @@ class TSRTReader {
   }
 
   // A line that holds more than blanks.
-  void ReadLine(const std::string& line, int32_t index) {
+  void ReadLine(std::string_view line, int32_t index) {
     switch (State_) {
       case TState::Number:
         // Files without numbers begin their entries with the time line.
-        if (!ReadNumber(line) && line.find("-->") != std::string::npos) {
+        if (!ReadNumber(line) && line.find("-->") != std::string_view::npos) {
           ReadTimeLine(line, index);
           State_ = TState::Text;
         } else {
@@ -140,23 +140,22 @@ class TSRTReader {
     State_ = TState::Number;
   }
 
-  bool ReadNumber(const std::string& line) {
+  bool ReadNumber(std::string_view line) {
     if (TryStrToInt(TrimView(line), Item_->ElementNumber)) return true;
     Item_->ElementNumber = -1;
-    Script_.LogWarning(line + " is not a valid SRT subtitle number");
+    Script_.LogWarning(std::string(line) + " is not a valid SRT subtitle number");
     return false;
   }
 
-  void ReadTimeLine(const std::string& rawLine, int32_t index) {
+  void ReadTimeLine(std::string_view rawLine, int32_t index) {
     const bool halve = NeedsHalving(rawLine);
     const std::string halved = halve ? HalveBlanks(rawLine) : std::string();
-    const std::string& line = halve ? halved : rawLine;
+    const std::string_view line = halve ? std::string_view(halved) : rawLine;
     // The start ends at the first blank, or at the arrow when it comes
     // first: "00:00:01,000-->00:00:02,000" keeps both times.
     const size_t arrow = line.find("-->");
     const size_t startEnd = std::min(line.find(' '), arrow);
-    const std::string_view startText =
-        startEnd == std::string::npos ? std::string_view() : std::string_view(line).substr(0, startEnd);
+    const std::string_view startText = startEnd == std::string_view::npos ? std::string_view() : line.substr(0, startEnd);
     Item_->Time = ReadTime(startText, index);
     Item_->Length = CheckedSub(ReadTime(EndText(line, arrow), index), Item_->Time);
     ReadSRTLineTags(Script_, *Item_, line);
@@ -176,7 +175,7 @@ class TSRTReader {
     return TrimView(line.substr(from, blank == std::string_view::npos ? std::string_view::npos : blank - from));
   }
 
-  void ReadTextLine(const std::string& line) {
+  void ReadTextLine(std::string_view line) {
     if (HasTextLine_) Item_->Text += Script_.LineBreakTag;
     Item_->Text += TrimView(line);
     HasTextLine_ = true;
@@ -429,7 +428,7 @@ std::string BuildSRTText(const TScript& script, const TWriteOptions& options, in
   return FinishSRTFile(std::move(out));
 }
 
-void LoadSRT(TScript& script, const TStringList& lines, const TReadContext& context) {
+void LoadSRT(TScript& script, const TTextLines& lines, const TReadContext& context) {
   if (lines.empty()) return;
   TSRTReader reader(script, script.AddClass(context.ClassName), context.FileDate);
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -10,7 +10,7 @@
 
 namespace lanternix {
 
-void LoadSRT(TScript& script, const TStringList& lines, const TReadContext& context);
+void LoadSRT(TScript& script, const TTextLines& lines, const TReadContext& context);
 // Whether the start of a file looks like SubRip: a time line, a digit
 // before its arrow; WebVTT, which has them too, begins with its name.
 bool LooksLikeSRT(std::string_view head);

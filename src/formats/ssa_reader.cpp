@@ -22,23 +22,18 @@ constexpr size_t kNone = std::string::npos;
 
 bool ContainsCI(std::string_view text, std::string_view pattern) { return PosFromCI(pattern, text) > 0; }
 
-size_t FindCI(std::string_view text, std::string_view pattern) {
-  const int32_t at = PosFromCI(pattern, text);
-  return at > 0 ? static_cast<size_t>(at - 1) : kNone;
-}
-
 bool StartsWithCI(std::string_view text, std::string_view prefix) {
   const std::string_view trimmed = TrimView(text);
   return trimmed.size() >= prefix.size() && SameText(trimmed.substr(0, prefix.size()), prefix);
 }
 
 // The text strictly between two positions of the line.
-std::string Between(const std::string& line, size_t from, size_t to) {
-  return to > from + 1 ? line.substr(from + 1, to - from - 1) : std::string();
+std::string Between(std::string_view line, size_t from, size_t to) {
+  return to > from + 1 ? std::string(line.substr(from + 1, to - from - 1)) : std::string();
 }
 
 // Positions of the first `limit` commas of the line from `from` on, at most.
-std::vector<size_t> CommaPositions(const std::string& line, size_t from, size_t limit) {
+std::vector<size_t> CommaPositions(std::string_view line, size_t from, size_t limit) {
   std::vector<size_t> commas;
   for (size_t at = line.find(',', from); at != kNone && commas.size() < limit; at = line.find(',', at + 1))
     commas.push_back(at);
@@ -49,11 +44,11 @@ std::vector<size_t> CommaPositions(const std::string& line, size_t from, size_t 
 std::string FieldKey(std::string_view name) { return ReplaceAll(LowerCase(TrimView(name)), "color", "colour"); }
 
 // The names a "Format:" line lists, as keys.
-std::vector<std::string> FormatKeys(const std::string& line) {
+std::vector<std::string> FormatKeys(std::string_view line) {
   std::vector<std::string> keys;
   size_t from = line.find(':') + 1;
   for (size_t comma = line.find(',', from);; comma = line.find(',', from)) {
-    keys.push_back(FieldKey(std::string_view(line).substr(from, comma == kNone ? kNone : comma - from)));
+    keys.push_back(FieldKey(line.substr(from, comma == kNone ? kNone : comma - from)));
     if (comma == kNone) return keys;
     from = comma + 1;
   }
@@ -237,19 +232,19 @@ void ReadPlainField(TStyleField field, const std::string& value, bool numpad, TS
 
 // The style line's fields after its "Style:", split at the commas, the last
 // field the format lists taking the rest of the line.
-std::vector<std::string> SplitFields(const std::string& line, size_t from, size_t count) {
+std::vector<std::string> SplitFields(std::string_view line, size_t from, size_t count) {
   std::vector<std::string> fields;
   const std::vector<size_t> commas = CommaPositions(line, from, count > 0 ? count - 1 : 0);
   size_t start = from;
   for (size_t comma : commas) {
-    fields.push_back(line.substr(start, comma - start));
+    fields.emplace_back(line.substr(start, comma - start));
     start = comma + 1;
   }
-  fields.push_back(line.substr(start));
+  fields.emplace_back(line.substr(start));
   return fields;
 }
 
-void StoreStyle(TScript& script, const std::string& name, const TSubTextFormatting& style, const std::string& line) {
+void StoreStyle(TScript& script, const std::string& name, const TSubTextFormatting& style, std::string_view line) {
   // Only the style named Default is the project's own: "DefaultVCD" is a style of its own.
   if (SameText(name, "default") || SameText(name, "*default")) {
     script.ProjectDefaults() = style;
@@ -259,14 +254,14 @@ void StoreStyle(TScript& script, const std::string& name, const TSubTextFormatti
   try {
     group = script.AddGroup(name);
   } catch (const ETableFullError&) {
-    script.LogError("Error processing SSA Group Formatting: " + line);
+    script.LogError("Error processing SSA Group Formatting: " + std::string(line));
     return;
   }
   script.Groups[static_cast<size_t>(group)].Formatting = style;
 }
 
 // A line without a name is no style; one whose size or colours do not read is logged and dropped.
-void ReadStyleLine(TScript& script, const std::string& line, const TStyleFormat& format) {
+void ReadStyleLine(TScript& script, std::string_view line, const TStyleFormat& format) {
   const std::vector<std::string> fields = SplitFields(line, line.find(':') + 1, format.Fields.size());
   const size_t nameAt = static_cast<size_t>(std::find(format.Fields.begin(), format.Fields.end(), Name) - format.Fields.begin());
   const std::string name = nameAt < fields.size() ? Trim(fields[nameAt]) : std::string();
@@ -275,7 +270,7 @@ void ReadStyleLine(TScript& script, const std::string& line, const TStyleFormat&
   const uint32_t fallbackBack = script.ProjectDefaults().BackColor;
   for (size_t k = 0; k < fields.size() && k < format.Fields.size(); ++k) {
     if (!ReadNumberField(format.Fields[k], fields[k], fallbackBack, style)) {
-      script.LogError("Error processing SSA Group Formatting: " + line);
+      script.LogError("Error processing SSA Group Formatting: " + std::string(line));
       return;
     }
     ReadPlainField(format.Fields[k], fields[k], format.NumpadAlignment, style);
@@ -283,7 +278,7 @@ void ReadStyleLine(TScript& script, const std::string& line, const TStyleFormat&
   StoreStyle(script, name, style, line);
 }
 
-TStyleFormat StyleFormatOf(const std::string& formatLine, bool numpad) {
+TStyleFormat StyleFormatOf(std::string_view formatLine, bool numpad) {
   TStyleFormat format{numpad, {}};
   for (const std::string& key : FormatKeys(formatLine)) format.Fields.push_back(FieldOfKey(key, kStyleFieldNames, Other));
   return format;
@@ -292,7 +287,7 @@ TStyleFormat StyleFormatOf(const std::string& formatLine, bool numpad) {
 // ---- Sections ------------------------------------------------------------
 
 // The first line whose text holds `header` in any letter case, or kNone.
-size_t SectionStart(const TStringList& lines, std::string_view header, size_t from = 0) {
+size_t SectionStart(const TTextLines& lines, std::string_view header, size_t from = 0) {
   for (size_t i = from; i < lines.size(); ++i)
     if (ContainsCI(lines[i], header)) return i;
   return kNone;
@@ -304,7 +299,7 @@ bool IsSectionHeader(std::string_view line) {
   return !trimmed.empty() && trimmed.front() == '[';
 }
 
-void ReadStylesSection(TScript& script, const TStringList& lines) {
+void ReadStylesSection(TScript& script, const TTextLines& lines) {
   const size_t v4 = SectionStart(lines, "[v4 styles]");
   const size_t v4Plus = std::min(SectionStart(lines, "[v4+ styles]"), SectionStart(lines, "[v4++ styles]"));
   if (v4 == kNone && v4Plus == kNone) {
@@ -314,7 +309,7 @@ void ReadStylesSection(TScript& script, const TStringList& lines) {
   const bool numpad = v4Plus < v4;
   TStyleFormat format{numpad, numpad ? kV4PlusStyleOrder : kV4StyleOrder};
   for (size_t i = std::min(v4, v4Plus) + 1; i < lines.size() && !IsSectionHeader(lines[i]); ++i) {
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i];
     if (StartsWithCI(line, "format:")) {
       TStyleFormat given = StyleFormatOf(line, numpad);
       if (std::find(given.Fields.begin(), given.Fields.end(), Name) != given.Fields.end()) format = std::move(given);
@@ -328,20 +323,20 @@ void ReadStylesSection(TScript& script, const TStringList& lines) {
 constexpr const char* kRenderInfoKeys[] = {"playresx", "playresy", "wrapstyle", "scaledborderandshadow",
                                            "ycbcr matrix", "layoutresx", "layoutresy", "kerning"};
 
-void ReadScriptInfo(TScript& script, const TStringList& lines) {
+void ReadScriptInfo(TScript& script, const TTextLines& lines) {
   script.SSAInfo.FromSource = true;
   const size_t start = SectionStart(lines, "[script info]");
   if (start == kNone) return;
   for (size_t i = start + 1; i < lines.size() && !IsSectionHeader(lines[i]); ++i) {
     const size_t colon = lines[i].find(':');
     if (colon == kNone) continue;
-    const std::string key = LowerCase(TrimView(std::string_view(lines[i]).substr(0, colon)));
+    const std::string key = LowerCase(TrimView(lines[i].substr(0, colon)));
     for (const char* wanted : kRenderInfoKeys)
       if (key == wanted) script.SSAInfo.RenderLines.push_back(Trim(lines[i]));
   }
 }
 
-size_t EventsStart(TScript& script, const TStringList& lines) {
+size_t EventsStart(TScript& script, const TTextLines& lines) {
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i].find("[Events]") != kNone) return i;
   script.LogError("SSA file does not have [Events] section");
@@ -384,7 +379,7 @@ const TEventFormat& StandardEventFormat() {
 // The events "Format:" line's fields up to Text. A line without Start or Text
 // is not an events format (a file without "[Events]" is read whole, its
 // styles' Format line included) and changes nothing.
-void ReadEventFormat(const std::string& line, TEventFormat& format) {
+void ReadEventFormat(std::string_view line, TEventFormat& format) {
   std::vector<TEventField> fields;
   bool hasStart = false;
   for (const std::string& key : FormatKeys(line)) {
@@ -404,7 +399,7 @@ struct TEventKeyword {
 };
 
 // The keyword that comes first: a Dialogue may quote "comment:" in its text.
-TEventKeyword FindKeyword(const std::string& line) {
+TEventKeyword FindKeyword(std::string_view line) {
   const size_t dialogue = FindCI(line, "dialogue:");
   const size_t comment = FindCI(line, "comment:");
   if (comment != kNone && (dialogue == kNone || comment < dialogue)) return {true, comment + 8};
@@ -415,7 +410,7 @@ TEventKeyword FindKeyword(const std::string& line) {
 // One event line cut at its commas: field k runs from the keyword or comma
 // k-1 to comma k; the last field of the layout takes the rest of the line.
 struct TEventLine {
-  const std::string& Line;
+  std::string_view Line;
   TEventKeyword Keyword;
   std::vector<size_t> Commas;
   const std::vector<TEventField>* Layout = nullptr;
@@ -430,8 +425,8 @@ struct TEventLine {
   }
 };
 
-TEventLine CutEventLine(const std::string& line, const TEventFormat& format) {
-  TEventLine cut{line, FindKeyword(line), {}, &format.Full};
+TEventLine CutEventLine(std::string_view line, TEventKeyword keyword, const TEventFormat& format) {
+  TEventLine cut{line, keyword, {}, &format.Full};
   cut.Commas = CommaPositions(line, cut.Keyword.End, format.Full.size() - 1);
   if (cut.Commas.size() + 1 < format.Full.size() && cut.Commas.size() + 1 == format.WithoutEffect.size())
     cut.Layout = &format.WithoutEffect;
@@ -440,15 +435,15 @@ TEventLine CutEventLine(const std::string& line, const TEventFormat& format) {
 
 // The first field: "Marked=N" only marks (the whole line is searched for
 // "marked=1"); a bare number, as v4+ and many v4 writers put it, is the layer.
-bool ReadMarked(const std::string& field, int32_t& layer) {
+bool ReadMarked(std::string_view field, int32_t& layer) {
   const size_t marked = FindCI(field, "marked=");
   if (marked == kNone) return TryStrToInt(field, layer);
   int32_t ignored = 0;
   return TryStrToInt(field.substr(marked + 7), ignored);
 }
 
-std::string ParseErrorText(const std::string& line, size_t fieldCount) {
-  return "Failed to parse SSA string \"" + line + "\" (error on \",\" " + std::to_string(fieldCount) +
+std::string ParseErrorText(std::string_view line, size_t fieldCount) {
+  return "Failed to parse SSA string \"" + std::string(line) + "\" (error on \",\" " + std::to_string(fieldCount) +
          ") - adding as \"Other\"";
 }
 
@@ -494,16 +489,17 @@ void ReadEventTimes(TScript& script, const TEventLine& cut, TScriptItem& item) {
   if (endTime != NoTimeValue && item.Time != NoTimeValue) item.Length = CheckedSub(endTime, item.Time);
 }
 
-void MarkNotParsed(const std::string& line, TScriptItem& item) {
+void MarkNotParsed(std::string_view line, TScriptItem& item) {
   item.Status = kStatusOther;
   item.Comment = "SSA: Non-Parsed Line";
   item.Time = item.Length = NoTimeValue;
   item.Actor = item.Group = 0;
-  item.Text = line;
+  item.Text = std::string(line);
 }
 
-void ReadSSAEvent(TScript& script, const std::string& line, const TEventFormat& format, TScriptItem& item) {
-  const TEventLine cut = CutEventLine(line, format);
+void ReadSSAEvent(TScript& script, std::string_view line, TEventKeyword keyword, const TEventFormat& format,
+                  TScriptItem& item) {
+  const TEventLine cut = CutEventLine(line, keyword, format);
   ReadEventTimes(script, cut, item);
   if (item.Time == NoTimeValue) return;
   item.Selected = ContainsCI(line, "marked=1");
@@ -513,7 +509,7 @@ void ReadSSAEvent(TScript& script, const std::string& line, const TEventFormat& 
     MarkNotParsed(line, item);
     return;
   }
-  event.Text = line.substr(cut.Commas[textField - 1] + 1);
+  event.Text = std::string(line.substr(cut.Commas[textField - 1] + 1));
   item.Text = script.SSATextToTags(event.Text);
   item.SSA = std::make_shared<const TSubStationEvent>(std::move(event));
   item.Status = cut.Keyword.IsComment ? kStatusOther : kStatusText;
@@ -522,15 +518,16 @@ void ReadSSAEvent(TScript& script, const std::string& line, const TEventFormat& 
 
 }  // namespace
 
-void LoadSSA(TScript& script, const TStringList& lines, const TReadContext& context) {
+void LoadSSA(TScript& script, const TTextLines& lines, const TReadContext& context) {
   ReadScriptInfo(script, lines);
   ReadStylesSection(script, lines);
   int32_t classNo = -1;
   TEventFormat format = StandardEventFormat();
   for (size_t i = EventsStart(script, lines); i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i];
     if (StartsWithCI(line, "format:")) ReadEventFormat(line, format);
-    if (!ContainsCI(line, "dialogue:") && !ContainsCI(line, "comment:")) continue;
+    const TEventKeyword keyword = FindKeyword(line);
+    if (keyword.End == kNone) continue;
     if (classNo < 0) classNo = script.AddClass(context.ClassName);
     std::unique_ptr<TScriptItem> item = script.NewItem();
     item->Class = classNo;
@@ -538,7 +535,7 @@ void LoadSSA(TScript& script, const TStringList& lines, const TReadContext& cont
     item->Revision = 0;
     item->LastChanged = context.FileDate;
     item->ElementNumber = static_cast<int32_t>(i);
-    AtLine(static_cast<int32_t>(i), [&] { ReadSSAEvent(script, line, format, *item); });
+    AtLine(static_cast<int32_t>(i), [&] { ReadSSAEvent(script, line, keyword, format, *item); });
     script.AddItem(std::move(item));
   }
 }

@@ -9,7 +9,7 @@
 
 namespace lanternix {
 
-void LoadSSA(TScript& script, const TStringList& lines, const TReadContext& context);
+void LoadSSA(TScript& script, const TTextLines& lines, const TReadContext& context);
 // Whether the start of a file looks like SubStation Alpha of version 4: a
 // "[Script Info]" or "[V4 Styles]" section; of version 4+ (ASS): its
 // script type or its "[V4+ Styles]" section.

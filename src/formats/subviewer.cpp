@@ -57,7 +57,7 @@ bool IsTimeLine(std::string_view line) {
 // A blank line ends the entry only when a time line or the end of the file
 // follows it: translators leave blank lines inside texts. Returns the index
 // after the entry.
-size_t ReadEntryText(const TStringList& lines, size_t from, const std::string& lineBreakTag, std::string& text) {
+size_t ReadEntryText(const TTextLines& lines, size_t from, const std::string& lineBreakTag, std::string& text) {
   size_t i = from;
   while (i < lines.size() && !IsTimeLine(lines[i])) {
     const std::string_view line = TrimView(lines[i]);
@@ -87,7 +87,7 @@ bool LooksLikeSubViewer(std::string_view head) {
   return false;
 }
 
-void LoadSubViewer(TScript& script, const TStringList& lines, const TReadContext& context) {
+void LoadSubViewer(TScript& script, const TTextLines& lines, const TReadContext& context) {
   if (lines.empty()) return;
   TSubtitleSink sink(script, context);
   for (size_t i = 0; i < lines.size();) {

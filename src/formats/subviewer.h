@@ -8,7 +8,7 @@
 
 namespace lanternix {
 
-void LoadSubViewer(TScript& script, const TStringList& lines, const TReadContext& context);
+void LoadSubViewer(TScript& script, const TTextLines& lines, const TReadContext& context);
 // Whether the start of a file looks like SubViewer 2: a time line comes
 // after nothing but blank and "[...]" header lines.
 bool LooksLikeSubViewer(std::string_view head);

@@ -33,44 +33,26 @@ bool StartsWithBreakTag(std::string_view text) {
   return close != std::string_view::npos && IsBreakTag(text.substr(0, close + 1));
 }
 
-TFoundTag CutFoundTag(const std::string& text, const THTMLTagInfo& info) {
-  TFoundTag found;
-  const size_t start = static_cast<size_t>(info.TagStart) - 1;
-  if (info.TagEnd <= info.TagStart) {
-    found.Own = text.substr(start);
-    return found;
-  }
-  const size_t end = static_cast<size_t>(info.TagEnd) - 1;
-  const size_t contentEnd = std::min(static_cast<size_t>(info.ContentEnd) - 1, text.size());
-  found.Own = text.substr(start, end - start);
-  found.Content = text.substr(end + 1, contentEnd - std::min(end + 1, contentEnd));
-  if (contentEnd < text.size()) found.Next = info.ContentEnd;
-  return found;
-}
-
 }  // namespace
 
-std::string JoinWithLineEnds(const TStringList& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
-
-void ForEachTag(const std::string& text, const std::string& name,
-                const std::function<void(const TFoundTag&)>& visit) {
-  THTMLTagInfo info;
-  TScript::FindTag(text, name, 1, info);
-  while (info.TagStart) {
-    const TFoundTag found = CutFoundTag(text, info);
+void ForEachTag(std::string_view text, std::string_view name, const std::function<void(const TFoundTag&)>& visit) {
+  const std::string opening = "<" + std::string(name);
+  size_t start = FindCI(text, opening, 0);
+  while (start != std::string_view::npos) {
+    TFoundTag found;
+    const size_t end = text.find('>', start + 1);
+    // A tag whose ">" never comes runs to the end of the text.
+    if (end == std::string_view::npos) {
+      found.Own = text.substr(start);
+      visit(found);
+      return;
+    }
+    // The content runs to the next tag of the name, which is where the walk goes on.
+    const size_t next = FindCI(text, opening, end);
+    found.Own = text.substr(start, end - start);
+    found.Content = text.substr(end + 1, std::min(next, text.size()) - (end + 1));
     visit(found);
-    if (!found.Next) return;
-    TScript::FindTag(text, name, found.Next, info);
+    start = next;
   }
 }
 

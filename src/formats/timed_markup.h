@@ -1,5 +1,5 @@
 // What the SAMI and RealText formats share: both are HTML-like texts whose
-// timed elements are found with FindTag over the whole file.
+// timed elements are found over the whole file's text.
 #pragma once
 
 #include <cstdint>
@@ -11,23 +11,17 @@
 
 namespace lanternix {
 
-// The file's lines as one text, each line followed by CR LF.
-std::string JoinWithLineEnds(const TStringList& lines);
-
-// A tag found by FindTag, cut out of the text it was found in. A tag whose
-// ">" never comes runs to the end of the text and has no content, and ends
-// the walk; Next is where the walk goes on (0 when nothing is left).
+// A tag found in a text, as views into it. A tag whose ">" never comes runs
+// to the end of the text and has no content, and ends the walk.
 struct TFoundTag {
-  std::string Own;      // from "<" up to, not including, the ">"
-  std::string Content;  // after the ">" up to the next tag of the same name
-  int32_t Next = 0;
+  std::string_view Own;      // from "<" up to, not including, the ">"
+  std::string_view Content;  // after the ">" up to the next tag of the same name
 };
 
 // Visits every tag of that name (any letter case) in the text, in order.
-// Each search starts where the last content ended, so a walk over a whole
-// file stays linear in its size.
-void ForEachTag(const std::string& text, const std::string& name,
-                const std::function<void(const TFoundTag&)>& visit);
+// The tag after a content is where that content ends: each stretch of the
+// text is searched once, so a walk over a whole file stays linear in its size.
+void ForEachTag(std::string_view text, std::string_view name, const std::function<void(const TFoundTag&)>& visit);
 
 // In markup a line end is white space: a text wrapped over several lines
 // keeps its words apart. A line end next to a line-break tag or a blank

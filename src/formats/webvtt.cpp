@@ -576,7 +576,7 @@ std::string_view CleanedText(std::string_view text, std::string& scratch) {
 
 }  // namespace
 
-void LoadWebVTT(TScript& script, const TStringList& lines, const TReadContext& context) {
+void LoadWebVTT(TScript& script, const TTextLines& lines, const TReadContext& context) {
   if (lines.empty()) return;
   TWebVTTReader reader(script, context);
   for (size_t i = 0; i < lines.size(); ++i)

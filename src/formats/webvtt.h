@@ -10,7 +10,7 @@
 
 namespace lanternix {
 
-void LoadWebVTT(TScript& script, const TStringList& lines, const TReadContext& context);
+void LoadWebVTT(TScript& script, const TTextLines& lines, const TReadContext& context);
 // Whether the start of a file looks like WebVTT: its first line names it.
 bool LooksLikeWebVTT(std::string_view head);
 // One cue per entry of the SubRip timeline, UTF-8 with LF line ends.

@@ -18,9 +18,9 @@ bool IsDefaultStyle(const std::string& style) {
 
 }  // namespace
 
-void LoadZeroG(TScript& script, const TStringList& lines, const TReadContext& context) {
+void LoadZeroG(TScript& script, const TTextLines& lines, const TReadContext& context) {
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i];
     if (line.empty() || line[0] != 'E') continue;
     const auto lineNo = static_cast<int32_t>(i);
     AtLine(lineNo, [&] {
@@ -36,7 +36,7 @@ void LoadZeroG(TScript& script, const TStringList& lines, const TReadContext& co
       const std::string speaker = Trim(TScript::ExtractBetween("{", "}", WordAt(line, words, 5), 1));
       if (!speaker.empty() && speaker != "{}") item->Actor = script.AddActor(speaker);
       if (words.size() >= kEventWords) {
-        const std::string text = Trim(std::string_view(line).substr(words[kEventWords - 1].Start));
+        const std::string text = Trim(line.substr(words[kEventWords - 1].Start));
         item->Text = ReplaceAllCI(text, "\\n", script.LineBreakTag);
       } else {
         item->Text.clear();

@@ -6,6 +6,6 @@
 
 namespace lanternix {
 
-void LoadZeroG(TScript& script, const TStringList& lines, const TReadContext& context);
+void LoadZeroG(TScript& script, const TTextLines& lines, const TReadContext& context);
 
 }  // namespace lanternix

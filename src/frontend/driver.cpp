@@ -134,9 +134,9 @@ bool HasTimedSubtitle(const TScript& script) {
 }
 
 // The start of the file's text, as the readers' signatures look at it.
-std::string HeadOf(const TStringList& lines) {
+std::string HeadOf(const TTextLines& lines) {
   std::string head;
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     if (head.size() >= kHeadSize) break;
     head.append(line, 0, kHeadSize - head.size());
     head += '\n';
@@ -359,7 +359,7 @@ void TBatchDriver::LoadFile(const std::string& path, int32_t number) {
   Script_.LastUID = Carried_.LastUID;
   Ui_.SetStatusText("Loading..." + path);
   try {
-    const TStringList lines = DecodeLines(ReadSource(path));
+    const TTextLines lines = DecodeLines(ReadSource(path));
     const std::string head = HeadOf(lines);
     const TFormat* format = ChooseReader(path, head);
     if (format == nullptr) return;
@@ -408,7 +408,7 @@ const TFormat* TBatchDriver::NamedReader() const {
   return named && named->Read ? named : nullptr;
 }
 
-void TBatchDriver::ReadAs(const TFormat& format, const TStringList& lines, int32_t number, const std::string& path) {
+void TBatchDriver::ReadAs(const TFormat& format, const TTextLines& lines, int32_t number, const std::string& path) {
   TReadContext context{format.ClassPrefix + std::to_string(number),
                        path == kStandardStream ? NowDateTime() : FileDate(path)};
   // A rate the window's field does not give leaves the default.
@@ -442,12 +442,12 @@ std::string TBatchDriver::ReadSource(const std::string& path) {
   return path == kStandardStream ? Ui_.ReadStandardInput() : ReadFileBytes(path);
 }
 
-TStringList TBatchDriver::DecodeLines(std::string bytes) {
-  const TDecodedText decoded = DecodeText(std::move(bytes), Settings_.InputEncoding);
+TTextLines TBatchDriver::DecodeLines(std::string bytes) {
+  TDecodedText decoded = DecodeText(std::move(bytes), Settings_.InputEncoding);
   Source_ = {decoded.Encoding, decoded.Decision == TEncodingDecision::ByteOrderMark};
   LogDecoding(Script_, decoded);
   DecodingLog_ = Script_.ErrorLog;
-  return SplitLines(decoded.Text);
+  return TTextLines(std::move(decoded.Text));
 }
 
 // Between reading and writing, so that every output gets the same times.

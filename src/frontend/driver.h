@@ -192,10 +192,10 @@ class TBatchDriver {
   void ReadEntry(const std::string& path, int32_t number);
   void LoadFile(const std::string& path, int32_t number);
   const TFormat* ChooseReader(const std::string& path, std::string_view head);
-  void ReadAs(const TFormat& format, const TStringList& lines, int32_t number, const std::string& path);
+  void ReadAs(const TFormat& format, const TTextLines& lines, int32_t number, const std::string& path);
   void RestartDocument();
   void RequireSubtitles(const std::string& path);
-  TStringList DecodeLines(std::string bytes);
+  TTextLines DecodeLines(std::string bytes);
   void Retime();
   std::string ReadSource(const std::string& path);
   const TFormat* NamedReader() const;

@@ -39,10 +39,10 @@ std::string ColorValue(const std::string& codes, int32_t c) {
 
 bool IsAttributeDelimiter(char c) { return c == ' ' || c == '>' || c == '"' || c == '\'' || c == '/'; }
 
-std::string UpToDelimiter(const std::string& text, size_t from) {
+std::string UpToDelimiter(std::string_view text, size_t from) {
   size_t end = from;
   while (end < text.size() && !IsAttributeDelimiter(text[end])) ++end;
-  return text.substr(from, end - from);
+  return std::string(text.substr(from, end - from));
 }
 
 // A brace after a backslash is text, as renderers show it.
@@ -149,8 +149,8 @@ std::string TScript::TagsToSSAText(const std::string& text) const {
   return Trim(StripTags(r));
 }
 
-std::string TScript::ExtractBetween(const std::string& openMarker, const std::string& closeMarker,
-                                    const std::string& text, int32_t start) {
+std::string TScript::ExtractBetween(std::string_view openMarker, std::string_view closeMarker, std::string_view text,
+                                    int32_t start) {
   const int32_t open = PosFrom(openMarker, text, start);
   if (!open) return {};
   const int32_t from = open + static_cast<int32_t>(openMarker.size());
@@ -159,9 +159,9 @@ std::string TScript::ExtractBetween(const std::string& openMarker, const std::st
   return Copy(text, from, close - from);
 }
 
-void TScript::FindTag(const std::string& text, const std::string& tagName, int32_t start,
+void TScript::FindTag(std::string_view text, std::string_view tagName, int32_t start,
                       THTMLTagInfo& info) {
-  const std::string opening = "<" + tagName;
+  const std::string opening = "<" + std::string(tagName);
   info.TagStart = PosFromCI(opening, text, start);
   info.TagEnd = PosFrom(">", text, info.TagStart + 1);
   info.ContentStart = info.TagEnd + 1;
@@ -170,15 +170,15 @@ void TScript::FindTag(const std::string& text, const std::string& tagName, int32
   info.TagName = LowerCase(tagName);
 }
 
-std::string TScript::GetTagAttribute(const std::string& tagText, const std::string& attrName) {
-  const int32_t at = PosFromCI(attrName + "=", tagText);
+std::string TScript::GetTagAttribute(std::string_view tagText, std::string_view attrName) {
+  const int32_t at = PosFromCI(std::string(attrName) + "=", tagText);
   if (!at) return {};
   const size_t v = static_cast<size_t>(at) - 1 + attrName.size() + 1;  // 0-based value start
   if (v >= tagText.size()) return {};
   const char quote = tagText[v];
   if (quote != '"' && quote != '\'') return UpToDelimiter(tagText, v);
   const size_t close = tagText.find(quote, v + 1);
-  if (close != std::string::npos && close > v + 1) return tagText.substr(v + 1, close - v - 1);
+  if (close != std::string_view::npos && close > v + 1) return std::string(tagText.substr(v + 1, close - v - 1));
   return UpToDelimiter(tagText, v + 1);
 }
 

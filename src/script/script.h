@@ -86,11 +86,11 @@ class TScript {
   std::string SSATextToTags(const std::string& text) const;
   static std::string SSAOverridesToTags(const std::string& codes);
   std::string TagsToSSAText(const std::string& text) const;
-  static std::string ExtractBetween(const std::string& openMarker, const std::string& closeMarker,
-                                    const std::string& text, int32_t start);
-  static void FindTag(const std::string& text, const std::string& tagName, int32_t start,
+  static std::string ExtractBetween(std::string_view openMarker, std::string_view closeMarker,
+                                    std::string_view text, int32_t start);
+  static void FindTag(std::string_view text, std::string_view tagName, int32_t start,
                       THTMLTagInfo& info);
-  static std::string GetTagAttribute(const std::string& tagText, const std::string& attrName);
+  static std::string GetTagAttribute(std::string_view tagText, std::string_view attrName);
 
   // ---- Log ---------------------------------------------------------------
   void LogError(const std::string& text);

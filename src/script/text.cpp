@@ -1,6 +1,7 @@
 #include "script/text.h"
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "script/errors.h"
@@ -12,21 +13,6 @@ namespace {
 char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Case-insensitive find that never copies the text: readers walk whole files with it.
-size_t FindCI(std::string_view text, std::string_view pattern, size_t from) {
-  if (pattern.empty()) return from <= text.size() ? from : std::string_view::npos;
-  if (pattern.size() > text.size()) return std::string_view::npos;
-  const char first = LowerChar(pattern[0]);
-  const size_t last = text.size() - pattern.size();
-  for (size_t i = from; i <= last; ++i) {
-    if (LowerChar(text[i]) != first) continue;
-    size_t k = 1;
-    while (k < pattern.size() && LowerChar(text[i + k]) == LowerChar(pattern[k])) ++k;
-    if (k == pattern.size()) return i;
-  }
-  return std::string_view::npos;
-}
-
 int32_t ToPos(size_t found) {
   return found == std::string_view::npos ? 0 : static_cast<int32_t>(found + 1);
 }
@@ -34,6 +20,31 @@ int32_t ToPos(size_t found) {
 size_t FromPos(int32_t start) { return start < 1 ? 0 : static_cast<size_t>(start - 1); }
 
 }  // namespace
+
+size_t FindCI(std::string_view text, std::string_view pattern, size_t from) {
+  if (pattern.empty()) return from <= text.size() ? from : std::string_view::npos;
+  if (pattern.size() > text.size() || from > text.size() - pattern.size()) return std::string_view::npos;
+  const auto restMatches = [&](size_t i) {
+    for (size_t k = 1; k < pattern.size(); ++k)
+      if (LowerChar(text[i + k]) != LowerChar(pattern[k])) return false;
+    return true;
+  };
+  const char first = LowerChar(pattern[0]);
+  const size_t last = text.size() - pattern.size();
+  // A first character without case ("<", "\\") is found by memchr, much faster than byte by byte.
+  if (first == UpperChar(first)) {
+    for (size_t i = from; i <= last; ++i) {
+      const void* at = std::memchr(text.data() + i, first, last + 1 - i);
+      if (!at) break;
+      i = static_cast<size_t>(static_cast<const char*>(at) - text.data());
+      if (restMatches(i)) return i;
+    }
+    return std::string_view::npos;
+  }
+  for (size_t i = from; i <= last; ++i)
+    if (LowerChar(text[i]) == first && restMatches(i)) return i;
+  return std::string_view::npos;
+}
 
 std::string TrimLeft(std::string_view s) {
   size_t b = 0;
@@ -150,17 +161,29 @@ std::string FileNamePart(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-TStringList SplitLines(std::string_view text) {
-  TStringList lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  const char* const end = text.data() + text.size();
+  const char* start = text.data();
+  const char* feed = nullptr;  // the first LF at or after start, or end: kept, or lone CRs would rescan
+  while (start != end) {
+    if (feed == nullptr || feed < start) {
+      feed = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
+      if (feed == nullptr) feed = end;
+    }
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<size_t>(feed - start)));
+    const char* lineEnd = cr ? cr : feed;
+    lines.emplace_back(start, static_cast<size_t>(lineEnd - start));
+    if (lineEnd == end) break;
+    start = lineEnd + 1;
+    if (*lineEnd == '\r' && start != end && *start == '\n') ++start;
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
+}
+
+TStringList SplitLines(std::string_view text) {
+  const std::vector<std::string_view> views = SplitLineViews(text);
+  return TStringList(views.begin(), views.end());
 }
 
 size_t CodePointCount(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/records.h"
 
@@ -22,6 +23,9 @@ std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
 
+// Where pattern first begins at or after from (0-based), ignoring letter
+// case, without copying the text; npos when nowhere.
+size_t FindCI(std::string_view text, std::string_view pattern, size_t from = 0);
 // Position of the first Pattern that begins at or after Start (below 1 counts as 1).
 int32_t PosFrom(std::string_view pattern, std::string_view text, int32_t start = 1);
 // The same, ignoring letter case, without copying the text.
@@ -44,6 +48,8 @@ std::string FileNamePart(std::string_view path);
 
 // Splits at CR LF, CR or LF. A final line end adds no empty line.
 TStringList SplitLines(std::string_view text);
+// The same lines as views into the text.
+std::vector<std::string_view> SplitLineViews(std::string_view text);
 
 // Drops every run from "<" to the next ">", both included.
 std::string StripTags(std::string_view text);

@@ -14,7 +14,8 @@ constexpr TDateTime kFileDate = 45000.5;
 // A reader may stop at any error of its own kind; what it read so far stays.
 void Load(const TFormat& reader, TScript& script, std::string_view bytes) {
   try {
-    ReadScript(reader, script, SplitLines(bytes), {std::string(reader.ClassPrefix) + "0", kFileDate});
+    // Split as the driver splits a file, into views of one text.
+    ReadScript(reader, script, TTextLines(std::string(bytes)), {std::string(reader.ClassPrefix) + "0", kFileDate});
   } catch (const EScriptError&) {
   }
 }
