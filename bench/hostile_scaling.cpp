@@ -118,7 +118,7 @@ TMeasure RunOnce(const TFamily& family, int count) {
   for (int run = 0; run < kRuns || spent < kMinSeconds; ++run) {
     const auto t0 = std::chrono::steady_clock::now();
     TScript script;
-    const TTextLines lines(input);
+    const TTextLines lines = TTextLines::Split(input);
     m.SplitSeconds = std::min(m.SplitSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     ReadScript(reader, script, lines, {std::string(reader.ClassPrefix) + "0", 0});
     if (family.Writer) {

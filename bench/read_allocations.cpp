@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     }
     TDecodedText decoded = DecodeText(ReadFileBytes(argv[i]));
     const size_t start = gAllocations;
-    const TTextLines lines(std::move(decoded.Text));
+    const TTextLines lines = TTextLines::Split(std::move(decoded.Text));
     const size_t split = gAllocations - start;
     TScript script;
     ReadScript(*format, script, lines, {std::string(format->ClassPrefix) + "0", 0});

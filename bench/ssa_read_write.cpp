@@ -88,7 +88,7 @@ TTimes Measure(const char* id, const std::string& input, const std::string& dir)
   for (int run = 0; run < kRuns; ++run) {
     TScript script;
     auto t = std::chrono::steady_clock::now();
-    ReadScript(*FindFormat(id), script, TTextLines(ReadFileBytes(input)), {"SSA0", 0});
+    ReadScript(*FindFormat(id), script, TTextLines::Split(ReadFileBytes(input)), {"SSA0", 0});
     best.Read = std::min(best.Read, Since(t));
     t = std::chrono::steady_clock::now();
     WriteFileAtomically(dir + "/bench." + id, FindFormat(id)->Build(script, {}, 1));

@@ -41,8 +41,12 @@ std::vector<TParagraph> ParagraphsOf(std::string_view content) {
 int32_t SyncTime(TScript& script, std::string_view syncTag) {
   std::string start = TScript::GetTagAttribute(syncTag, "Start");
   if (start.empty()) return NoTimeValue;
-  if (UpperCase(start).find("MS") != std::string::npos) start = ReplaceAllCI(start, "ms", "");
-  return script.StrToTimeValue(Trim(start), -1, -1);
+  if (FindCI(start, "ms") != std::string::npos) start = ReplaceAllCI(start, "ms", "");
+  // Nearly every start is a plain number, which the general time reader reads as itself.
+  const std::string_view trimmed = TrimView(start);
+  int32_t ms = 0;
+  if (TryStrToInt(trimmed, ms)) return ms;
+  return script.StrToTimeValue(std::string(trimmed), -1, -1);
 }
 
 void AddParagraph(TScript& script, const TParagraph& paragraph, int32_t time,
@@ -52,7 +56,9 @@ void AddParagraph(TScript& script, const TParagraph& paragraph, int32_t time,
   const std::string className = Trim(TScript::GetTagAttribute(paragraph.ClassSource, "CLASS"));
   item->Class = script.AddClass(className.empty() ? freshClass : className);
   item->Time = time;
-  item->Text = Trim(ReplaceAllCI(UnwrapLines(paragraph.TextSource), "<BR>", script.LineBreakTag));
+  item->Text = UnwrapLines(paragraph.TextSource);
+  ReplaceAllCIInPlace(item->Text, "<BR>", script.LineBreakTag);
+  TrimInPlace(item->Text);
   ClearIfBlank(item->Text, script.LineBreakTag);
   item->Comment = "[SAMI]";
   item->LastChanged = fileDate;

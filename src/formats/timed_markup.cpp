@@ -60,24 +60,64 @@ std::string UnwrapLines(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   bool afterLineEnd = false;
-  for (size_t pos = 0; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    if (IsLineEnd(c)) {
+  for (size_t pos = 0; pos < text.size();) {
+    if (IsLineEnd(text[pos])) {
       afterLineEnd = true;
+      ++pos;
       continue;
     }
-    if (afterLineEnd && !out.empty() && !IsTrimmedChar(out.back()) && !IsTrimmedChar(c) &&
+    if (afterLineEnd && !out.empty() && !IsTrimmedChar(out.back()) && !IsTrimmedChar(text[pos]) &&
         !EndsWithBreakTag(out) && !StartsWithBreakTag(text.substr(pos)))
       out += ' ';
     afterLineEnd = false;
-    out += c;
+    // The rest of the line goes in at once.
+    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    out.append(text, pos, end - pos);
+    pos = end;
   }
   return out;
 }
 
+namespace {
+
+// Whether Trim(MakePlainText(text, lineBreakTag)) is empty or "&nbsp;", found
+// in one pass without building it: the visible characters of the plain text
+// must be none, or "&nbsp;" with no blank inside.
+bool ShowsOnlyBlank(std::string_view text, std::string_view lineBreakTag) {
+  constexpr std::string_view kBlank = "&nbsp;";
+  size_t shown = 0;  // visible characters so far, each matching kBlank
+  bool blankAfterShown = false;
+  bool inTag = false;
+  // A character of the plain text, as StripTags passes it on; false once it cannot be blank.
+  const auto take = [&](char c) {
+    if (!inTag && c == '<') inTag = true;
+    const bool kept = !inTag;
+    if (inTag && c == '>') inTag = false;
+    if (!kept) return true;
+    if (IsTrimmedChar(c)) {
+      blankAfterShown = shown > 0;
+      return true;
+    }
+    if (blankAfterShown || shown == kBlank.size() || c != kBlank[shown]) return false;
+    ++shown;
+    return true;
+  };
+  for (size_t i = 0; i < text.size();) {
+    // Each line-break tag is a line end in the plain text, as ReplaceAllCI makes it.
+    if (!lineBreakTag.empty() && SameText(text.substr(i, lineBreakTag.size()), lineBreakTag)) {
+      if (!take('\r') || !take('\n')) return false;
+      i += lineBreakTag.size();
+    } else if (!take(text[i++])) {
+      return false;
+    }
+  }
+  return shown == 0 || shown == kBlank.size();
+}
+
+}  // namespace
+
 void ClearIfBlank(std::string& text, std::string_view lineBreakTag) {
-  const std::string plain = Trim(MakePlainText(text, lineBreakTag));
-  if (plain.empty() || plain == "&nbsp;") text = "&nbsp;";
+  if (ShowsOnlyBlank(text, lineBreakTag)) text = "&nbsp;";
 }
 
 int32_t ShownEndTime(const TScriptItem& item) {

@@ -447,7 +447,7 @@ TTextLines TBatchDriver::DecodeLines(std::string bytes) {
   Source_ = {decoded.Encoding, decoded.Decision == TEncodingDecision::ByteOrderMark};
   LogDecoding(Script_, decoded);
   DecodingLog_ = Script_.ErrorLog;
-  return TTextLines(std::move(decoded.Text));
+  return TTextLines::Split(std::move(decoded.Text));
 }
 
 // Between reading and writing, so that every output gets the same times.

@@ -64,7 +64,9 @@ std::string ReadFileHead(const std::string& path, size_t size) {
   if (!S_ISREG(st.st_mode)) throw EFileError("Cannot read \"" + path + "\": not a regular file");
   ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
-  if (st.st_size > 0) bytes.reserve(std::min(static_cast<size_t>(st.st_size), size));
+  // Two bytes to spare: the lines of a text whose last line has no line end
+  // are given one in place (TTextLines), not in a copy of the whole file.
+  if (st.st_size > 0) bytes.reserve(std::min(static_cast<size_t>(st.st_size), size) + 2);
   ReadToEnd(file.Get(), path, bytes, size);
   return bytes;
 }

@@ -127,6 +127,23 @@ std::string ReplaceAllCI(std::string_view text, std::string_view what, std::stri
   return r;
 }
 
+void ReplaceAllCIInPlace(std::string& text, std::string_view what, std::string_view with) {
+  if (what.size() != with.size()) {
+    text = ReplaceAllCI(text, what, with);
+    return;
+  }
+  if (what.empty()) return;
+  for (size_t f = FindCI(text, what, 0); f != std::string::npos; f = FindCI(text, what, f + what.size()))
+    text.replace(f, with.size(), with);
+}
+
+void TrimInPlace(std::string& text) {
+  const std::string_view kept = TrimView(text);
+  const size_t from = static_cast<size_t>(kept.data() - text.data());
+  text.erase(from + kept.size());
+  text.erase(0, from);
+}
+
 bool TryStrToInt(std::string_view s, int32_t& value) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;

@@ -35,6 +35,10 @@ std::string Copy(std::string_view text, int32_t start, int32_t count);
 
 std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with);
 std::string ReplaceAllCI(std::string_view text, std::string_view what, std::string_view with);
+// The same on the text itself: in place, without a copy, when what and with are as long.
+void ReplaceAllCIInPlace(std::string& text, std::string_view what, std::string_view with);
+// Trim on the text itself.
+void TrimInPlace(std::string& text);
 
 // Optional leading blanks, an optional sign, decimal digits, within int32.
 bool TryStrToInt(std::string_view s, int32_t& value);

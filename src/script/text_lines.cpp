@@ -4,21 +4,31 @@
 
 namespace lanternix {
 
-TTextLines::TTextLines(std::string text) : Text_(std::make_shared<const std::string>(std::move(text))) {
-  Lines_ = SplitLineViews(*Text_);
+TTextLines TTextLines::Split(std::string text) {
+  auto owned = std::make_shared<std::string>(std::move(text));
+  TTextLines lines;
+  lines.Lines_ = SplitLineViews(*owned);
   // Two bytes between lines with no empty line between them can only be CR LF.
-  const std::string_view all = *Text_;
   size_t next = 0;
-  CrLfJoined_ = true;
-  for (const std::string_view line : Lines_) {
-    const size_t start = static_cast<size_t>(line.data() - all.data());
-    if (start != next) {
-      CrLfJoined_ = false;
+  bool crLf = true;
+  for (const std::string_view line : lines.Lines_) {
+    if (static_cast<size_t>(line.data() - owned->data()) != next) {
+      crLf = false;
       break;
     }
-    next = start + line.size() + 2;
+    next += line.size() + 2;
   }
-  CrLfJoined_ = CrLfJoined_ && next == all.size();
+  // A last line without its line end is given one, which adds no line:
+  // files often end so, and the text then still serves as the joined lines.
+  if (crLf && next == owned->size() + 2) {
+    // Within the capacity the text stays where it is, and so do the views.
+    const bool moves = owned->capacity() < next;
+    owned->append("\r\n");
+    if (moves) lines.Lines_ = SplitLineViews(*owned);
+  }
+  lines.CrLfJoined_ = crLf && next == owned->size();
+  lines.Text_ = std::move(owned);
+  return lines;
 }
 
 TTextLines::TTextLines(const TStringList& lines) { Keep(lines); }

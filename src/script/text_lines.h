@@ -19,12 +19,12 @@ class TTextLines {
   using const_iterator = std::vector<std::string_view>::const_iterator;
 
   TTextLines() = default;
-  // Splits at CR LF, CR or LF, as SplitLines does; the text is moved in.
-  explicit TTextLines(std::string text);
   // Lines given one by one, each kept as it is (line ends inside included),
   // for the tests and the generated inputs that build their lines.
   TTextLines(const TStringList& lines);  // NOLINT(google-explicit-constructor): a list reads as its lines
   TTextLines(std::initializer_list<std::string_view> lines);
+  // A file's text split at CR LF, CR or LF, as SplitLines splits; the text is moved in.
+  static TTextLines Split(std::string text);
 
   size_t size() const { return Lines_.size(); }
   bool empty() const { return Lines_.empty(); }

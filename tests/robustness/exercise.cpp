@@ -15,7 +15,7 @@ constexpr TDateTime kFileDate = 45000.5;
 void Load(const TFormat& reader, TScript& script, std::string_view bytes) {
   try {
     // Split as the driver splits a file, into views of one text.
-    ReadScript(reader, script, TTextLines(std::string(bytes)), {std::string(reader.ClassPrefix) + "0", kFileDate});
+    ReadScript(reader, script, TTextLines::Split(std::string(bytes)), {std::string(reader.ClassPrefix) + "0", kFileDate});
   } catch (const EScriptError&) {
   }
 }

@@ -23,6 +23,38 @@ TEST(Text, PositionsCountFromOne) {
   EXPECT_EQ(Copy("hello", 9, 1), "");
 }
 
+// The case-blind search against the plain definition: lowered text, lowered pattern.
+TEST(Text, FindCIFindsWhatLoweredTextsFind) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    size_t from;
+  };
+  const Case cases[] = {
+      {"x<sync<SYNC", "<SYNC", 0}, {"x<sync<SYNC", "<sync", 2}, {"<<<S", "<s", 0}, {"ab<", "<s", 0},
+      {"Dialogue: x", "DIALOGUE:", 0}, {"dddialoguE:", "dialogue:", 0}, {"aAa", "aa", 1}, {"aAa", "aa", 2},
+      {"abc", "abcd", 0}, {"abc", "", 3}, {"abc", "", 4}, {"[V4+ Styles]", "[v4+ styles]", 0}, {"a[b[", "[", 2},
+  };
+  for (const Case& c : cases) {
+    const std::string text = LowerCase(c.text);
+    const size_t want = c.from > text.size() ? std::string::npos : text.find(LowerCase(c.pattern), c.from);
+    EXPECT_EQ(FindCI(c.text, c.pattern, c.from), want) << c.text << " / " << c.pattern << " from " << c.from;
+  }
+}
+
+TEST(Text, ReplacesInPlaceAndTrimsInPlace) {
+  std::string text = "a<br>b<BR><Br>";
+  ReplaceAllCIInPlace(text, "<BR>", "<Bx>");
+  EXPECT_EQ(text, "a<Bx>b<Bx><Bx>");
+  ReplaceAllCIInPlace(text, "<bx>", "##");  // of another length: a new text
+  EXPECT_EQ(text, "a##b####");
+  for (const auto& [before, after] : {std::pair{" \r\n a b \t", "a b"}, {"   ", ""}, {"", ""}, {"x", "x"}}) {
+    std::string trimmed = before;
+    TrimInPlace(trimmed);
+    EXPECT_EQ(trimmed, after) << before;
+  }
+}
+
 TEST(Text, IntegersAreDecimalWithinInt32) {
   struct Case {
     const char* text;
@@ -50,6 +82,17 @@ TEST(Text, SplitLinesAtEveryLineEnd) {
   EXPECT_EQ(SplitLines("\n\n"), (TStringList{"", ""}));
   EXPECT_EQ(SplitLines(""), TStringList{});
   EXPECT_EQ(SplitLines(std::string("a\0b", 3)), TStringList{std::string("a\0b", 3)});
+}
+
+TEST(Text, SplitLineViewsPointIntoTheText) {
+  const std::string text = "a\r\nb\rc\nd";
+  const std::vector<std::string_view> lines = SplitLineViews(text);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "b");
+  EXPECT_EQ(lines[1].data(), text.data() + 3);
+  // A file of lone carriage returns: every line found, the last one too.
+  EXPECT_EQ(SplitLines("a\rb\r\rc"), (TStringList{"a", "b", "", "c"}));
+  EXPECT_EQ(SplitLines("\r\r\n\n"), (TStringList{"", "", ""}));
 }
 
 TEST(Text, StripTagsDropsEveryRunFromLessToGreater) {

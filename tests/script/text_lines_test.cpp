@@ -1,0 +1,71 @@
+#include "script/text_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/text.h"
+
+namespace lanternix {
+namespace {
+
+std::vector<std::string> Copied(const TTextLines& lines) { return {lines.begin(), lines.end()}; }
+
+TEST(TextLines, SplitsAsSplitLinesDoes) {
+  for (const char* text : {"a\r\nb\rc\nd", "a\r\n\r\n", "\n\n", "", "x", "a\r\nb", "a\r\nb\r\n", "\r\n"}) {
+    const TTextLines lines = TTextLines::Split(text);
+    EXPECT_EQ(Copied(lines), SplitLines(text)) << text;
+    EXPECT_EQ(lines.size(), SplitLines(text).size()) << text;
+  }
+}
+
+// The joined lines are the text itself where its lines end in CR LF, the
+// last one with or without; otherwise a copy, built the same.
+TEST(TextLines, JoinsWithCrLfWithoutACopyWhereTheTextIsSo) {
+  struct Case {
+    const char* text;
+    const char* joined;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"a\r\nb\r\n", "a\r\nb\r\n", false}, {"a\r\nb", "a\r\nb\r\n", false}, {"", "", false},
+      {"a\r\n\r\nb", "a\r\n\r\nb\r\n", false}, {"a\nb\r\n", "a\r\nb\r\n", true}, {"a\r\nb\r", "a\r\nb\r\n", true},
+      {"a\rb", "a\r\nb\r\n", true}, {"a\n\nb", "a\r\n\r\nb\r\n", true},
+  };
+  for (const Case& c : cases) {
+    const TTextLines lines = TTextLines::Split(c.text);
+    std::string storage;
+    const std::string_view joined = lines.JoinedWithCrLf(storage);
+    EXPECT_EQ(joined, c.joined) << c.text;
+    EXPECT_EQ(joined.data() == storage.data() && !storage.empty(), c.copied) << c.text;
+    EXPECT_EQ(Copied(lines), SplitLines(c.text)) << c.text;  // the line end given adds no line
+  }
+}
+
+TEST(TextLines, KeepsGivenLinesAsTheyAre) {
+  const TStringList given = {"one", "", "two\r\nstill two", std::string("a\0b", 3)};
+  const TTextLines lines = given;
+  EXPECT_EQ(Copied(lines), given);
+  std::string storage;
+  EXPECT_EQ(lines.JoinedWithCrLf(storage), std::string("one\r\n\r\ntwo\r\nstill two\r\na\0b\r\n", 28));
+  const TTextLines listed = {"x", "y"};
+  EXPECT_EQ(Copied(listed), (std::vector<std::string>{"x", "y"}));
+  EXPECT_TRUE(TTextLines().empty());
+}
+
+// A copy or a move shares the text: its views stay valid when the first goes.
+TEST(TextLines, CopiesOutliveTheOriginal) {
+  TTextLines copy;
+  TTextLines moved;
+  {
+    TTextLines lines = TTextLines::Split("short\r\nlines");  // short enough for the string's own buffer
+    copy = lines;
+    moved = std::move(lines);
+  }
+  EXPECT_EQ(Copied(copy), (std::vector<std::string>{"short", "lines"}));
+  EXPECT_EQ(Copied(moved), (std::vector<std::string>{"short", "lines"}));
+}
+
+}  // namespace
+}  // namespace lanternix
