@@ -121,6 +121,20 @@ std::string CodePageFromGuess(const std::string& guess) {
   return IsKnownEncoding(name) ? name : std::string();
 }
 
+// Bytes 0x80-0x9F are control codes in the ISO sets, which no subtitle
+// holds, and quotes, dashes and letters in their Windows siblings: a file
+// guessed as an ISO set that has them is in the Windows page.
+std::string WindowsSiblingWhereUsed(const std::string& codePage, std::string_view bytes) {
+  static const std::pair<const char*, const char*> kSiblings[] = {
+      {"ISO-8859-2", "windows-1250"}, {"ISO-8859-6", "windows-1256"}, {"ISO-8859-7", "windows-1253"},
+      {"ISO-8859-8", "windows-1255"}, {"ISO-8859-13", "windows-1257"},
+  };
+  const auto isControl = [](char c) { return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F; };
+  for (const auto& [iso, windows] : kSiblings)
+    if (codePage == iso) return std::any_of(bytes.begin(), bytes.end(), isControl) ? windows : codePage;
+  return codePage;
+}
+
 // A file that is not UTF-8; Windows-1252 when nothing better is known, the
 // code page of most Western files and one that maps nearly every byte.
 std::string DetectCodePage(std::string_view bytes) {
@@ -128,7 +142,7 @@ std::string DetectCodePage(std::string_view bytes) {
     const std::string guess = attempt == 0 ? AskUchardet(LeadingSample(bytes)) : AskUchardet(NonAsciiLines(bytes));
     if (guess.empty() || guess == "ASCII") continue;
     const std::string codePage = CodePageFromGuess(guess);
-    if (!codePage.empty()) return codePage;
+    if (!codePage.empty()) return WindowsSiblingWhereUsed(codePage, bytes);
   }
   return "windows-1252";
 }

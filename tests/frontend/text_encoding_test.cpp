@@ -247,5 +247,25 @@ TEST(DecodeText, DetectsACodePageFirstSeenDeepInTheFile) {
   EXPECT_EQ(decoded.Text, text);
 }
 
+// A guess of an ISO set for a file whose quotes and dashes sit where that set
+// has control codes: the file is in the set's Windows sibling, else its
+// punctuation would come out as invisible controls.
+TEST(DecodeText, TakesTheWindowsSiblingOfAnIsoGuessWhereControlBytesShow) {
+  const struct {
+    const char* Encoding;
+    const char* Line;
+  } kCases[] = {
+      {"windows-1257", "„Labas“, – tarė jis. Ačiū už viską… Ar nori vėliau? – Taip, šiandien."},
+      {"windows-1253", "«Καλημέρα», είπε – και έφυγε… Πού πας; – Στο σπίτι, αύριο."},
+  };
+  for (const auto& c : kCases) {
+    std::string text;
+    for (int i = 1; i < 40; ++i) text += std::to_string(i) + "\n00:00:01,000 --> 00:00:02,000\n" + c.Line + "\n\n";
+    const TDecodedText decoded = DecodeText(IconvBytes(text, c.Encoding));
+    EXPECT_EQ(decoded.Encoding, c.Encoding);
+    EXPECT_NE(decoded.Text.find(c.Line), std::string::npos) << c.Encoding;
+  }
+}
+
 }  // namespace
 }  // namespace lanternix
