@@ -45,42 +45,73 @@ struct TSpan {
   int32_t Item;
 };
 
-// Spans in the order of one of their segment numbers, which are small:
-// counted into place rather than sorted.
-std::vector<TSpan> OrderedBy(std::vector<TSpan> spans, int32_t TSpan::*segment, int32_t segmentCount) {
-  const auto bySegment = [segment](const TSpan& a, const TSpan& b) { return a.*segment < b.*segment; };
-  // A list in time order mostly gives its spans in order already.
-  if (std::is_sorted(spans.begin(), spans.end(), bySegment)) return spans;
+// The items the walk keeps keep their index in their spans; the others,
+// which only mark where the walk of a segment begins, store -1 - index.
+bool IsKept(const TSpan& span) { return span.Item >= 0; }
+int32_t ItemOf(const TSpan& span) { return span.Item >= 0 ? span.Item : -1 - span.Item; }
+
+// The spans (or the kept ones only) in the order of one of their segment
+// numbers, which are small: counted into place rather than sorted.
+std::vector<TSpan> OrderedBy(const std::vector<TSpan>& spans, int32_t TSpan::*segment, int32_t segmentCount,
+                             bool keptOnly) {
+  const auto taken = [keptOnly](const TSpan& span) { return !keptOnly || IsKept(span); };
   std::vector<uint32_t> place(static_cast<size_t>(segmentCount) + 1, 0);
-  for (const TSpan& span : spans) ++place[static_cast<size_t>(span.*segment) + 1];
+  for (const TSpan& span : spans)
+    if (taken(span)) ++place[static_cast<size_t>(span.*segment) + 1];
   for (size_t j = 1; j < place.size(); ++j) place[j] += place[j - 1];
-  std::vector<TSpan> ordered(spans.size());
-  for (const TSpan& span : spans) ordered[place[static_cast<size_t>(span.*segment)]++] = span;
+  std::vector<TSpan> ordered(place.back());
+  for (const TSpan& span : spans)
+    if (taken(span)) ordered[place[static_cast<size_t>(span.*segment)]++] = span;
   return ordered;
 }
 
-// The items whose spans hold the current segment, in list order, as the
-// sweep moves from segment to segment.
+bool InOrderOf(const std::vector<TSpan>& spans, int32_t TSpan::*segment) {
+  return std::is_sorted(spans.begin(), spans.end(),
+                        [segment](const TSpan& a, const TSpan& b) { return a.*segment < b.*segment; });
+}
+
+// Every span in the order of its first segment, and the kept ones in the
+// order of their last. A list in time order mostly gives its spans in both
+// orders already: then the one vector serves all three walks over it.
+class TSpanOrders {
+ public:
+  TSpanOrders(std::vector<TSpan> spans, int32_t segmentCount) : ByFirst_(std::move(spans)) {
+    if (!InOrderOf(ByFirst_, &TSpan::First)) ByFirst_ = OrderedBy(ByFirst_, &TSpan::First, segmentCount, false);
+    const bool lastInOrder = InOrderOf(ByFirst_, &TSpan::Last);
+    if (!lastInOrder) OwnByLast_ = OrderedBy(ByFirst_, &TSpan::Last, segmentCount, true);
+    ByLast_ = lastInOrder ? &ByFirst_ : &OwnByLast_;
+  }
+
+  const std::vector<TSpan>& ByFirst() const { return ByFirst_; }
+  // Holds spans of items not kept as well when it is ByFirst itself.
+  const std::vector<TSpan>& ByLast() const { return *ByLast_; }
+
+ private:
+  std::vector<TSpan> ByFirst_;
+  std::vector<TSpan> OwnByLast_;
+  const std::vector<TSpan>* ByLast_ = nullptr;
+};
+
+// The kept items whose spans hold the current segment, in list order, as
+// the sweep moves from segment to segment.
 class TSpanSweep {
  public:
-  TSpanSweep(std::vector<TSpan> spans, int32_t segmentCount)
-      : ByFirst_(OrderedBy(spans, &TSpan::First, segmentCount)),
-        ByLast_(OrderedBy(std::move(spans), &TSpan::Last, segmentCount)) {}
+  explicit TSpanSweep(const TSpanOrders& orders) : ByFirst_(orders.ByFirst()), ByLast_(orders.ByLast()) {}
 
   // Segments are visited in ascending order. The spans of one item never
   // meet, so an item leaving before it comes back is never lost.
   void MoveTo(int32_t segment) {
     for (; NextLeave_ < ByLast_.size() && ByLast_[NextLeave_].Last < segment; ++NextLeave_)
-      Items_.erase(ByLast_[NextLeave_].Item);
+      if (IsKept(ByLast_[NextLeave_])) Items_.erase(ByLast_[NextLeave_].Item);
     for (; NextEnter_ < ByFirst_.size() && ByFirst_[NextEnter_].First <= segment; ++NextEnter_)
-      if (ByFirst_[NextEnter_].Last >= segment) Items_.insert(ByFirst_[NextEnter_].Item);
+      if (IsKept(ByFirst_[NextEnter_]) && ByFirst_[NextEnter_].Last >= segment) Items_.insert(ByFirst_[NextEnter_].Item);
   }
 
   const std::pmr::set<int32_t>& Items() const { return Items_; }
 
  private:
-  std::vector<TSpan> ByFirst_;
-  std::vector<TSpan> ByLast_;
+  const std::vector<TSpan>& ByFirst_;
+  const std::vector<TSpan>& ByLast_;
   size_t NextEnter_ = 0;
   size_t NextLeave_ = 0;
   // Set nodes come and go once per item: a pool spares the allocator.
@@ -93,20 +124,19 @@ class TSpanSweep {
 // whose entries are dropped once they come to the top after their span.
 class TFirstCandidate {
  public:
-  TFirstCandidate(std::vector<TSpan> spans, int32_t segmentCount)
-      : ByFirst_(OrderedBy(std::move(spans), &TSpan::First, segmentCount)) {}
+  explicit TFirstCandidate(const TSpanOrders& orders) : ByFirst_(orders.ByFirst()) {}
 
   // The item, or -1 when no item overlaps the segment by more than 5 ms.
   int32_t At(int32_t segment) {
     for (; Next_ < ByFirst_.size() && ByFirst_[Next_].First <= segment; ++Next_)
-      Heap_.push({ByFirst_[Next_].Item, ByFirst_[Next_].Last});
+      Heap_.push({ItemOf(ByFirst_[Next_]), ByFirst_[Next_].Last});
     while (!Heap_.empty() && Heap_.top().second < segment) Heap_.pop();
     return Heap_.empty() ? -1 : Heap_.top().first;
   }
 
  private:
   using TEntry = std::pair<int32_t, int32_t>;  // item, last segment of its span
-  std::vector<TSpan> ByFirst_;
+  const std::vector<TSpan>& ByFirst_;
   size_t Next_ = 0;
   std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> Heap_;
 };
@@ -146,9 +176,12 @@ class TLaterItemFinder {
 // candidate whose Time is later than the segment's end.
 class TWalkStop {
  public:
-  explicit TWalkStop(std::vector<int32_t> times)
-      : Times_(std::move(times)), Sorted_(std::is_sorted(Times_.begin(), Times_.end())) {
-    if (!Sorted_) Finder_.emplace(Times_);
+  explicit TWalkStop(const TScript& script) : Script_(script) {
+    for (int32_t k = 1; k < script.Count() && Sorted_; ++k) Sorted_ = script.Item(k - 1).Time <= script.Item(k).Time;
+    if (Sorted_) return;
+    std::vector<int32_t> times(static_cast<size_t>(script.Count()));
+    for (int32_t k = 0; k < script.Count(); ++k) times[static_cast<size_t>(k)] = script.Item(k).Time;
+    Finder_.emplace(times);
   }
 
   // Segment ends come in ascending order.
@@ -156,14 +189,14 @@ class TWalkStop {
     if (!Sorted_) return Finder_->FirstLaterThan(from, segEnd);
     // Sorted by time, as every reader leaves the list: the first item later
     // than the end only moves forward as the segments do.
-    while (Next_ < Times_.size() && Times_[Next_] <= segEnd) ++Next_;
-    return std::max(from, static_cast<int32_t>(Next_));
+    while (Next_ < Script_.Count() && Script_.Item(Next_).Time <= segEnd) ++Next_;
+    return std::max(from, Next_);
   }
 
  private:
-  std::vector<int32_t> Times_;
-  bool Sorted_;
-  size_t Next_ = 0;
+  const TScript& Script_;
+  bool Sorted_ = true;
+  int32_t Next_ = 0;
   std::optional<TLaterItemFinder> Finder_;
 };
 
@@ -179,44 +212,50 @@ class TSegmentWalk {
  public:
   TSegmentWalk(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
                uint8_t statusLimit, const TItemSkip& skip)
-      : Script_(script), Points_(timeLine), ClassNo_(classNo), StatusLimit_(statusLimit), Skip_(skip) {}
+      : Script_(script), Points_(timeLine), ClassNo_(classNo), StatusLimit_(statusLimit),
+        Orders_(Spans(skip), SegmentCount()), FirstCandidate_(Orders_), KeptItem_(Orders_), WalkStop_(script) {}
 
-  void Run(const TSegmentVisitor& visit) const {
-    if (Points_.size() < 2) return;
-    std::vector<TSpan> all, kept;
-    std::vector<int32_t> times(static_cast<size_t>(Script_.Count()));
-    int32_t hint = 0;
-    for (int32_t k = 0; k < Script_.Count(); ++k) {
-      times[static_cast<size_t>(k)] = Script_.Item(k).Time;
-      const size_t before = all.size();
-      AppendSpans(k, all, hint);
-      if (Kept(Script_.Item(k)) && !(Skip_ && Skip_(k))) kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-    }
-    TFirstCandidate firstCandidate(std::move(all), SegmentCount());
-    TSpanSweep keptItem(std::move(kept), SegmentCount());
-    TWalkStop walkStop(std::move(times));
-    std::vector<int32_t> chosen;
-    for (int32_t j = 0; j + 1 < static_cast<int32_t>(Points_.size()); ++j) {
-      const int32_t first = firstCandidate.At(j);
-      keptItem.MoveTo(j);
-      const int32_t s = Start(j), e = End(j);
+  bool Next(TTimeSpan& segment) {
+    for (; J_ < SegmentCount(); ++J_) {
+      const int32_t first = FirstCandidate_.At(J_);
+      KeptItem_.MoveTo(J_);
+      const int32_t s = Start(J_), e = End(J_);
       if (int64_t{e} - s <= kMinOverlap) continue;
-      chosen.clear();
+      Chosen_.clear();
       if (first >= 0) {
-        const int32_t stop = walkStop.At(first, e);
-        for (int32_t k : keptItem.Items()) {
+        const int32_t stop = WalkStop_.At(first, e);
+        for (int32_t k : KeptItem_.Items()) {
           if (k >= stop) break;
-          chosen.push_back(k);
+          Chosen_.push_back(k);
         }
       }
-      visit(s, e, chosen);
+      ++J_;
+      segment = {s, e, &Chosen_};
+      return true;
     }
+    return false;
   }
 
  private:
   int32_t Start(int32_t j) const { return Points_[static_cast<size_t>(j)]; }
   int32_t End(int32_t j) const { return Points_[static_cast<size_t>(j) + 1]; }
-  int32_t SegmentCount() const { return static_cast<int32_t>(Points_.size()) - 1; }
+  // No segment at all without two points.
+  int32_t SegmentCount() const { return std::max(static_cast<int32_t>(Points_.size()) - 1, 0); }
+
+  // Every item's spans; those of the items not kept marked as such.
+  std::vector<TSpan> Spans(const TItemSkip& skip) const {
+    std::vector<TSpan> spans;
+    if (SegmentCount() == 0) return spans;
+    spans.reserve(static_cast<size_t>(Script_.Count()));
+    int32_t hint = 0;
+    for (int32_t k = 0; k < Script_.Count(); ++k) {
+      const size_t before = spans.size();
+      AppendSpans(k, spans, hint);
+      if (Kept(Script_.Item(k)) && !(skip && skip(k))) continue;
+      for (size_t i = before; i < spans.size(); ++i) spans[i].Item = -1 - k;
+    }
+    return spans;
+  }
 
   bool Kept(const TScriptItem& item) const {
     return (ClassNo_ <= 0 || item.Class == ClassNo_) && item.Status < StatusLimit_ && !item.Invisible;
@@ -280,7 +319,12 @@ class TSegmentWalk {
   const std::vector<int32_t>& Points_;
   int32_t ClassNo_;
   uint8_t StatusLimit_;
-  const TItemSkip& Skip_;
+  TSpanOrders Orders_;
+  TFirstCandidate FirstCandidate_;
+  TSpanSweep KeptItem_;
+  TWalkStop WalkStop_;
+  int32_t J_ = 0;
+  std::vector<int32_t> Chosen_;
 };
 
 bool ChosenForTimeLine(const TScriptItem& item, TStatusSet statusSet, int32_t classNo) {
@@ -289,17 +333,6 @@ bool ChosenForTimeLine(const TScriptItem& item, TStatusSet statusSet, int32_t cl
 }
 
 constexpr TStatusSet kTextItems = StatusBit(kStatusText) | StatusBit(kStatusDText);
-
-// Every item on its own, in list order, each with its own start and end.
-template <class TTake>
-void VisitItems(const TScript& script, TTake take, const TEntryVisitor& visit) {
-  std::vector<int32_t> one(1);
-  for (int32_t k = 0; k < script.Count(); ++k) {
-    if (!take(k)) continue;
-    one[0] = k;
-    visit(GetItemTime(script, k), GetItemEndTime(script, k), one);
-  }
-}
 
 }  // namespace
 
@@ -337,29 +370,83 @@ int32_t GetItemEndTime(const TScript& script, int32_t index) {
   return CheckedAdd(script.Item(index).Time, script.Item(index).Length);
 }
 
-void WalkSegments(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
-                  uint8_t statusLimit, const TSegmentVisitor& visit, const TItemSkip& skip) {
-  TSegmentWalk(script, timeLine, classNo, statusLimit, skip).Run(visit);
-}
+class TSegmentCursor::TState : public TSegmentWalk {
+  using TSegmentWalk::TSegmentWalk;
+};
 
-void WalkOutputEntries(const TScript& script, const TWriteOptions& options, int32_t classNo,
-                       const TEntryVisitor& visit, const TItemSkip& skip) {
-  const auto chosen = [&](const TScriptItem& item) { return ChosenForTimeLine(item, kTextItems, classNo); };
-  bool anyChosen = false;
-  for (int32_t k = 0; k < script.Count() && !anyChosen; ++k) anyChosen = chosen(script.Item(k));
-  const auto shown = [&](int32_t k) { return !(skip && skip(k)); };
-  if (!options.MergeSRTOverlaps && anyChosen)
-    return VisitItems(script, [&](int32_t k) { return chosen(script.Item(k)) && shown(k); }, visit);
-  const std::vector<int32_t> timeLine = BuildTimeLine(script, kTextItems, classNo);
-  // Nothing to cut the time axis with: show every item rather than nothing.
-  if (timeLine.size() < 2) return VisitItems(script, shown, visit);
-  std::vector<int32_t> ordered;
-  WalkSegments(script, timeLine, classNo, kStatusClear, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
-    if (options.DirectMergeOrder) return visit(start, end, items);
+TSegmentCursor::TSegmentCursor(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
+                               uint8_t statusLimit, const TItemSkip& skip)
+    : State_(std::make_unique<TState>(script, timeLine, classNo, statusLimit, skip)) {}
+
+TSegmentCursor::~TSegmentCursor() = default;
+
+bool TSegmentCursor::Next(TTimeSpan& segment) { return State_->Next(segment); }
+
+// Either every item on its own, in list order, each with its own start and
+// end, or the segments of the timeline, their items in the order asked for.
+class TEntryCursor::TState {
+ public:
+  TState(const TScript& script, const TWriteOptions& options, int32_t classNo, const TItemSkip& skip)
+      : Script_(script), ClassNo_(classNo), Skip_(skip), DirectOrder_(options.DirectMergeOrder) {
+    bool anyChosen = false;
+    for (int32_t k = 0; k < script.Count() && !anyChosen; ++k) anyChosen = Chosen(k);
+    if (!options.MergeSRTOverlaps && anyChosen) {
+      Take_ = TTake::ChosenItems;
+      return;
+    }
+    TimeLine_ = BuildTimeLine(script, kTextItems, classNo);
+    // Nothing to cut the time axis with: show every item rather than nothing.
+    if (TimeLine_.size() < 2) {
+      Take_ = TTake::EveryItem;
+      return;
+    }
+    Segments_.emplace(script, TimeLine_, classNo, kStatusClear, skip);
+  }
+
+  bool Next(TTimeSpan& entry) {
+    if (Segments_) return NextSegment(entry);
+    for (; K_ < Script_.Count(); ++K_) {
+      if (Take_ == TTake::ChosenItems && !Chosen(K_)) continue;
+      if (Skip_ && Skip_(K_)) continue;
+      Items_.assign(1, K_);
+      entry = {GetItemTime(Script_, K_), GetItemEndTime(Script_, K_), &Items_};
+      ++K_;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  enum class TTake { ChosenItems, EveryItem };
+
+  bool Chosen(int32_t k) const { return ChosenForTimeLine(Script_.Item(k), kTextItems, ClassNo_); }
+
+  bool NextSegment(TTimeSpan& entry) {
+    if (!Segments_->Next(entry)) return false;
+    if (DirectOrder_) return true;
     // With the reversed order each text goes before those gathered so far.
-    ordered.assign(items.rbegin(), items.rend());
-    visit(start, end, ordered);
-  }, skip);
-}
+    Items_.assign(entry.Items->rbegin(), entry.Items->rend());
+    entry.Items = &Items_;
+    return true;
+  }
+
+  const TScript& Script_;
+  int32_t ClassNo_;
+  TItemSkip Skip_;
+  bool DirectOrder_;
+  TTake Take_ = TTake::EveryItem;
+  int32_t K_ = 0;
+  std::vector<int32_t> TimeLine_;
+  std::optional<TSegmentWalk> Segments_;
+  std::vector<int32_t> Items_;
+};
+
+TEntryCursor::TEntryCursor(const TScript& script, const TWriteOptions& options, int32_t classNo,
+                           const TItemSkip& skip)
+    : State_(std::make_unique<TState>(script, options, classNo, skip)) {}
+
+TEntryCursor::~TEntryCursor() = default;
+
+bool TEntryCursor::Next(TTimeSpan& entry) { return State_->Next(entry); }
 
 }  // namespace lanternix

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "formats/format.h"
@@ -17,26 +18,73 @@ namespace lanternix {
 // once; 0 is always the first.
 std::vector<int32_t> BuildTimeLine(const TScript& script, TStatusSet statusSet, int32_t classNo);
 
-// For every segment of timeLine longer than 5 ms, in order, visit gets the
-// indexes of the items chosen for it (Status below statusLimit, overlapping
-// the segment by more than 5 ms), in list order.
-using TSegmentVisitor =
-    std::function<void(int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen)>;
 // An item a writer shows nothing of (true: leave it out). It is taken out
 // before the segments are walked, so a crowd of such items overlapping each
 // other costs nothing per segment; the segments themselves stay as they are.
+// Asked once per item, not per segment.
 using TItemSkip = std::function<bool(int32_t index)>;
+
+// A segment, or an output entry, and the indexes of its items.
+struct TTimeSpan {
+  int32_t Start = 0;
+  int32_t End = 0;
+  const std::vector<int32_t>* Items = nullptr;
+};
+
+// The segments of timeLine longer than 5 ms, in order, each with the
+// indexes of the items chosen for it (Status below statusLimit, overlapping
+// the segment by more than 5 ms), in list order. A cursor rather than a
+// callback: the writers loop over it as over a list, and the item lists
+// are one vector refilled, not one per segment.
+class TSegmentCursor {
+ public:
+  TSegmentCursor(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo, uint8_t statusLimit,
+                 const TItemSkip& skip = {});
+  ~TSegmentCursor();
+  TSegmentCursor(const TSegmentCursor&) = delete;
+  TSegmentCursor& operator=(const TSegmentCursor&) = delete;
+  // The next segment; false after the last. The item list holds until the next call.
+  bool Next(TTimeSpan& segment);
+
+ private:
+  class TState;
+  std::unique_ptr<TState> State_;
+};
+
+// visit(segStart, segEnd, chosen) for every segment of the cursor above.
+template <class TVisit>
 void WalkSegments(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
-                  uint8_t statusLimit, const TSegmentVisitor& visit, const TItemSkip& skip = {});
+                  uint8_t statusLimit, TVisit&& visit, const TItemSkip& skip = {}) {
+  TSegmentCursor cursor(script, timeLine, classNo, statusLimit, skip);
+  for (TTimeSpan segment; cursor.Next(segment);) visit(segment.Start, segment.End, *segment.Items);
+}
 
 // The entries a SubRip-like writer writes for classNo: one per segment with
 // the Text and D-Text items overlapping it, or one per item when merging is
 // off (and when no item has a time, so that nothing is lost). The items come
 // in the order their texts are joined; the writer skips an entry whose text
 // cleans to nothing.
-using TEntryVisitor = std::function<void(int32_t start, int32_t end, const std::vector<int32_t>& items)>;
-void WalkOutputEntries(const TScript& script, const TWriteOptions& options, int32_t classNo,
-                       const TEntryVisitor& visit, const TItemSkip& skip = {});
+class TEntryCursor {
+ public:
+  TEntryCursor(const TScript& script, const TWriteOptions& options, int32_t classNo, const TItemSkip& skip = {});
+  ~TEntryCursor();
+  TEntryCursor(const TEntryCursor&) = delete;
+  TEntryCursor& operator=(const TEntryCursor&) = delete;
+  // The next entry; false after the last. The item list holds until the next call.
+  bool Next(TTimeSpan& entry);
+
+ private:
+  class TState;
+  std::unique_ptr<TState> State_;
+};
+
+// visit(start, end, items) for every entry of the cursor above.
+template <class TVisit>
+void WalkOutputEntries(const TScript& script, const TWriteOptions& options, int32_t classNo, TVisit&& visit,
+                       const TItemSkip& skip = {}) {
+  TEntryCursor cursor(script, options, classNo, skip);
+  for (TTimeSpan entry; cursor.Next(entry);) visit(entry.Start, entry.End, *entry.Items);
+}
 
 int32_t OverlapLength(int32_t segStart, int32_t segLength, int32_t itemTime, int32_t itemLength);
 // The item's start, and its start plus length (checked), or -1 for no such index.
