@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "formats/kept_tags.h"
@@ -252,16 +253,25 @@ void Replace(std::string_view& text, std::string& scratch, std::string_view what
   text = scratch;
 }
 
-// Removes every "&nbsp;" (any letter case), then trims.
-std::string_view CleanText(std::string_view text, std::string& scratch) {
-  Replace(text, scratch, "&nbsp;", "");
-  return TrimView(text);
+// Whether an entry's joined texts hold anything its clean-up changes:
+// most hold no "&", "<", tab or blank line, and are only trimmed.
+bool NeedsCleaning(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '&' || c == '<' || c == '\t') return true;
+    if (c == '\r' && text.substr(i, 4) == "\r\n\r\n") return true;
+  }
+  return false;
 }
 
-// The entry's text as the file shows it: no tags (unless kept), no &nbsp;,
-// quotes mended, and no blank line inside, since a blank line would end the entry.
-void AppendEntryLines(std::string& out, std::string_view text, bool keepTags) {
-  std::string scratch;
+// The entry's text as the file shows it: no &nbsp;, no tags (unless kept),
+// quotes mended, and no blank line inside, since a blank line would end the
+// entry; empty for an entry left out. The result views text, scratch or a
+// literal. Tabs are left to the caller.
+std::string_view CleanEntryText(std::string_view text, bool keepTags, std::string& scratch) {
+  Replace(text, scratch, "&nbsp;", "");
+  text = TrimView(text);
+  if (text.empty()) return text;
   if (FindEither(text, '<', '&') != std::string_view::npos) {
     if (!keepTags && text.find('<') != std::string_view::npos) {
       scratch = StripTags(text);
@@ -276,26 +286,19 @@ void AppendEntryLines(std::string& out, std::string_view text, bool keepTags) {
     text = scratch;
   }
   text = TrimView(text);
-  out += text.empty() ? std::string_view(" ") : text;
+  return text.empty() ? std::string_view(" ") : text;
 }
 
-// The time line, the text lines, a blank line.
-void AppendSRTBody(std::string& out, int32_t startTime, int32_t endTime, std::string_view entryText,
-                   bool keepTags) {
-  // Room for both missing-time texts, which are longer than any two times.
-  char buf[sizeof kNoStartTime + sizeof kNoEndTime + 16];
+// The number line and the time line.
+void AppendSRTHead(std::string& out, int32_t number, int32_t startTime, int32_t endTime) {
+  // Room for the number, and for both missing-time texts, which are longer than any two times.
+  char buf[16 + sizeof kNoStartTime + sizeof kNoEndTime + 16];
   char* const end = buf + sizeof buf;
-  out.append(PrintTimeLine(startTime, endTime, end), end);
-  AppendEntryLines(out, entryText, keepTags);
-  out.append("\r\n\r\n", 4);
-}
-
-void AppendSRTEntry(std::string& out, int32_t number, int32_t startTime, int32_t endTime,
-                    std::string_view entryText, bool keepTags) {
-  char buf[16];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, number).ptr);
+  char* const timeLine = PrintTimeLine(startTime, endTime, end);
+  char* const numberEnd = std::to_chars(buf, buf + 16, number).ptr;
+  out.append(buf, numberEnd);
   out += kCrLf;
-  AppendSRTBody(out, startTime, endTime, entryText, keepTags);
+  out.append(timeLine, end);
 }
 
 // The tags players show in SubRip, as they expect them.
@@ -379,53 +382,103 @@ size_t OutputEstimate(const TScript& script) {
   return 2 * texts + 128 * static_cast<size_t>(script.Count());
 }
 
-// Works on the text in place: the output of a long film is megabytes.
-std::string FinishSRTFile(std::string text) {
-  if (text.find('&') != std::string::npos) text = ReplaceAllCI(text, "&quot;", "\"");
-  std::erase(text, '\t');
-  const auto kept = [](char c) { return static_cast<unsigned char>(c) > 32; };
-  text.erase(std::find_if(text.rbegin(), text.rend(), kept).base(), text.end());
-  text.erase(text.begin(), std::find_if(text.begin(), text.end(), kept));
-  text += kCrLf;
-  text += kCrLf;
-  return text;
-}
-
 // An item whose text is nothing but tags, &nbsp; and line breaks adds only
 // line ends to an entry, and the entry's clean-up folds those away: it is
 // left out of the join, so that a crowd of them overlapping costs nothing.
 bool ShowsNothing(const TScript& script, int32_t k, std::string& plain, std::string& scratch) {
+  const std::string& own = script.Item(k).Text;
+  // The plain text begins with the text's first character unless that
+  // opens a tag, an entity or a line end: most texts are told at once.
+  if (!own.empty() && own.front() != '<' && own.front() != '&' && own.front() != '\r' &&
+      script.LineBreakTag.starts_with('<'))
+    return false;
   plain.clear();
-  AppendPlainText(plain, script.Item(k).Text, script.LineBreakTag);
+  AppendPlainText(plain, own, script.LineBreakTag);
   std::string_view text = plain;
   Replace(text, scratch, "&nbsp;", "");
   while (text.starts_with(kCrLf)) text.remove_prefix(2);
   return text.empty();
 }
 
+// Entries go straight into the output: the number and time line first, then
+// the joined texts, cleaned where they lie; an entry whose text cleans to
+// nothing is taken back.
+class TSRTWriter {
+ public:
+  TSRTWriter(const TScript& script, const TWriteOptions& options, std::string& out)
+      : Script_(script), Options_(options), Out_(out) {}
+
+  void Entry(int32_t start, int32_t end, const std::vector<int32_t>& items) {
+    const size_t mark = Out_.size();
+    AppendSRTHead(Out_, Number_, start, end);
+    const size_t textStart = Out_.size();
+    AppendJoined(items);
+    CheckOutputSize(mark + (Out_.size() - textStart), Options_.MaxOutputSize);
+    const std::string_view joined = std::string_view(Out_).substr(textStart);
+    const bool mended = NeedsCleaning(joined);
+    const std::string_view text = mended ? CleanEntryText(joined, Options_.KeepSRTTags, Scratch_) : TrimView(joined);
+    if (text.empty()) {
+      Out_.resize(mark);
+      return;
+    }
+    if (InOutput(text)) {
+      std::memmove(Out_.data() + textStart, text.data(), text.size());
+      Out_.resize(textStart + text.size());
+    } else {
+      Out_.resize(textStart);
+      Out_ += text;
+    }
+    // A tab shows as nothing in SubRip.
+    if (mended)
+      Out_.erase(std::remove(Out_.begin() + static_cast<std::ptrdiff_t>(textStart), Out_.end(), '\t'), Out_.end());
+    Out_.append("\r\n\r\n", 4);
+    ++Number_;
+  }
+
+  // The file neither begins nor ends with blanks, and ends with a blank line.
+  void Finish() {
+    while (!Out_.empty() && IsTrimmedChar(Out_.back())) Out_.pop_back();
+    Out_.erase(Out_.begin(), std::find_if(Out_.begin(), Out_.end(), [](char c) { return !IsTrimmedChar(c); }));
+    Out_ += kCrLf;
+    Out_ += kCrLf;
+  }
+
+  bool ShowsNothing(int32_t k) { return lanternix::ShowsNothing(Script_, k, Plain_, PlainScratch_); }
+
+ private:
+  void AppendJoined(const std::vector<int32_t>& items) {
+    if (Options_.KeepSRTTags) {
+      AppendTaggedTexts(Out_, Script_, items, Scratch_);
+      return;
+    }
+    for (int32_t k : items) {
+      AppendPlainText(Out_, Script_.Item(k).Text, Script_.LineBreakTag);
+      Out_ += kCrLf;
+    }
+  }
+
+  bool InOutput(std::string_view text) const {
+    const std::less_equal<const char*> notAfter;
+    return notAfter(Out_.data(), text.data()) && notAfter(text.data(), Out_.data() + Out_.size());
+  }
+
+  const TScript& Script_;
+  const TWriteOptions& Options_;
+  std::string& Out_;
+  int32_t Number_ = 1;
+  std::string Scratch_, Plain_, PlainScratch_;
+};
+
 }  // namespace
 
 std::string BuildSRTText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string out;
   out.reserve(OutputEstimate(script));
-  int32_t number = 1;
-  std::string joined, scratch, plain, plainScratch;
-  const auto showsNothing = [&](int32_t k) { return ShowsNothing(script, k, plain, plainScratch); };
-  WalkOutputEntries(script, options, classNo, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
-    joined.clear();
-    if (options.KeepSRTTags) {
-      AppendTaggedTexts(joined, script, items, scratch);
-    } else {
-      for (int32_t k : items) {
-        AppendPlainText(joined, script.Item(k).Text, script.LineBreakTag);
-        joined += kCrLf;
-      }
-    }
-    CheckOutputSize(out.size() + joined.size(), options.MaxOutputSize);
-    const std::string_view text = CleanText(joined, scratch);
-    if (!text.empty()) AppendSRTEntry(out, number++, start, end, text, options.KeepSRTTags);
-  }, showsNothing);
-  return FinishSRTFile(std::move(out));
+  TSRTWriter writer(script, options, out);
+  TEntryCursor entries(script, options, classNo, [&writer](int32_t k) { return writer.ShowsNothing(k); });
+  for (TTimeSpan entry; entries.Next(entry);) writer.Entry(entry.Start, entry.End, *entry.Items);
+  writer.Finish();
+  return out;
 }
 
 void LoadSRT(TScript& script, const TTextLines& lines, const TReadContext& context) {
