@@ -2,6 +2,7 @@
 // Real files double their blanks, leave out the blanks around the arrow,
 // the numbers or the final blank line; all of these are read.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -253,14 +254,60 @@ void Replace(std::string_view& text, std::string& scratch, std::string_view what
   text = scratch;
 }
 
-// Whether an entry's joined texts hold anything its clean-up changes:
-// most hold no "&", "<", tab or blank line, and are only trimmed.
-bool NeedsCleaning(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '&' || c == '<' || c == '\t') return true;
-    if (c == '\r' && text.substr(i, 4) == "\r\n\r\n") return true;
+// 0x80 in each byte of the word that is c, 0 in the others.
+uint64_t BytesEqual(uint64_t word, char c) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  const uint64_t x = word ^ (0x0101010101010101 * static_cast<unsigned char>(c));
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+uint64_t LoadWord(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The byte of the lowest address among those marked by BytesEqual.
+size_t FirstMarkedByte(uint64_t marks) {
+  return static_cast<size_t>(std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                                        : std::countl_zero(marks)) / 8;
+}
+
+// text.find(c, from) eight bytes a step: memchr costs more than it saves
+// on texts of a few dozen bytes.
+size_t FindByte(std::string_view text, char c, size_t from) {
+  size_t i = from;
+  for (; i + 8 <= text.size(); i += 8)
+    if (const uint64_t marks = BytesEqual(LoadWord(text.data() + i), c)) return i + FirstMarkedByte(marks);
+  for (; i < text.size(); ++i)
+    if (text[i] == c) return i;
+  return std::string_view::npos;
+}
+
+bool NeedsCleaningAt(std::string_view text, size_t i) {
+  switch (text[i]) {
+    case '&': case '<': case '\t': return true;
+    case '\r': return i + 3 < text.size() && text[i + 1] == '\n' && text[i + 2] == '\r' && text[i + 3] == '\n';
+    default: return false;
   }
+}
+
+// Whether an entry's joined texts hold anything its clean-up changes:
+// most hold no "&", "<", tab or blank line, and are only trimmed. Eight
+// bytes a step, as this looks at every byte of the output: a blank line is
+// a CR at a byte, an LF at the next and so on, in four words one byte apart.
+bool NeedsCleaning(std::string_view text) {
+  const char* p = text.data();
+  size_t i = 0;
+  for (; i + 8 + 3 <= text.size(); i += 8) {
+    const uint64_t word = LoadWord(p + i);
+    if (BytesEqual(word, '&') | BytesEqual(word, '<') | BytesEqual(word, '\t')) return true;
+    if (BytesEqual(word, '\r') & BytesEqual(LoadWord(p + i + 1), '\n') & BytesEqual(LoadWord(p + i + 2), '\r') &
+        BytesEqual(LoadWord(p + i + 3), '\n'))
+      return true;
+  }
+  for (; i < text.size(); ++i)
+    if (NeedsCleaningAt(text, i)) return true;
   return false;
 }
 
@@ -289,16 +336,29 @@ std::string_view CleanEntryText(std::string_view text, bool keepTags, std::strin
   return text.empty() ? std::string_view(" ") : text;
 }
 
-// The number line and the time line.
+// The number line and the time line, in one piece.
 void AppendSRTHead(std::string& out, int32_t number, int32_t startTime, int32_t endTime) {
   // Room for the number, and for both missing-time texts, which are longer than any two times.
   char buf[16 + sizeof kNoStartTime + sizeof kNoEndTime + 16];
   char* const end = buf + sizeof buf;
-  char* const timeLine = PrintTimeLine(startTime, endTime, end);
-  char* const numberEnd = std::to_chars(buf, buf + 16, number).ptr;
-  out.append(buf, numberEnd);
-  out += kCrLf;
-  out.append(timeLine, end);
+  char* begin = PrintTimeLine(startTime, endTime, end);
+  *--begin = '\n';
+  *--begin = '\r';
+  // Entries are numbered from 1 up; two digits a step.
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+      "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+  for (; number >= 100; number /= 100) {
+    begin -= 2;
+    std::memcpy(begin, kPairs + 2 * (number % 100), 2);
+  }
+  if (number >= 10) {
+    begin -= 2;
+    std::memcpy(begin, kPairs + 2 * number, 2);
+  } else {
+    *--begin = static_cast<char>('0' + number);
+  }
+  out.append(begin, static_cast<size_t>(end - begin));
 }
 
 // The tags players show in SubRip, as they expect them.
@@ -361,7 +421,7 @@ void AppendPlainText(std::string& out, std::string_view text, std::string_view l
   while (i < text.size()) {
     // Outside a tag everything up to the next "<" is kept; inside one
     // everything up to the next "<" or ">" is dropped.
-    const size_t next = inTag ? FindEither(text, '<', '>', i) : text.find('<', i);
+    const size_t next = inTag ? FindEither(text, '<', '>', i) : FindByte(text, '<', i);
     if (!inTag) out += text.substr(i, next - i);
     if (next == std::string_view::npos) break;
     i = next;
@@ -422,7 +482,8 @@ class TSRTWriter {
       return;
     }
     if (InOutput(text)) {
-      std::memmove(Out_.data() + textStart, text.data(), text.size());
+      // Mostly the text stays where it is, only its end trimmed.
+      if (text.data() != Out_.data() + textStart) std::memmove(Out_.data() + textStart, text.data(), text.size());
       Out_.resize(textStart + text.size());
     } else {
       Out_.resize(textStart);

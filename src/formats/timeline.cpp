@@ -176,12 +176,12 @@ class TLaterItemFinder {
 // candidate whose Time is later than the segment's end.
 class TWalkStop {
  public:
-  explicit TWalkStop(const TScript& script) : Script_(script) {
-    for (int32_t k = 1; k < script.Count() && Sorted_; ++k) Sorted_ = script.Item(k - 1).Time <= script.Item(k).Time;
-    if (Sorted_) return;
-    std::vector<int32_t> times(static_cast<size_t>(script.Count()));
-    for (int32_t k = 0; k < script.Count(); ++k) times[static_cast<size_t>(k)] = script.Item(k).Time;
-    Finder_.emplace(times);
+  // The times apart from the items: read once per item as the walk goes,
+  // they are a few hundred kilobytes where the items are megabytes.
+  explicit TWalkStop(const TScript& script) : Times_(static_cast<size_t>(script.Count())) {
+    for (int32_t k = 0; k < script.Count(); ++k) Times_[static_cast<size_t>(k)] = script.Item(k).Time;
+    Sorted_ = std::is_sorted(Times_.begin(), Times_.end());
+    if (!Sorted_) Finder_.emplace(Times_);
   }
 
   // Segment ends come in ascending order.
@@ -189,14 +189,14 @@ class TWalkStop {
     if (!Sorted_) return Finder_->FirstLaterThan(from, segEnd);
     // Sorted by time, as every reader leaves the list: the first item later
     // than the end only moves forward as the segments do.
-    while (Next_ < Script_.Count() && Script_.Item(Next_).Time <= segEnd) ++Next_;
-    return std::max(from, Next_);
+    while (Next_ < Times_.size() && Times_[Next_] <= segEnd) ++Next_;
+    return std::max(from, static_cast<int32_t>(Next_));
   }
 
  private:
-  const TScript& Script_;
+  std::vector<int32_t> Times_;
   bool Sorted_ = true;
-  int32_t Next_ = 0;
+  size_t Next_ = 0;
   std::optional<TLaterItemFinder> Finder_;
 };
 
