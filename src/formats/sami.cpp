@@ -2,6 +2,9 @@
 // holding <P Class=name> paragraphs. Real files put one paragraph per
 // language in the same SYNC and wrap text over lines; both are read.
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -202,39 +205,135 @@ std::string BuildSAMIHeader(const TScript& script, int32_t classNo, const std::s
          std::to_string(SmallPrintSize(d.FontSize)) + "pt;}\r\n" + "--></Style></HEAD><BODY>\r\n";
 }
 
-std::string SAMISyncLine(const TScript& script, int32_t classNo, int32_t time, const std::string& text) {
-  const int32_t c = classNo < 0 ? 1 : std::min<int32_t>(classNo, kMaxTableEntry);
-  std::string shown = ReplaceAllCI(text, script.LineBreakTag, "<BR>");
-  if (shown.empty()) shown = kClear;
-  const std::string sync = time == -1 ? "<SYNC>" : "<SYNC Start=" + std::to_string(time) + "ms>";
-  return sync + "<P class=" + script.Classes[static_cast<size_t>(c)].Name + ">" + shown;
-}
-
-// The texts of a segment's items joined with "<BR>", each after those before
-// it, or before them in the reversed order; a text joins an empty result
-// without a "<BR>". Built in one pass: a segment may hold thousands of items.
-void JoinSegmentTexts(const TScript& script, const std::vector<int32_t>& chosen, bool directOrder,
-                      std::string& joined) {
-  std::vector<std::string_view> parts;  // in direct order; read backwards for the reversed one
-  size_t size = 0;
-  for (int32_t index : chosen) {
-    const std::string& text = script.Item(index).Text;
-    if (size == 0) {
-      parts.assign(1, text);
-      size = text.size();
+// Tabs dropped, then every " <BR>" (any letter case) made "<BR>", from
+// index from on: the file's look, set line by line as the lines are written.
+// No such change reaches over a line end, so each line is done on its own.
+void TidySAMILine(std::string& out, size_t from) {
+  if (out.find('\t', from) != std::string::npos)
+    out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\t'), out.end());
+  const auto breakAt = [&out](size_t i) { return i + 5 <= out.size() && out[i] == ' ' && SameText(std::string_view(out).substr(i + 1, 4), "<BR>"); };
+  size_t read = from;
+  while (read < out.size() && !breakAt(read)) ++read;
+  if (read == out.size()) return;
+  size_t write = read;
+  while (read < out.size()) {
+    if (breakAt(read)) {
+      std::memcpy(out.data() + write, "<BR>", 4);
+      write += 4;
+      read += 5;
     } else {
-      parts.push_back("<BR>");
-      parts.push_back(text);
-      size += 4 + text.size();
+      out[write++] = out[read++];
     }
   }
-  joined.clear();
-  joined.reserve(size);
-  if (directOrder)
-    for (const std::string_view part : parts) joined += part;
-  else
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) joined += *part;
+  out.resize(write);
 }
+
+// The line-break tag (any letter case) made "<BR>" in out from index from
+// on; in place when the two are of a length, as the usual "<BR>" is.
+void ShowBreaks(std::string& out, size_t from, std::string_view lineBreakTag, std::string& scratch) {
+  const std::string_view text = std::string_view(out).substr(from);
+  int32_t at = lineBreakTag.empty() ? 0 : PosFromCI(lineBreakTag, text);
+  if (at == 0) return;
+  if (lineBreakTag.size() != 4) {
+    scratch = ReplaceAllCI(text, lineBreakTag, "<BR>");
+    out.replace(from, std::string::npos, scratch);
+    return;
+  }
+  for (; at != 0; at = PosFromCI(lineBreakTag, text, at + 4))
+    std::memcpy(out.data() + from + static_cast<size_t>(at - 1), "<BR>", 4);
+}
+
+// The SYNC lines of a single-class file, written straight into the output.
+class TSAMIWriter {
+ public:
+  TSAMIWriter(const TScript& script, const TWriteOptions& options, int32_t classNo, std::string& out)
+      : Script_(script), Options_(options), Out_(out), ClassNo_(classNo),
+        ClearShown_(ReplaceAllCI(kClear, script.LineBreakTag, "<BR>")) {
+    if (ClearShown_.empty()) ClearShown_ = kClear;
+  }
+
+  void Segment(int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
+    const size_t mark = Out_.size();
+    AppendSyncStart(segStart);
+    const size_t textStart = Out_.size();
+    AppendJoined(chosen);
+    CheckOutputSize(mark + (Out_.size() - textStart), Options_.MaxOutputSize);
+    const std::string_view text = TrimView(std::string_view(Out_).substr(textStart));
+    if (text.empty()) {
+      Out_.resize(textStart);
+      if (segStart <= 0) {
+        Out_.resize(mark);
+        return;
+      }
+      Out_ += ClearShown_;
+    } else {
+      if (text.data() != Out_.data() + textStart) std::memmove(Out_.data() + textStart, text.data(), text.size());
+      Out_.resize(textStart + text.size());
+      ShowBreaks(Out_, textStart, Script_.LineBreakTag, Scratch_);
+      if (Out_.size() == textStart) Out_ += kClear;
+      Shown_ = true;
+      LastEnd_ = segEnd;
+    }
+    EndLine(mark);
+  }
+
+  // Nothing was shown, so there is nothing to clear at the end.
+  void Finish() {
+    if (Shown_) {
+      const size_t mark = Out_.size();
+      AppendSyncStart(LastEnd_);
+      Out_ += ClearShown_;
+      EndLine(mark);
+    }
+    Out_ += "</BODY></SAMI>";
+  }
+
+ private:
+  void AppendSyncStart(int32_t time) {
+    const int32_t c = ClassNo_ < 0 ? 1 : std::min<int32_t>(ClassNo_, kMaxTableEntry);
+    if (time == -1) {
+      Out_ += "<SYNC>";
+    } else {
+      char buf[16];
+      Out_ += "<SYNC Start=";
+      Out_.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, time).ptr - buf));
+      Out_ += "ms>";
+    }
+    Out_ += "<P class=";
+    Out_ += Script_.Classes[static_cast<size_t>(c)].Name;
+    Out_ += '>';
+  }
+
+  // The texts joined with "<BR>", each after those before it, or before them
+  // in the reversed order; the empty texts before the first that is not
+  // empty are left out with their "<BR>".
+  void AppendJoined(const std::vector<int32_t>& chosen) {
+    const auto first = std::find_if(chosen.begin(), chosen.end(), [&](int32_t k) { return !Script_.Item(k).Text.empty(); });
+    if (first == chosen.end()) return;
+    const auto append = [&](auto from, auto to) {
+      for (auto k = from; k != to; ++k) {
+        if (k != from) Out_ += "<BR>";
+        Out_ += Script_.Item(*k).Text;
+      }
+    };
+    if (Options_.DirectMergeOrder) append(first, chosen.end());
+    else append(std::make_reverse_iterator(chosen.end()), std::make_reverse_iterator(first));
+  }
+
+  void EndLine(size_t mark) {
+    Out_ += "\r\n";
+    TidySAMILine(Out_, mark);
+  }
+
+  const TScript& Script_;
+  const TWriteOptions& Options_;
+  std::string& Out_;
+  int32_t ClassNo_;
+  std::string ClearShown_;
+  std::string Scratch_;
+  bool Shown_ = false;
+  int32_t LastEnd_ = 0;
+};
 
 }  // namespace
 
@@ -258,25 +357,14 @@ std::string BuildSAMIText(const TScript& script, const TWriteOptions& options, i
   if (timeLine.size() < 2) timeLine = BuildTimeLine(script, textSet, -1);
   if (timeLine.size() < 2) return {};
   std::string out = BuildSAMIHeader(script, classNo, options.SAMITitle);
-  bool shown = false;
-  int32_t lastEnd = 0;
-  std::string segText;
-  WalkSegments(script, timeLine, classNo, 3, [&](int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
-    JoinSegmentTexts(script, chosen, options.DirectMergeOrder, segText);
-    CheckOutputSize(out.size() + segText.size(), options.MaxOutputSize);
-    segText = Trim(segText);
-    if (!segText.empty()) {
-      out += SAMISyncLine(script, classNo, segStart, segText) + "\r\n";
-      shown = true;
-      lastEnd = segEnd;
-    } else if (segStart > 0) {
-      out += SAMISyncLine(script, classNo, segStart, kClear) + "\r\n";
-    }
+  TidySAMILine(out, 0);
+  out.reserve(OutputEstimate(script));
+  TSAMIWriter writer(script, options, classNo, out);
+  WalkSegments(script, timeLine, classNo, 3, [&writer](int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
+    writer.Segment(segStart, segEnd, chosen);
   });
-  // Nothing was shown, so there is nothing to clear at the end.
-  if (shown) out += SAMISyncLine(script, classNo, lastEnd, kClear) + "\r\n";
-  out.erase(std::remove(out.begin(), out.end(), '\t'), out.end());
-  return ReplaceAllCI(out, " <BR>", "<BR>") + "</BODY></SAMI>";
+  writer.Finish();
+  return out;
 }
 
 std::string BuildSAMIMultiClassText(const TScript& script, const TWriteOptions& options, int32_t classNo) {

@@ -434,14 +434,6 @@ void AppendPlainText(std::string& out, std::string_view text, std::string_view l
   }
 }
 
-// Room for the whole output at once: the pages not written to cost nothing,
-// and a long film's output is not copied over and over as it grows.
-size_t OutputEstimate(const TScript& script) {
-  size_t texts = 0;
-  for (int32_t k = 0; k < script.Count(); ++k) texts += script.Item(k).Text.size();
-  return 2 * texts + 128 * static_cast<size_t>(script.Count());
-}
-
 // An item whose text is nothing but tags, &nbsp; and line breaks adds only
 // line ends to an entry, and the entry's clean-up folds those away: it is
 // left out of the join, so that a crowd of them overlapping costs nothing.
