@@ -205,25 +205,45 @@ std::string BuildSAMIHeader(const TScript& script, int32_t classNo, const std::s
          std::to_string(SmallPrintSize(d.FontSize)) + "pt;}\r\n" + "--></Style></HEAD><BODY>\r\n";
 }
 
+// The first tag (any letter case) in text at or after from, or npos. A
+// tag that begins with no letter is looked for by its first character,
+// which lines hold far fewer of than they hold letters.
+size_t FindTagCI(std::string_view text, std::string_view tag, size_t from) {
+  const char first = tag.front();
+  if ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') {
+    const int32_t at = PosFromCI(tag, text, static_cast<int32_t>(from) + 1);
+    return at == 0 ? std::string_view::npos : static_cast<size_t>(at - 1);
+  }
+  for (size_t at = text.find(first, from); at != std::string_view::npos; at = text.find(first, at + 1))
+    if (SameText(text.substr(at, tag.size()), tag)) return at;
+  return std::string_view::npos;
+}
+
 // Tabs dropped, then every " <BR>" (any letter case) made "<BR>", from
 // index from on: the file's look, set line by line as the lines are written.
 // No such change reaches over a line end, so each line is done on its own.
 void TidySAMILine(std::string& out, size_t from) {
   if (out.find('\t', from) != std::string::npos)
     out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\t'), out.end());
-  const auto breakAt = [&out](size_t i) { return i + 5 <= out.size() && out[i] == ' ' && SameText(std::string_view(out).substr(i + 1, 4), "<BR>"); };
-  size_t read = from;
-  while (read < out.size() && !breakAt(read)) ++read;
-  if (read == out.size()) return;
-  size_t write = read;
-  while (read < out.size()) {
-    if (breakAt(read)) {
-      std::memcpy(out.data() + write, "<BR>", 4);
-      write += 4;
-      read += 5;
-    } else {
-      out[write++] = out[read++];
-    }
+  const auto nextBreak = [&out](size_t at) {
+    // A blank at or after at, then "<BR>".
+    for (at = FindTagCI(out, "<BR>", at + 1); at != std::string::npos && out[at - 1] != ' ';)
+      at = FindTagCI(out, "<BR>", at + 1);
+    return at == std::string::npos ? at : at - 1;
+  };
+  size_t found = nextBreak(from);
+  if (found == std::string::npos) return;
+  size_t write = found;
+  for (size_t read = found; read < out.size();) {
+    // Up to the next match, the bytes move down by the blanks dropped so far.
+    const size_t next = found == std::string::npos ? out.size() : found;
+    std::memmove(out.data() + write, out.data() + read, next - read);
+    write += next - read;
+    if (next == out.size()) break;
+    std::memcpy(out.data() + write, "<BR>", 4);
+    write += 4;
+    read = next + 5;
+    found = nextBreak(read);
   }
   out.resize(write);
 }
@@ -231,16 +251,17 @@ void TidySAMILine(std::string& out, size_t from) {
 // The line-break tag (any letter case) made "<BR>" in out from index from
 // on; in place when the two are of a length, as the usual "<BR>" is.
 void ShowBreaks(std::string& out, size_t from, std::string_view lineBreakTag, std::string& scratch) {
+  if (lineBreakTag.empty()) return;
   const std::string_view text = std::string_view(out).substr(from);
-  int32_t at = lineBreakTag.empty() ? 0 : PosFromCI(lineBreakTag, text);
-  if (at == 0) return;
+  size_t at = FindTagCI(text, lineBreakTag, 0);
+  if (at == std::string_view::npos) return;
   if (lineBreakTag.size() != 4) {
     scratch = ReplaceAllCI(text, lineBreakTag, "<BR>");
     out.replace(from, std::string::npos, scratch);
     return;
   }
-  for (; at != 0; at = PosFromCI(lineBreakTag, text, at + 4))
-    std::memcpy(out.data() + from + static_cast<size_t>(at - 1), "<BR>", 4);
+  for (; at != std::string_view::npos; at = FindTagCI(text, lineBreakTag, at + 4))
+    std::memcpy(out.data() + from + at, "<BR>", 4);
 }
 
 // The SYNC lines of a single-class file, written straight into the output.
