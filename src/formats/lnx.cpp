@@ -1,6 +1,10 @@
 // Lanternix native script: a header, one "[#KIND]" block of Key=Value lines
 // per item, an end line. Values are neither quoted nor escaped, so a line is
 // a key line when an "=" comes before its first "[#", whatever the value holds.
+#include <charconv>
+#include <limits>
+#include <string_view>
+
 #include "formats/lnx.h"
 #include "formats/signature.h"
 
@@ -109,15 +113,75 @@ bool FieldIsSet(const TScript& script, uint8_t fieldNo, const TScriptItem& item)
   }
 }
 
-void WriteLNXBlock(const TScript& script, const TScriptItem& item, TStringList& list) {
+// The values of a block, written straight into the output. The date of the
+// last change is mostly the same file date item after item: it is printed once.
+class TLNXValueWriter {
+ public:
+  TLNXValueWriter(const TScript& script, std::string& out) : Script_(script), Out_(out) {}
+
+  void Append(uint8_t f, const TScriptItem& item) {
+    switch (f) {
+      case kFieldUID: return AppendNumber(item.UID);
+      case kFieldTime: return AppendNumber(item.Time);
+      case kFieldLength: return AppendNumber(item.Length);
+      case kFieldRevision: return AppendNumber(item.Revision);
+      case kFieldElementNumber: return AppendNumber(item.ElementNumber);
+      case kFieldText: return AppendOneLine(item.Text);
+      case kFieldComment: return AppendOneLine(item.Comment);
+      case kFieldLastChanged:
+        // The same value prints the same; a NaN is never equal and is printed each time.
+        if (!(item.LastChanged == DateValue_)) {
+          DateValue_ = item.LastChanged;
+          DateText_ = Script_.FieldText(f, item);
+        }
+        return AppendOneLine(DateText_);
+      default: return AppendOneLine(Script_.FieldText(f, item));
+    }
+  }
+
+ private:
+  void AppendNumber(int32_t value) {
+    char buf[16];
+    Out_.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
+  }
+
+  void AppendOneLine(const std::string& value) {
+    if (value.find_first_of("\r\n") == std::string::npos) Out_ += value;
+    else Out_ += OneLine(value, Script_.LineBreakTag);
+  }
+
+  const TScript& Script_;
+  std::string& Out_;
+  TDateTime DateValue_ = std::numeric_limits<TDateTime>::quiet_NaN();
+  std::string DateText_;
+};
+
+void AppendLine(std::string& out, std::string_view line) {
+  out += line;
+  out += "\r\n";
+}
+
+void AppendLNXBlock(const TScript& script, const TScriptItem& item, TLNXValueWriter& values, std::string& out) {
   // Only the five kinds have a head word; no other Status can be read back.
   if (item.Status >= std::size(kHeadWords) || !(kAllStatuses & StatusBit(item.Status))) return;
-  list.push_back(std::string("[#") + kHeadWords[item.Status] + "]");
+  out += "[#";
+  out += kHeadWords[item.Status];
+  out += "]\r\n";
   for (uint8_t f = 0; f < kFieldCount; ++f) {
     if (f == kFieldStatus || f == kFieldNone) continue;  // the head carries the Status
-    if (FieldIsSet(script, f, item))
-      list.push_back(script.FieldName(f) + "=" + OneLine(script.FieldText(f, item), script.LineBreakTag));
+    if (!FieldIsSet(script, f, item)) continue;
+    out += script.FieldNames[f];
+    out += '=';
+    values.Append(f, item);
+    out += "\r\n";
   }
+}
+
+// Room for the whole output at once: the pages not written to cost nothing.
+size_t LNXEstimate(const TScript& script) {
+  size_t texts = 0;
+  for (int32_t k = 0; k < script.Count(); ++k) texts += script.Item(k).Text.size() + script.Item(k).Comment.size();
+  return 2 * texts + 256 * static_cast<size_t>(script.Count()) + 256;
 }
 
 void ReadLNXBlockHead(std::string_view line, TScriptItem& item) {
@@ -134,17 +198,21 @@ void ReadLNXBlockHead(std::string_view line, TScriptItem& item) {
 }  // namespace
 
 std::string BuildLNXText(const TScript& script, const TWriteOptions&, int32_t classNo) {
-  TStringList out = {"[#STARTING Lanternix script]", "ScriptCount=" + std::to_string(script.Count() - 1),
-                     "Level=-1", "", ""};
+  std::string text;
+  text.reserve(LNXEstimate(script));
+  AppendLine(text, "[#STARTING Lanternix script]");
+  AppendLine(text, "ScriptCount=" + std::to_string(script.Count() - 1));
+  AppendLine(text, "Level=-1");
+  AppendLine(text, "");
+  AppendLine(text, "");
+  TLNXValueWriter values(script, text);
   for (int32_t k = 0; k < script.Count(); ++k) {
     const TScriptItem& item = script.Item(k);
     if ((classNo >= 0 && item.Class != classNo) || item.Generated) continue;
-    WriteLNXBlock(script, item, out);
-    out.emplace_back();
+    AppendLNXBlock(script, item, values, text);
+    AppendLine(text, "");
   }
-  out.insert(out.end(), {"", "[#END OF LNX FILE]", ""});
-  std::string text;
-  for (const std::string& line : out) text += line + "\r\n";
+  for (const char* line : {"", "[#END OF LNX FILE]", ""}) AppendLine(text, line);
   return text;
 }
 

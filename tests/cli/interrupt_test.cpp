@@ -24,7 +24,7 @@ const std::string kEarlier = "an earlier output\r\n";
 // its first output is in place.
 std::string LongSrt() {
   std::string text;
-  for (int i = 0; i < 4000; ++i)
+  for (int i = 0; i < 12000; ++i)
     text += std::to_string(i + 1) + "\r\n" + "00:" + std::to_string(10 + i / 60 % 50) + ":" +
             std::to_string(10 + i % 50) + ",000 --> 00:" + std::to_string(10 + i / 60 % 50) + ":" +
             std::to_string(10 + i % 50) + ",900\r\nLine " + std::to_string(i) + "\r\n\r\n";
