@@ -1,5 +1,6 @@
 #include "script/text.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -178,22 +179,39 @@ std::string FileNamePart(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+namespace {
+
+// Whether a byte of the eight is a CR or an LF: the zero-byte test of
+// (word ^ that byte in every place), eight bytes at a time.
+bool HasLineEnd(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  const uint64_t lf = word ^ (kOnes * '\n');
+  const uint64_t cr = word ^ (kOnes * '\r');
+  return ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) != 0;
+}
+
+// The first CR or LF at or after from; the text's size when none is.
+size_t NextLineEnd(std::string_view text, size_t from) {
+  uint64_t word = 0;
+  while (from + sizeof word <= text.size()) {
+    std::memcpy(&word, text.data() + from, sizeof word);
+    if (HasLineEnd(word)) break;
+    from += sizeof word;
+  }
+  while (from < text.size() && text[from] != '\n' && text[from] != '\r') ++from;
+  return from;
+}
+
+}  // namespace
+
 std::vector<std::string_view> SplitLineViews(std::string_view text) {
   std::vector<std::string_view> lines;
-  const char* const end = text.data() + text.size();
-  const char* start = text.data();
-  const char* feed = nullptr;  // the first LF at or after start, or end: kept, or lone CRs would rescan
-  while (start != end) {
-    if (feed == nullptr || feed < start) {
-      feed = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
-      if (feed == nullptr) feed = end;
-    }
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<size_t>(feed - start)));
-    const char* lineEnd = cr ? cr : feed;
-    lines.emplace_back(start, static_cast<size_t>(lineEnd - start));
-    if (lineEnd == end) break;
-    start = lineEnd + 1;
-    if (*lineEnd == '\r' && start != end && *start == '\n') ++start;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = NextLineEnd(text, start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
   }
   return lines;
 }
