@@ -6,6 +6,11 @@
 #include <string_view>
 
 #include "formats/lnx.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "formats/signature.h"
 
 namespace lanternix {
@@ -56,32 +61,51 @@ bool IsFirstHead(std::string_view line) {
 }
 
 // The first line whose text before its first "=" is ScriptClass, any case.
+// Looked for where that "=" must be: every line of the file is asked.
 std::string FindScriptClass(const TTextLines& lines) {
-  for (const std::string_view line : lines) {
-    const size_t equals = line.find('=');
-    if (equals != std::string_view::npos && SameText(line.substr(0, equals), "ScriptClass"))
-      return std::string(line.substr(equals + 1));
-  }
+  constexpr std::string_view kKey = "ScriptClass";
+  for (const std::string_view line : lines)
+    if (line.size() > kKey.size() && line[kKey.size()] == '=' && SameText(line.substr(0, kKey.size()), kKey))
+      return std::string(line.substr(kKey.size() + 1));
   return {};
 }
 
+// The field each key names, asked of the script once per spelling: every
+// block repeats the same keys.
+class TFieldIndexCache {
+ public:
+  uint8_t IndexOf(const TScript& script, std::string_view key) {
+    for (const auto& [known, index] : Known_)
+      if (known == key) return index;
+    const uint8_t index = script.FieldIndexOf(std::string(key));
+    // A file of ever new keys is asked about each, not kept.
+    if (Known_.size() < kMaxKeys) Known_.emplace_back(key, index);
+    return index;
+  }
+
+ private:
+  static constexpr size_t kMaxKeys = 64;
+  std::vector<std::pair<std::string, uint8_t>> Known_;
+};
+
 // Key=Value, both trimmed. Text keys are handled here, not by SetFieldText,
 // so they are joined and still read after a Locked line.
-void ReadKeyLine(TScript& script, std::string_view line, TScriptItem& item) {
+void ReadKeyLine(TScript& script, std::string_view line, TScriptItem& item, TFieldIndexCache& fields) {
   const size_t equals = line.find('=');
-  const std::string key = Trim(line.substr(0, equals));
-  const std::string value = Trim(line.substr(equals + 1));
+  const std::string_view key = TrimView(line.substr(0, equals));
+  std::string value = Trim(line.substr(equals + 1));
   if (SameText(key, "BLOCK")) {
     item.Text = "Block Not Loaded: " + value;
     return;
   }
-  const uint8_t field = script.FieldIndexOf(key);
+  const uint8_t field = fields.IndexOf(script, key);
   if (field != kFieldText) {
     script.SetFieldText(field, value, item);  // a refused or unreadable value keeps the field
   } else if (item.Text == script.TemplateItem.Text) {
-    item.Text = value;
+    item.Text = std::move(value);
   } else {
-    item.Text += script.LineBreakTag + value;
+    item.Text += script.LineBreakTag;
+    item.Text += value;
   }
 }
 
@@ -230,7 +254,7 @@ void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext&) {
     script.AddItem(std::move(item));
   };
 
-  TScriptItem working = script.TemplateItem;
+  TFieldIndexCache fields;
   std::unique_ptr<TScriptItem> pending;
   for (size_t i = first; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
@@ -238,12 +262,12 @@ void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext&) {
     if (kind == TLineKind::End) break;
     AtLine(static_cast<int32_t>(i), [&] {
       if (kind == TLineKind::Head) {
-        ReadLNXBlockHead(line, working);
+        auto next = script.NewItem();
+        ReadLNXBlockHead(line, *next);
         if (pending) finish(std::move(pending));
-        pending = std::make_unique<TScriptItem>(working);
-        working = script.TemplateItem;
+        pending = std::move(next);
       } else if (kind == TLineKind::Key && pending) {
-        ReadKeyLine(script, line, *pending);
+        ReadKeyLine(script, line, *pending, fields);
       }
     });
   }

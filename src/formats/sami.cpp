@@ -45,11 +45,7 @@ int32_t SyncTime(TScript& script, std::string_view syncTag) {
   std::string start = TScript::GetTagAttribute(syncTag, "Start");
   if (start.empty()) return NoTimeValue;
   if (FindCI(start, "ms") != std::string::npos) start = ReplaceAllCI(start, "ms", "");
-  // Nearly every start is a plain number, which the general time reader reads as itself.
-  const std::string_view trimmed = TrimView(start);
-  int32_t ms = 0;
-  if (TryStrToInt(trimmed, ms)) return ms;
-  return script.StrToTimeValue(std::string(trimmed), -1, -1);
+  return script.StrToTimeValue(Trim(start), -1, -1);
 }
 
 void AddParagraph(TScript& script, const TParagraph& paragraph, int32_t time,

@@ -52,6 +52,10 @@ int32_t CheckedSub(int32_t a, int32_t b) { return Narrow(int64_t{a} - b); }
 int32_t CheckedMul(int32_t a, int32_t b) { return Narrow(int64_t{a} * b); }
 
 int32_t TScript::StrToTimeValue(const std::string& s, int32_t defaultValue, int32_t lineNo) {
+  // A plain number of milliseconds, as most readers meet, reads as itself
+  // below as well; it is taken without the copies and searches.
+  int32_t plain = 0;
+  if (TryStrToInt(TrimView(s), plain)) return plain;
   const std::string t = Trim(s);
   const int32_t c1 = PosFrom(":", t, 1);
   const int32_t c2 = c1 ? PosFrom(":", t, c1 + 1) : 0;
