@@ -33,10 +33,15 @@ std::string Between(std::string_view line, size_t from, size_t to) {
 }
 
 // Positions of the first `limit` commas of the line from `from` on, at most.
-std::vector<size_t> CommaPositions(std::string_view line, size_t from, size_t limit) {
-  std::vector<size_t> commas;
+void CommaPositions(std::string_view line, size_t from, size_t limit, std::vector<size_t>& commas) {
+  commas.clear();
   for (size_t at = line.find(',', from); at != kNone && commas.size() < limit; at = line.find(',', at + 1))
     commas.push_back(at);
+}
+
+std::vector<size_t> CommaPositions(std::string_view line, size_t from, size_t limit) {
+  std::vector<size_t> commas;
+  CommaPositions(line, from, limit, commas);
   return commas;
 }
 
@@ -399,9 +404,13 @@ struct TEventKeyword {
 };
 
 // The keyword that comes first: a Dialogue may quote "comment:" in its text.
+// Only a "comment:" that begins before the "dialogue:" counts, so only that
+// much of the line is searched for one.
 TEventKeyword FindKeyword(std::string_view line) {
+  constexpr std::string_view kComment = "comment:";
   const size_t dialogue = FindCI(line, "dialogue:");
-  const size_t comment = FindCI(line, "comment:");
+  const size_t comment =
+      FindCI(dialogue == kNone ? line : line.substr(0, dialogue + kComment.size() - 1), kComment);
   if (comment != kNone && (dialogue == kNone || comment < dialogue)) return {true, comment + 8};
   if (dialogue != kNone) return {false, dialogue + 9};
   return {};
@@ -412,7 +421,7 @@ TEventKeyword FindKeyword(std::string_view line) {
 struct TEventLine {
   std::string_view Line;
   TEventKeyword Keyword;
-  std::vector<size_t> Commas;
+  const std::vector<size_t>& Commas;
   const std::vector<TEventField>* Layout = nullptr;
 
   // Field k, which exists only with a comma after it.
@@ -425,9 +434,11 @@ struct TEventLine {
   }
 };
 
-TEventLine CutEventLine(std::string_view line, TEventKeyword keyword, const TEventFormat& format) {
-  TEventLine cut{line, keyword, {}, &format.Full};
-  cut.Commas = CommaPositions(line, cut.Keyword.End, format.Full.size() - 1);
+// The commas go to a vector the caller keeps from line to line.
+TEventLine CutEventLine(std::string_view line, TEventKeyword keyword, const TEventFormat& format,
+                        std::vector<size_t>& commas) {
+  CommaPositions(line, keyword.End, format.Full.size() - 1, commas);
+  TEventLine cut{line, keyword, commas, &format.Full};
   if (cut.Commas.size() + 1 < format.Full.size() && cut.Commas.size() + 1 == format.WithoutEffect.size())
     cut.Layout = &format.WithoutEffect;
   return cut;
@@ -476,15 +487,30 @@ bool ReadEventFields(TScript& script, const TEventLine& cut, TScriptItem& item, 
   return true;
 }
 
+// "h:mm:ss.cc" as SubStation writes its times, read without the general
+// time reader's work: it reads to what StrToTimeValue gives for it.
+bool ReadUsualTime(std::string_view s, int32_t& time) {
+  if (s.size() != 10 || s[1] != ':' || s[4] != ':' || s[7] != '.') return false;
+  for (size_t i : {0, 2, 3, 5, 6, 8, 9})
+    if (s[i] < '0' || s[i] > '9') return false;
+  const auto two = [s](size_t i) { return (s[i] - '0') * 10 + s[i + 1] - '0'; };
+  time = (s[0] - '0') * 3600000 + two(2) * 60000 + two(5) * 1000 + two(8) * 10;
+  return true;
+}
+
+int32_t ReadTime(TScript& script, const std::string& text, int32_t lineNo) {
+  int32_t time = 0;
+  return ReadUsualTime(text, time) ? time : script.StrToTimeValue(text, -1, lineNo);
+}
+
 void ReadEventTimes(TScript& script, const TEventLine& cut, TScriptItem& item) {
   item.Time = NoTimeValue;
   item.Length = NoTimeValue;
   const size_t start = cut.IndexOf(TEventField::Start);
   const size_t end = cut.IndexOf(TEventField::End);
-  if (cut.Has(start) && !cut.Field(start).empty())
-    item.Time = script.StrToTimeValue(cut.Field(start), -1, item.ElementNumber);
+  if (cut.Has(start) && !cut.Field(start).empty()) item.Time = ReadTime(script, cut.Field(start), item.ElementNumber);
   int32_t endTime = NoTimeValue;
-  if (cut.Has(end) && !cut.Field(end).empty()) endTime = script.StrToTimeValue(cut.Field(end), -1, -1);
+  if (cut.Has(end) && !cut.Field(end).empty()) endTime = ReadTime(script, cut.Field(end), -1);
   // Without a start there is nothing to measure the end from.
   if (endTime != NoTimeValue && item.Time != NoTimeValue) item.Length = CheckedSub(endTime, item.Time);
 }
@@ -498,8 +524,8 @@ void MarkNotParsed(std::string_view line, TScriptItem& item) {
 }
 
 void ReadSSAEvent(TScript& script, std::string_view line, TEventKeyword keyword, const TEventFormat& format,
-                  TScriptItem& item) {
-  const TEventLine cut = CutEventLine(line, keyword, format);
+                  std::vector<size_t>& commas, TScriptItem& item) {
+  const TEventLine cut = CutEventLine(line, keyword, format, commas);
   ReadEventTimes(script, cut, item);
   if (item.Time == NoTimeValue) return;
   item.Selected = ContainsCI(line, "marked=1");
@@ -523,6 +549,7 @@ void LoadSSA(TScript& script, const TTextLines& lines, const TReadContext& conte
   ReadStylesSection(script, lines);
   int32_t classNo = -1;
   TEventFormat format = StandardEventFormat();
+  std::vector<size_t> commas;
   for (size_t i = EventsStart(script, lines); i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (StartsWithCI(line, "format:")) ReadEventFormat(line, format);
@@ -535,7 +562,7 @@ void LoadSSA(TScript& script, const TTextLines& lines, const TReadContext& conte
     item->Revision = 0;
     item->LastChanged = context.FileDate;
     item->ElementNumber = static_cast<int32_t>(i);
-    AtLine(static_cast<int32_t>(i), [&] { ReadSSAEvent(script, line, keyword, format, *item); });
+    AtLine(static_cast<int32_t>(i), [&] { ReadSSAEvent(script, line, keyword, format, commas, *item); });
     script.AddItem(std::move(item));
   }
 }

@@ -71,7 +71,7 @@ std::string UnwrapLines(std::string_view text) {
       out += ' ';
     afterLineEnd = false;
     // The rest of the line goes in at once.
-    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    const size_t end = FindLineEnd(text, pos);
     out.append(text, pos, end - pos);
     pos = end;
   }

@@ -20,30 +20,49 @@ int32_t ToPos(size_t found) {
 
 size_t FromPos(int32_t start) { return start < 1 ? 0 : static_cast<size_t>(start - 1); }
 
+// Whether a byte of the eight is a or b: the zero-byte test of (word ^ that
+// byte in every place).
+bool HasEither(uint64_t word, char a, char b) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(a));
+  const uint64_t y = word ^ (kOnes * static_cast<unsigned char>(b));
+  return ((((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighs) != 0;
+}
+
+// The first a or b at or after from, looked for eight bytes at a time; the
+// text's size when there is none. Lines are short: memchr's start-up per
+// call would cost more than it saves.
+size_t FindEither(std::string_view text, size_t from, char a, char b) {
+  uint64_t word = 0;
+  while (from + sizeof word <= text.size()) {
+    std::memcpy(&word, text.data() + from, sizeof word);
+    if (HasEither(word, a, b)) break;
+    from += sizeof word;
+  }
+  while (from < text.size() && text[from] != a && text[from] != b) ++from;
+  return from;
+}
+
 }  // namespace
 
 size_t FindCI(std::string_view text, std::string_view pattern, size_t from) {
   if (pattern.empty()) return from <= text.size() ? from : std::string_view::npos;
   if (pattern.size() > text.size() || from > text.size() - pattern.size()) return std::string_view::npos;
-  const auto restMatches = [&](size_t i) {
-    for (size_t k = 1; k < pattern.size(); ++k)
-      if (LowerChar(text[i + k]) != LowerChar(pattern[k])) return false;
-    return true;
-  };
-  const char first = LowerChar(pattern[0]);
+  const char lower = LowerChar(pattern[0]);
+  const char upper = UpperChar(pattern[0]);
   const size_t last = text.size() - pattern.size();
-  // A first character without case ("<", "\\") is found by memchr, much faster than byte by byte.
-  if (first == UpperChar(first)) {
-    for (size_t i = from; i <= last; ++i) {
-      const void* at = std::memchr(text.data() + i, first, last + 1 - i);
-      if (!at) break;
-      i = static_cast<size_t>(static_cast<const char*>(at) - text.data());
-      if (restMatches(i)) return i;
-    }
-    return std::string_view::npos;
+  // A first character without case ("<", "[") is found by memchr, the fastest over long stretches.
+  const auto next = [&](size_t at) {
+    if (lower != upper) return FindEither(text, at, lower, upper);
+    const void* found = std::memchr(text.data() + at, lower, text.size() - at);
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+  };
+  for (size_t i = next(from); i <= last; i = next(i + 1)) {
+    size_t k = 1;
+    while (k < pattern.size() && LowerChar(text[i + k]) == LowerChar(pattern[k])) ++k;
+    if (k == pattern.size()) return i;
   }
-  for (size_t i = from; i <= last; ++i)
-    if (LowerChar(text[i]) == first && restMatches(i)) return i;
   return std::string_view::npos;
 }
 
@@ -179,36 +198,13 @@ std::string FileNamePart(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-namespace {
 
-// Whether a byte of the eight is a CR or an LF: the zero-byte test of
-// (word ^ that byte in every place), eight bytes at a time.
-bool HasLineEnd(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  constexpr uint64_t kHighs = 0x8080808080808080;
-  const uint64_t lf = word ^ (kOnes * '\n');
-  const uint64_t cr = word ^ (kOnes * '\r');
-  return ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) != 0;
-}
-
-// The first CR or LF at or after from; the text's size when none is.
-size_t NextLineEnd(std::string_view text, size_t from) {
-  uint64_t word = 0;
-  while (from + sizeof word <= text.size()) {
-    std::memcpy(&word, text.data() + from, sizeof word);
-    if (HasLineEnd(word)) break;
-    from += sizeof word;
-  }
-  while (from < text.size() && text[from] != '\n' && text[from] != '\r') ++from;
-  return from;
-}
-
-}  // namespace
+size_t FindLineEnd(std::string_view text, size_t from) { return FindEither(text, from, '\n', '\r'); }
 
 std::vector<std::string_view> SplitLineViews(std::string_view text) {
   std::vector<std::string_view> lines;
   for (size_t start = 0; start < text.size();) {
-    const size_t end = NextLineEnd(text, start);
+    const size_t end = FindLineEnd(text, start);
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
     if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
