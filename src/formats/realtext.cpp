@@ -6,6 +6,7 @@
 
 #include "formats/realtext.h"
 #include "formats/timed_markup.h"
+#include "formats/timeline.h"
 
 namespace lanternix {
 
@@ -47,9 +48,40 @@ void DropFrameClosers(TScript& script) {
   ClearIfBlank(text, script.LineBreakTag);
 }
 
-std::string MakeRealTextLine(int32_t startTime, int32_t endTime, const std::string& text) {
-  return "<time begin=\"" + TimeValueToStr(startTime, 3, '.') + "\" end=\"" +
-         TimeValueToStr(endTime, 3, '.') + "\"><clear/>" + ReplaceAllCI(text, "<BR>", "<BR>");
+// TimeValueToStr kind 3 with ".": "hh:mm:ss.mmm", more hour digits when
+// needed, without a format string; a negative time takes the general road.
+void AppendRealTextTime(std::string& out, int32_t time) {
+  if (time < 0) {
+    out += TimeValueToStr(time, 3, '.');
+    return;
+  }
+  char buf[24];
+  char* end = buf + sizeof buf;
+  const auto digits = [&end](int32_t value, int count) {
+    for (int i = 0; i < count; ++i, value /= 10) *--end = static_cast<char>('0' + value % 10);
+  };
+  digits(time % 1000, 3);
+  *--end = '.';
+  digits(time / 1000 % 60, 2);
+  *--end = ':';
+  digits(time / 60000 % 60, 2);
+  *--end = ':';
+  int32_t hours = time / 3600000;
+  digits(hours % 100, 2);
+  for (hours /= 100; hours > 0; hours /= 10) *--end = static_cast<char>('0' + hours % 10);
+  out.append(end, static_cast<size_t>(buf + sizeof buf - end));
+}
+
+void AppendRealTextLine(std::string& out, int32_t startTime, int32_t endTime, const std::string& text) {
+  out += "<time begin=\"";
+  AppendRealTextTime(out, startTime);
+  out += "\" end=\"";
+  AppendRealTextTime(out, endTime);
+  out += "\"><clear/>";
+  const size_t textStart = out.size();
+  out += text;
+  ReplaceSameLengthCI(out, textStart, "<BR>", "<BR>");
+  out += "\r\n";
 }
 
 }  // namespace
@@ -77,15 +109,17 @@ std::string BuildRealTextText(const TScript& script, const TWriteOptions& option
                     "\" bgcolor=\"#000000\" wordwrap=\"true\" />\r\n" +
                     "<font face=\"Arial Cyr\" color=\"#" + ColorToHex(color) + "\" size=\"3\">\r\n" +
                     "<center>\r\n";
+  out.reserve(OutputEstimate(script));
   for (int32_t k = 0; k < script.Count(); ++k) {
     const TScriptItem& item = script.Item(k);
     if (classNo >= 0 && item.Class != classNo) continue;
     if (item.Status != kStatusText && item.Status != kStatusClear) continue;
     // A text at the very start of the film (0 ms) is written like any other.
     if (item.Time < 0) continue;
-    out += MakeRealTextLine(item.Time, ShownEndTime(item), item.Text) + "\r\n";
+    AppendRealTextLine(out, item.Time, ShownEndTime(item), item.Text);
   }
-  return out + "</center>\r\n</window>\r\n";
+  out += "</center>\r\n</window>\r\n";
+  return out;
 }
 
 bool LooksLikeRealText(std::string_view head) { return PosFromCI("<window", head) > 0; }

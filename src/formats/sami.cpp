@@ -201,20 +201,6 @@ std::string BuildSAMIHeader(const TScript& script, int32_t classNo, const std::s
          std::to_string(SmallPrintSize(d.FontSize)) + "pt;}\r\n" + "--></Style></HEAD><BODY>\r\n";
 }
 
-// The first tag (any letter case) in text at or after from, or npos. A
-// tag that begins with no letter is looked for by its first character,
-// which lines hold far fewer of than they hold letters.
-size_t FindTagCI(std::string_view text, std::string_view tag, size_t from) {
-  const char first = tag.front();
-  if ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') {
-    const int32_t at = PosFromCI(tag, text, static_cast<int32_t>(from) + 1);
-    return at == 0 ? std::string_view::npos : static_cast<size_t>(at - 1);
-  }
-  for (size_t at = text.find(first, from); at != std::string_view::npos; at = text.find(first, at + 1))
-    if (SameText(text.substr(at, tag.size()), tag)) return at;
-  return std::string_view::npos;
-}
-
 // Tabs dropped, then every " <BR>" (any letter case) made "<BR>", from
 // index from on: the file's look, set line by line as the lines are written.
 // No such change reaches over a line end, so each line is done on its own.
@@ -247,17 +233,11 @@ void TidySAMILine(std::string& out, size_t from) {
 // The line-break tag (any letter case) made "<BR>" in out from index from
 // on; in place when the two are of a length, as the usual "<BR>" is.
 void ShowBreaks(std::string& out, size_t from, std::string_view lineBreakTag, std::string& scratch) {
-  if (lineBreakTag.empty()) return;
+  if (lineBreakTag.size() == 4) return ReplaceSameLengthCI(out, from, lineBreakTag, "<BR>");
   const std::string_view text = std::string_view(out).substr(from);
-  size_t at = FindTagCI(text, lineBreakTag, 0);
-  if (at == std::string_view::npos) return;
-  if (lineBreakTag.size() != 4) {
-    scratch = ReplaceAllCI(text, lineBreakTag, "<BR>");
-    out.replace(from, std::string::npos, scratch);
-    return;
-  }
-  for (; at != std::string_view::npos; at = FindTagCI(text, lineBreakTag, at + 4))
-    std::memcpy(out.data() + from + at, "<BR>", 4);
+  if (lineBreakTag.empty() || FindTagCI(text, lineBreakTag, 0) == std::string_view::npos) return;
+  scratch = ReplaceAllCI(text, lineBreakTag, "<BR>");
+  out.replace(from, std::string::npos, scratch);
 }
 
 // The SYNC lines of a single-class file, written straight into the output.

@@ -2,6 +2,7 @@
 // timed elements are found over the whole file's text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,13 @@ std::string UnwrapLines(std::string_view text);
 
 // Text is "&nbsp;" when nothing visible is left of it.
 void ClearIfBlank(std::string& text, std::string_view lineBreakTag);
+
+// The first tag (any letter case) in text at or after from, or npos.
+size_t FindTagCI(std::string_view text, std::string_view tag, size_t from);
+
+// Every what (any letter case) in out from index from on written as with,
+// as ReplaceAllCI would, in place: the two are of a length.
+void ReplaceSameLengthCI(std::string& out, size_t from, std::string_view what, std::string_view with);
 
 // When an item stops being shown. A duration that no reader could work out
 // (NoTimeValue) gets the fallback length of the last item of a script, not

@@ -490,14 +490,17 @@ bool StartsReference(std::string_view text, size_t pos) {
 }
 
 // "&", "<" and ">" as references: no text can then open a tag or hold "-->".
+// The runs between them go out whole.
 void AppendEscaped(std::string& out, std::string_view text) {
+  size_t from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&' && !StartsReference(text, i)) out += "&amp;";
-    else out += c;
+    if ((c != '<' && c != '>' && c != '&') || (c == '&' && StartsReference(text, i))) continue;
+    out.append(text.data() + from, i - from);
+    out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;";
+    from = i + 1;
   }
+  out.append(text.data() + from, text.size() - from);
 }
 
 class TWebVTTSink : public IKeptTagSink {
@@ -586,26 +589,31 @@ void LoadWebVTT(TScript& script, const TTextLines& lines, const TReadContext& co
 
 std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string out = "WEBVTT\n";
-  std::string cue, scratch;
+  out.reserve(OutputEstimate(script));
+  std::string scratch;
+  // Each cue goes straight into the output, its timing line first; a cue
+  // whose texts show nothing is taken back.
   WalkOutputEntries(script, options, classNo, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
     // A cue cannot be written without its start.
     if (start < 0 || items.empty()) return;
-    cue.clear();
-    TWebVTTSink sink(cue);
-    TKeptTagWriter writer(sink, script.LineBreakTag, false);
-    for (int32_t k : items) {
-      const TScriptItem& item = script.Item(k);
-      writer.AddItem(CleanedText(item.Text, scratch), SpeakerOf(script, item));
-    }
-    if (!writer.Finish()) return;
+    const size_t mark = out.size();
     out += '\n';
     AppendTimestamp(out, start);
     out += " --> ";
     AppendTimestamp(out, std::max(start, end));
     AppendSettings(out, script, items.front());
     out += '\n';
-    CheckOutputSize(out.size() + cue.size(), options.MaxOutputSize);
-    out += cue;
+    TWebVTTSink sink(out);
+    TKeptTagWriter writer(sink, script.LineBreakTag, false);
+    for (int32_t k : items) {
+      const TScriptItem& item = script.Item(k);
+      writer.AddItem(CleanedText(item.Text, scratch), SpeakerOf(script, item));
+    }
+    if (!writer.Finish()) {
+      out.resize(mark);
+      return;
+    }
+    CheckOutputSize(out.size(), options.MaxOutputSize);
     out += '\n';
   });
   return out;

@@ -242,7 +242,10 @@ TEncodedText EncodeText(std::string text, std::string_view encoding, bool byteOr
   if (count.Count > 0) result.FirstUnmappableLine = LineNumberAt(text, count.FirstInput);
   // Valid UTF-8 to UTF-8 is the common case and is passed on without a copy.
   if (name == "UTF-8" && count.Count == 0) bytes = std::move(text);
-  result.Bytes = mark.empty() ? std::move(bytes) : std::string(mark) + bytes;
+  // The mark goes in front where the bytes lie: writers leave room at the
+  // end of their output, so the whole text is moved, not copied anew.
+  if (!mark.empty()) bytes.insert(0, mark);
+  result.Bytes = std::move(bytes);
   return result;
 }
 
