@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "formats/kept_tags.h"
 #include "formats/srt.h"
@@ -121,7 +122,8 @@ class TSRTReader {
   // At a blank line before a new entry, or at the end of the file. An
   // entry without any text line is dropped without a word.
   void FinishEntry() {
-    if (HasTextLine_) {
+    if (!TextLines_.empty()) {
+      JoinTextLines();
       Item_->Status = kStatusText;
       Item_->Comment = "Parsed string from SRT file";
       Script_.AddItem(std::move(Item_));
@@ -138,7 +140,7 @@ class TSRTReader {
 
   void StartEntry() {
     Item_ = std::make_unique<TScriptItem>(Fresh_);
-    HasTextLine_ = false;
+    TextLines_.clear();
     State_ = TState::Number;
   }
 
@@ -177,16 +179,27 @@ class TSRTReader {
     return TrimView(line.substr(from, blank == std::string_view::npos ? std::string_view::npos : blank - from));
   }
 
-  void ReadTextLine(std::string_view line) {
-    if (HasTextLine_) Item_->Text += Script_.LineBreakTag;
-    Item_->Text += TrimView(line);
-    HasTextLine_ = true;
+  // The text lines are views into the file's text until the entry ends,
+  // when they are joined into the item's text in one allocation.
+  void ReadTextLine(std::string_view line) { TextLines_.push_back(TrimView(line)); }
+
+  void JoinTextLines() {
+    const std::string& tag = Script_.LineBreakTag;
+    size_t size = tag.size() * (TextLines_.size() - 1);
+    for (const std::string_view line : TextLines_) size += line.size();
+    std::string& text = Item_->Text;
+    text.reserve(size);
+    text += TextLines_.front();
+    for (size_t k = 1; k < TextLines_.size(); ++k) {
+      text += tag;
+      text += TextLines_[k];
+    }
   }
 
   TScript& Script_;
   TScriptItem Fresh_;
   std::unique_ptr<TScriptItem> Item_;
-  bool HasTextLine_ = false;
+  std::vector<std::string_view> TextLines_;
   TState State_ = TState::Number;
 };
 
