@@ -109,7 +109,9 @@ std::string TScript::SSAOverridesToTags(const std::string& codes) {
 // so the rest of the line is never copied again and hostile lines stay linear.
 // Tags never hold a "}", so the block the tail opens always closes in the text.
 std::string TScript::SSATextToTags(const std::string& text) const {
-  const std::string source = BreaksToTag(text, LineBreakTag);
+  std::string source = BreaksToTag(text, LineBreakTag);
+  // Without a brace there is no block to turn into tags and no brace to unescape.
+  if (source.find('{') == std::string::npos && source.find('}') == std::string::npos) return source;
   std::string done;
   std::string reopened;  // empty, or the last tags from their first "{" on
   size_t from = 0;
