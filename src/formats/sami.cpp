@@ -29,15 +29,19 @@ struct TParagraph {
   std::string_view TextSource;
 };
 
-// The P elements of one SYNC's content. A SYNC without one is still a
-// caption: its text is what follows the first ">".
-std::vector<TParagraph> ParagraphsOf(std::string_view content) {
-  std::vector<TParagraph> paragraphs;
-  ForEachTag(content, "P", [&](const TFoundTag& p) { paragraphs.push_back({p.Own, p.Content}); });
-  if (!paragraphs.empty()) return paragraphs;
+// Visits the P elements of one SYNC's content, in order. A SYNC without one
+// is still a caption: its text is what follows the first ">".
+template <class TVisit>
+void ForEachParagraph(std::string_view content, TVisit visit) {
+  bool found = false;
+  ForEachTag(content, "P", [&](const TFoundTag& p) {
+    found = true;
+    visit(TParagraph{p.Own, p.Content});
+  });
+  if (found) return;
   const size_t close = content.find('>');
-  if (close == std::string_view::npos) return {{std::string_view(), content}};
-  return {{content.substr(0, close), content.substr(close + 1)}};
+  if (close == std::string_view::npos) visit(TParagraph{std::string_view(), content});
+  else visit(TParagraph{content.substr(0, close), content.substr(close + 1)});
 }
 
 // The SYNC's Start: milliseconds, with or without "ms".
@@ -341,8 +345,9 @@ void LoadSAMI(TScript& script, const TTextLines& lines, const TReadContext& cont
   int32_t elementNo = 0;
   ForEachTag(text, "SYNC", [&](const TFoundTag& sync) {
     const int32_t time = SyncTime(script, sync.Own);
-    for (const TParagraph& paragraph : ParagraphsOf(sync.Content))
+    ForEachParagraph(sync.Content, [&](const TParagraph& paragraph) {
       AddParagraph(script, paragraph, time, freshClass, context.FileDate, elementNo++);
+    });
   });
   if (elementNo > 0) DropClosingTags(script);
   KeepHead(script, text);
