@@ -210,6 +210,15 @@ TEST(LoadLNX, HeadAndKeyLineRules) {
          EXPECT_EQ(i.Comment, "x");
        }},
       {"Timer sets Time", File({"[#SUB]", "Timer=7"}), [](auto& s) { EXPECT_EQ(s.Item(0).Time, 7); }},
+      // Each spelling of a key is looked up once and then remembered: every block reads it the same.
+      {"keys spelled anew in later blocks", File({"[#SUB]", "Tim=1", "text=A", "[#SUB]", "TIME=2", " Text =B",
+                                                  "[#SUB]", "Time=3", "Line=C", "[#SUB]", "Tim=4", "text=D"}),
+       [](auto& s) {
+         std::vector<int32_t> times;
+         for (int32_t i = 0; i < s.Count(); ++i) times.push_back(s.Item(i).Time);
+         EXPECT_EQ(times, (std::vector<int32_t>{1, 2, 3, 4}));
+         EXPECT_EQ(Texts(s), (Strings{"A", "B", "C", "D"}));
+       }},
       {"Status key", File({"[#SUB]", "Status=d-text", "[#SUB]", "Status=bogus"}),
        [](auto& s) {
          EXPECT_EQ(s.Item(0).Status, kStatusDText);
@@ -260,6 +269,7 @@ TEST(LoadLNX, ClassesFromScriptClassAndClassKeys) {
       {"first ScriptClass, value untrimmed", {"ScriptClass= Eng", "x", "ScriptClass=Fra", "[#SUB]"}, {" Eng"}},
       {"none gives a default name", File({"[#SUB]", "[#SUB]", "Class=CC0"}), {"CC0", "CC0"}},
       {"empty ScriptClass gives a default name", File({"ScriptClass=", "[#SUB]"}), {"CC0"}},
+      {"a blank before the = makes another key", File({"ScriptClass =Eng", "[#SUB]"}), {"CC0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
