@@ -252,7 +252,9 @@ std::vector<std::string> SplitFields(std::string_view line, size_t from, size_t 
 void StoreStyle(TScript& script, const std::string& name, const TSubTextFormatting& style, std::string_view line) {
   // Only the style named Default is the project's own: "DefaultVCD" is a style of its own.
   if (SameText(name, "default") || SameText(name, "*default")) {
+    // The files after this one may take it: its sizes go with their resolution.
     script.ProjectDefaults() = style;
+    script.ProjectDefaults().Resolution = script.SSAInfo.RenderLines;
     return;
   }
   int32_t group = 0;

@@ -115,9 +115,11 @@ std::vector<TNamedStyle> SubStationStyles(const TScript& script) {
   return styles;
 }
 
-// A SubStation source's resolution is its own, even where it gives none (renderers then assume one).
+// A SubStation source's resolution is its own, even where it gives none (renderers then assume one);
+// a document whose Default style came from an earlier file's takes that file's.
 std::vector<std::string> SubStationResolution(const TScript& script, const TWriteOptions& options, bool withWidth) {
   if (script.SSAInfo.FromSource) return script.SSAInfo.RenderLines;
+  if (!script.ProjectDefaults().Resolution.empty()) return script.ProjectDefaults().Resolution;
   std::vector<std::string> lines;
   if (withWidth) lines.push_back("PlayResX: " + std::to_string(options.VideoWidth));
   lines.push_back("PlayResY: " + std::to_string(options.VideoHeight));

@@ -60,6 +60,9 @@ struct TSubTextFormatting {
   float Angle = 0;          // degrees, counter-clockwise
   float Outline = 2;        // pixels
   float Shadow = 2;
+  // The SubStation [Script Info] lines ("PlayResY: 720") its sizes and
+  // margins count in, for a style that was read; empty: the writer's own.
+  TStringList Resolution;
 
   bool operator==(const TSubTextFormatting&) const = default;
 };

@@ -453,11 +453,15 @@ TEST_F(DriverTest, SSAOutputDoesNotChangeTheProjectDefaults) {
 
 TEST_F(DriverTest, AnSSADefaultStyleCarriesToTheFilesAfterIt) {
   Tick({"ssa"});
-  AddFile("a.ssa", CrLf({"[V4 Styles]", "Style: Default,Georgia,31,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0",
-                         "[Events]", "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hi"}));
+  AddFile("a.ssa", CrLf({"[Script Info]", "PlayResX: 1280", "PlayResY: 720", "[V4 Styles]",
+                         "Style: Default,Georgia,31,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0", "[Events]",
+                         "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hi"}));
   AddFile("b.srt", CrLf({"1", "00:00:01,000 --> 00:00:02,000", "Hello", ""}));
   Driver.Convert();
-  EXPECT_NE(ReadFile(Out + "/b.ssa").find("Style: Default,Georgia,31,"), std::string::npos);
+  const std::string b = ReadFile(Out + "/b.ssa");
+  EXPECT_NE(b.find("Style: Default,Georgia,31,"), std::string::npos);
+  // Its size counts in the resolution it was made for: at the writer's own it would draw twice as big.
+  EXPECT_NE(b.find("PlayResX: 1280\r\nPlayResY: 720\r\n"), std::string::npos) << b;
 }
 
 TEST_F(DriverTest, UIDsRiseThroughTheBatch) {

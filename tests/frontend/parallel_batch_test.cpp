@@ -50,7 +50,7 @@ class ParallelBatchTest : public ::testing::Test {
                                   "00:00:02,000 --> 00:00:05,000", "Second", "line", ""});
     Add("a.srt", srt);
     // Its Default style becomes the project defaults of the files after it.
-    Add("b.ssa", CrLf({"[V4 Styles]", Style("Georgia", 31, "7"), "[Events]",
+    Add("b.ssa", CrLf({"[Script Info]", "PlayResY: 720", "[V4 Styles]", Style("Georgia", 31, "7"), "[Events]",
                        "Dialogue: 0,0:00:01.00,0:00:02.00,Default,Ann,0,0,0,,Hi",
                        "Dialogue: 0,0:00:01.50,0:00:03.00,Default,,0,0,0,,{\\i1}there"}));
     // UIDs of its own: which stay depends on the UIDs of the files before it.
