@@ -109,7 +109,8 @@ std::string TScript::SSAOverridesToTags(const std::string& codes) {
 // so the rest of the line is never copied again and hostile lines stay linear.
 // Tags never hold a "}", so the block the tail opens always closes in the text.
 std::string TScript::SSATextToTags(const std::string& text) const {
-  std::string source = BreaksToTag(text, LineBreakTag);
+  // A "<" of SubStation text is a letter; in the document it would open a tag.
+  std::string source = BreaksToTag(ReplaceAll(ReplaceAll(text, "<", "&lt;"), ">", "&gt;"), LineBreakTag);
   // Without a brace there is no block to turn into tags and no brace to unescape.
   if (source.find('{') == std::string::npos && source.find('}') == std::string::npos) return source;
   std::string done;
@@ -148,7 +149,8 @@ std::string TScript::TagsToSSAText(const std::string& text) const {
   r = ReplaceAllCI(r, "</B>", "{\\b0}");
   // Renderers take a lower-case "\n" for a break only where the line wraps anyway.
   r = ReplaceAllCI(r, LineBreakTag, "\\N");
-  return Trim(StripTags(r));
+  // Renderers show references as they stand: the letters go out as letters.
+  return Trim(ReplaceAll(ReplaceAll(StripTags(r), "&lt;", "<"), "&gt;", ">"));
 }
 
 std::string TScript::ExtractBetween(std::string_view openMarker, std::string_view closeMarker, std::string_view text,

@@ -43,6 +43,8 @@ TEST(SSATextToTags, ConvertsBreaksAndBlocks) {
       // Escaped braces are text, and open no block.
       {"a\\{b\\}c", "a{b}c"},
       {"\\{\\i1}x{\\i1}y", "{\\i1}x<I>y"},
+      // Angle brackets are letters in SubStation text, never tags.
+      {"a < b > c{\\i1}<i>", "a &lt; b &gt; c<I>&lt;i&gt;"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.SSATextToTags(c.in), c.want) << c.in;
 }
@@ -85,6 +87,7 @@ TEST(TagsToSSAText, WritesOverridesAndDropsOtherTags) {
   TScript s;
   EXPECT_EQ(s.TagsToSSAText("<i>Hi</i><BR><font color=red>there</font>"), "{\\i1}Hi{\\i0}\\Nthere");
   EXPECT_EQ(s.TagsToSSAText(" <B>x</b><br> "), "{\\b1}x{\\b0}\\N");
+  EXPECT_EQ(s.TagsToSSAText("a &lt; b &gt; <u>c</u>"), "a < b > c");
 }
 
 // Braces in a text would open override blocks; a block a SubRip author wrote as one stays one.
