@@ -48,6 +48,7 @@ std::string MakeASSStyleLine(const TNamedStyle& named) {
 
 std::string BuildASSText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string text;
+  text.reserve(SubStationEstimate(script));
   AddLine(text, "[Script Info]");
   AddLine(text, std::string("; Script converted by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION);
   AddLine(text, "ScriptType: v4.00+");
@@ -60,7 +61,10 @@ std::string BuildASSText(const TScript& script, const TWriteOptions& options, in
   AddLine(text, "[Events]");
   AddLine(text, kEventsFormat);
   ForEachEvent(script, classNo, [&](const TScriptItem& item, const char* keyword) {
-    AddLine(text, keyword + std::to_string(item.NumericData[0]) + "," + SubStationEventTail(script, item, false));
+    text += keyword;
+    text += std::to_string(item.NumericData[0]);
+    text += ',';
+    AppendSubStationEventTail(text, script, item, false);
   });
   AddLine(text, "");
   return text;

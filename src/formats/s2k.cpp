@@ -3,6 +3,10 @@
 // ";Buffer.Pop=1" and lists its text lines bottom line first.
 #include "formats/s2k.h"
 
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
 namespace lanternix {
 
 namespace {
@@ -14,25 +18,39 @@ uint32_t PrimaryColor(const TSubTextFormatting& style) {
   return style.Colors.empty() ? 0 : style.Colors[0];
 }
 
-void AddPosition(TStringList& out, const char* axis, int32_t value) {
-  if (value == kNoPosition) return;
-  const std::string v = std::to_string(value);
-  out.push_back(std::string(";Set.Start.Position.") + axis + "=" + v);
-  out.push_back(std::string(";Set.End.Position.") + axis + "=" + v);
+// One line, its parts in order, and its line end.
+void AddLine(std::string& out, std::initializer_list<std::string_view> parts) {
+  for (const std::string_view part : parts) out += part;
+  out += "\r\n";
 }
 
-void AddHeader(TStringList& out, int32_t width, int32_t height, const TSubTextFormatting& p) {
-  out.push_back(";Env.Movie.Width=" + std::to_string(width));
-  out.push_back(";Env.Movie.Height=" + std::to_string(height));
-  out.insert(out.end(), {";Set.Slot=1", ";Set.Time.Delay=500", ";Set.Alpha.End=256",
-                         ";Set.Alpha.Start=256", ";Set.Alpha.Step=-30"});
-  out.push_back((p.FontStyle & kFontBold) ? ";Set.Font.Bold=1" : ";Set.Font.Bold=0");
-  out.push_back(";Set.Font.Color=#" + ColorToHex(PrimaryColor(p)));
-  out.push_back(";Set.Font.Outline.Color=#00101010");
-  out.push_back(";Set.Font.Outline2.Color=#01101010");
-  out.push_back(";Set.Font.Size=" + std::to_string(p.FontSize));
-  out.push_back(";Set.Font.Face=" + p.FontName);
-  out.push_back(";Buffer.Push=1");
+void AddPosition(std::string& out, const char* axis, int32_t value) {
+  if (value == kNoPosition) return;
+  const std::string v = std::to_string(value);
+  AddLine(out, {";Set.Start.Position.", axis, "=", v});
+  AddLine(out, {";Set.End.Position.", axis, "=", v});
+}
+
+void AddHeader(std::string& out, int32_t width, int32_t height, const TSubTextFormatting& p) {
+  AddLine(out, {";Env.Movie.Width=", std::to_string(width)});
+  AddLine(out, {";Env.Movie.Height=", std::to_string(height)});
+  for (const char* line : {";Set.Slot=1", ";Set.Time.Delay=500", ";Set.Alpha.End=256", ";Set.Alpha.Start=256",
+                           ";Set.Alpha.Step=-30"})
+    AddLine(out, {line});
+  AddLine(out, {(p.FontStyle & kFontBold) ? ";Set.Font.Bold=1" : ";Set.Font.Bold=0"});
+  AddLine(out, {";Set.Font.Color=#", ColorToHex(PrimaryColor(p))});
+  AddLine(out, {";Set.Font.Outline.Color=#00101010"});
+  AddLine(out, {";Set.Font.Outline2.Color=#01101010"});
+  AddLine(out, {";Set.Font.Size=", std::to_string(p.FontSize)});
+  AddLine(out, {";Set.Font.Face=", p.FontName});
+  AddLine(out, {";Buffer.Push=1"});
+}
+
+// Room for the whole output at once: the pages not written to cost nothing.
+size_t S2KEstimate(const TScript& script) {
+  size_t texts = 0;
+  for (int32_t k = 0; k < script.Count(); ++k) texts += script.Item(k).Text.size();
+  return 2 * texts + 384 * static_cast<size_t>(script.Count()) + 1024;
 }
 
 // The y of line k of n, by vertical placement. Another placement keeps the
@@ -60,34 +78,35 @@ void LineY(const TSubTextFormatting& f, int32_t height, int32_t n, int32_t k, in
 
 std::string BuildS2KText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   const TSubTextFormatting& p = script.ProjectDefaults();
-  TStringList out;
+  std::string out;
+  out.reserve(S2KEstimate(script));
   AddHeader(out, options.VideoWidth, options.VideoHeight, p);
   int32_t y = 0;
+  TSubTextFormatting f;
   for (int32_t i = 0; i < script.Count(); ++i) {
     const TScriptItem& item = script.Item(i);
     if (item.Invisible || item.Status != kStatusText) continue;
     if (classNo >= 0 && item.Class != classNo) continue;
     // An item without a time has nothing to show on the player's clock.
     if (item.Time < 0) continue;
-    out.insert(out.end(), {"", ";Buffer.Pop=1"});
-    out.push_back(";Set.Time.Start=" + std::to_string(item.Time));
-    out.push_back(";Set.Time.Delay=" + std::to_string(CheckedSub(item.Length, 5)));
-    TSubTextFormatting f;
+    AddLine(out, {});
+    AddLine(out, {";Buffer.Pop=1"});
+    AddLine(out, {";Set.Time.Start=", std::to_string(item.Time)});
+    AddLine(out, {";Set.Time.Delay=", std::to_string(CheckedSub(item.Length, 5))});
     script.ResolveFormatting(item, f);
-    if (PrimaryColor(f) != PrimaryColor(p)) out.push_back(";Set.Font.Color=#" + ColorToHex(PrimaryColor(f)));
-    if (f.FontName != p.FontName) out.push_back(";Set.Font.Face=" + f.FontName);
+    if (PrimaryColor(f) != PrimaryColor(p)) AddLine(out, {";Set.Font.Color=#", ColorToHex(PrimaryColor(f))});
+    if (f.FontName != p.FontName) AddLine(out, {";Set.Font.Face=", f.FontName});
     AddPosition(out, "x", options.VideoWidth / 2);
-    const TStringList textLines = SplitLines(MakePlainText(item.Text, script.LineBreakTag));
+    const std::string plain = MakePlainText(item.Text, script.LineBreakTag);
+    const std::vector<std::string_view> textLines = SplitLineViews(plain);
     const auto n = static_cast<int32_t>(textLines.size());
     for (int32_t k = n - 1; k >= 0; --k) {
       LineY(f, options.VideoHeight, n, k, y);
       AddPosition(out, "y", y);
-      out.push_back(textLines[static_cast<size_t>(k)]);
+      AddLine(out, {textLines[static_cast<size_t>(k)]});
     }
   }
-  std::string text;
-  for (const std::string& line : out) text += line + "\r\n";
-  return text;
+  return out;
 }
 
 }  // namespace lanternix

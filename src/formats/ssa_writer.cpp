@@ -4,8 +4,10 @@
 // no timeline merging here. Styles and events go out with their own values; an
 // event read from a SubStation file goes out with its own text while the
 // document still reads that text the same way.
+#include <algorithm>
 #include <charconv>
 #include <string>
+#include <string_view>
 
 #include "formats/ssa_writer.h"
 #include "version.h"
@@ -42,9 +44,18 @@ int32_t AlignmentCode(const TSubTextFormatting& style) {
   return code;
 }
 
-// A raw line end inside a text would end the Dialogue line early.
-std::string OneLine(const std::string& text) {
-  return ReplaceAll(ReplaceAll(ReplaceAll(text, "\r\n", "\\N"), "\r", "\\N"), "\n", "\\N");
+// A raw line end inside a text would end the Dialogue line early: each
+// CR LF, and each CR or LF on its own, goes out as "\N".
+void AppendOneLine(std::string& out, std::string_view text) {
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    out.append(text.data() + from, i - from);
+    out += "\\N";
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    from = i + 1;
+  }
+  out.append(text.data() + from, text.size() - from);
 }
 
 std::string MakeSSAStyleLine(const TNamedStyle& named) {
@@ -57,16 +68,53 @@ std::string MakeSSAStyleLine(const TNamedStyle& named) {
 
 // The event's own text while Text still reads as it (override codes the
 // document has no markup for survive), else Text in override codes.
-std::string EventText(const TScript& script, const TScriptItem& item) {
-  if (item.SSA && script.SSATextToTags(item.SSA->Text) == item.Text) return item.SSA->Text;
-  return OneLine(script.TagsToSSAText(item.Text));
+void AppendEventText(std::string& out, const TScript& script, const TScriptItem& item) {
+  if (item.SSA && script.SSATextToTags(item.SSA->Text) == item.Text) {
+    out += item.SSA->Text;
+    return;
+  }
+  AppendOneLine(out, script.TagsToSSAText(item.Text));
 }
 
 // v4 writers pad margins to four digits.
-std::string MarginText(int32_t margin, bool padded) {
-  std::string digits = std::to_string(margin);
-  if (padded && margin >= 0 && digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-  return digits;
+void AppendMargin(std::string& out, int32_t margin, bool padded) {
+  char buf[16];
+  const size_t size = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, margin).ptr - buf);
+  if (padded && margin >= 0 && size < 4) out.append(4 - size, '0');
+  out.append(buf, size);
+}
+
+// TimeValueToStr kind 4 with ".": "h:mm:ss.cc", without a format string;
+// a negative time takes the general road.
+void AppendEventTime(std::string& out, int32_t time) {
+  if (time < 0) {
+    out += TimeValueToStr(time, 4, '.');
+    return;
+  }
+  char buf[24];
+  char* end = buf + sizeof buf;
+  const auto two = [&end](int32_t value) {
+    *--end = static_cast<char>('0' + value % 10);
+    *--end = static_cast<char>('0' + value / 10);
+  };
+  two(time % 1000 / 10);
+  *--end = '.';
+  two(time / 1000 % 60);
+  *--end = ':';
+  two(time / 60000 % 60);
+  *--end = ':';
+  int32_t hours = time / 3600000;
+  do {
+    *--end = static_cast<char>('0' + hours % 10);
+    hours /= 10;
+  } while (hours > 0);
+  out.append(end, static_cast<size_t>(buf + sizeof buf - end));
+}
+
+void AppendFieldSafe(std::string& out, const std::string& name) {
+  const size_t from = out.size();
+  out += name;
+  std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), ',', ';');
 }
 
 }  // namespace
@@ -126,21 +174,40 @@ std::vector<std::string> SubStationResolution(const TScript& script, const TWrit
   return lines;
 }
 
-std::string SubStationEventTail(const TScript& script, const TScriptItem& item, bool paddedMargins) {
+void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins) {
   // An item left without a duration ends where it starts rather than at a
   // time computed from the missing-time marker.
   const int32_t end = item.Length < 0 ? item.Time : CheckedAdd(item.Time, item.Length);
-  std::string line = TimeValueToStr(item.Time, 4, '.') + "," + TimeValueToStr(end, 4, '.') + ",";
+  AppendEventTime(out, item.Time);
+  out += ',';
+  AppendEventTime(out, end);
+  out += ',';
   const bool ownGroup = item.Group >= 1 && item.Group <= script.GroupCount;
-  line += (ownGroup ? FieldSafe(script.Groups[static_cast<size_t>(item.Group)].Name) : std::string("Default")) + ",";
-  if (item.Actor > 0) line += FieldSafe(script.ActorNameOf(item.Actor));
-  for (size_t k = 1; k <= 3; ++k) line += "," + MarginText(item.NumericData[k], paddedMargins);
-  line += "," + (item.SSA ? FieldSafe(item.SSA->Effect) : std::string()) + ",";
-  return line + EventText(script, item);
+  if (ownGroup) AppendFieldSafe(out, script.Groups[static_cast<size_t>(item.Group)].Name);
+  else out += "Default";
+  out += ',';
+  if (item.Actor > 0) AppendFieldSafe(out, script.ActorNameOf(item.Actor));
+  for (size_t k = 1; k <= 3; ++k) {
+    out += ',';
+    AppendMargin(out, item.NumericData[k], paddedMargins);
+  }
+  out += ',';
+  if (item.SSA) AppendFieldSafe(out, item.SSA->Effect);
+  out += ',';
+  AppendEventText(out, script, item);
+  out += "\r\n";
+}
+
+// Room for the whole output at once: the pages not written to cost nothing.
+size_t SubStationEstimate(const TScript& script) {
+  size_t texts = 0;
+  for (int32_t k = 0; k < script.Count(); ++k) texts += script.Item(k).Text.size();
+  return 2 * texts + 160 * static_cast<size_t>(script.Count()) + 4096;
 }
 
 std::string BuildSSAText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string text;
+  text.reserve(SubStationEstimate(script));
   for (const char* line : kHeader) AddLine(text, line);
   AddLine(text, std::string("; by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION);
   AddLine(text, std::string("; for information write to ") + LANTERNIX_CONTACT);
@@ -156,8 +223,9 @@ std::string BuildSSAText(const TScript& script, const TWriteOptions& options, in
   AddLine(text, "[Events]");
   AddLine(text, kEventsFormat);
   ForEachEvent(script, classNo, [&](const TScriptItem& item, const char* keyword) {
-    AddLine(text, keyword + std::string("Marked=") + (item.Selected ? "1" : "0") + "," +
-                      SubStationEventTail(script, item, true));
+    text += keyword;
+    text += item.Selected ? "Marked=1," : "Marked=0,";
+    AppendSubStationEventTail(text, script, item, true);
   });
   AddLine(text, "");
   return text;

@@ -25,8 +25,10 @@ std::vector<TNamedStyle> SubStationStyles(const TScript& script);
 // The [Script Info] lines that fix the picture: a SubStation source's own, or else a PlayResY
 // (and PlayResX when withWidth) from the options.
 std::vector<std::string> SubStationResolution(const TScript& script, const TWriteOptions& options, bool withWidth);
-// An event's fields from Start on: "Start,End,Style,Name,MarginL,MarginR,MarginV,Effect,Text".
-std::string SubStationEventTail(const TScript& script, const TScriptItem& item, bool paddedMargins);
+// An event's fields from Start on, and its line end: "Start,End,Style,Name,MarginL,MarginR,MarginV,Effect,Text".
+void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins);
+// Room for a SubStation writer's whole output at once.
+size_t SubStationEstimate(const TScript& script);
 // A comma inside a name would shift every later field.
 std::string FieldSafe(const std::string& name);
 // "Style: Name,Fontname,Fontsize,Primary,Secondary,Tertiary,Back", the colours in the version's form.

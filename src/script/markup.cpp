@@ -1,6 +1,10 @@
 // Inline markup: SubStation Alpha override codes to the document's HTML-like
 // tags and back, and the tag and marker searches the readers take texts apart with.
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 #include "script/script.h"
 
@@ -142,7 +146,48 @@ std::string TScript::SSATextToTags(const std::string& text) const {
   return done;
 }
 
+namespace {
+
+// TagsToSSAText's replacements and StripTags in one pass, for the usual
+// line-break tag "<BR>": the five tags never overlap, none of their codes
+// holds a "<" or ">", so replacing each where it stands and dropping the
+// rest of the tags as StripTags would gives the same text.
+std::string OnePassSSAText(const std::string& escaped) {
+  static constexpr std::pair<std::string_view, std::string_view> kCodes[] = {
+      {"<I>", "{\\i1}"}, {"</I>", "{\\i0}"}, {"<B>", "{\\b1}"}, {"</B>", "{\\b0}"}, {"<BR>", "\\N"}};
+  std::string r;
+  r.reserve(escaped.size());
+  bool inTag = false;
+  const std::string_view text = escaped;
+  size_t i = 0;
+  while (i < text.size()) {
+    // Up to the next "<" (or ">" inside a tag), as StripTags keeps or drops it.
+    const size_t next = text.find_first_of(inTag ? "<>" : "<", i);
+    if (!inTag) r.append(text.substr(i, next - i));
+    if (next == std::string_view::npos) break;
+    i = next;
+    if (text[i] == '>') {
+      inTag = false;
+      ++i;
+      continue;
+    }
+    const auto* code = std::find_if(std::begin(kCodes), std::end(kCodes),
+                                    [&](const auto& c) { return SameText(text.substr(i, c.first.size()), c.first); });
+    if (code == std::end(kCodes)) {
+      inTag = true;
+      ++i;
+      continue;
+    }
+    if (!inTag) r.append(code->second);
+    i += code->first.size();
+  }
+  return Trim(r);
+}
+
+}  // namespace
+
 std::string TScript::TagsToSSAText(const std::string& text) const {
+  if (SameText(LineBreakTag, "<BR>")) return OnePassSSAText(EscapeBraces(text));
   std::string r = ReplaceAllCI(EscapeBraces(text), "<I>", "{\\i1}");
   r = ReplaceAllCI(r, "</I>", "{\\i0}");
   r = ReplaceAllCI(r, "<B>", "{\\b1}");
