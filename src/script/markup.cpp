@@ -181,21 +181,27 @@ std::string OnePassSSAText(const std::string& escaped) {
     if (!inTag) r.append(code->second);
     i += code->first.size();
   }
-  return Trim(r);
+  return r;
 }
 
 }  // namespace
 
 std::string TScript::TagsToSSAText(const std::string& text) const {
-  if (SameText(LineBreakTag, "<BR>")) return OnePassSSAText(EscapeBraces(text));
-  std::string r = ReplaceAllCI(EscapeBraces(text), "<I>", "{\\i1}");
-  r = ReplaceAllCI(r, "</I>", "{\\i0}");
-  r = ReplaceAllCI(r, "<B>", "{\\b1}");
-  r = ReplaceAllCI(r, "</B>", "{\\b0}");
-  // Renderers take a lower-case "\n" for a break only where the line wraps anyway.
-  r = ReplaceAllCI(r, LineBreakTag, "\\N");
+  std::string stripped;
+  if (SameText(LineBreakTag, "<BR>")) {
+    stripped = OnePassSSAText(EscapeBraces(text));
+  } else {
+    std::string r = ReplaceAllCI(EscapeBraces(text), "<I>", "{\\i1}");
+    r = ReplaceAllCI(r, "</I>", "{\\i0}");
+    r = ReplaceAllCI(r, "<B>", "{\\b1}");
+    r = ReplaceAllCI(r, "</B>", "{\\b0}");
+    // Renderers take a lower-case "\n" for a break only where the line wraps anyway.
+    r = ReplaceAllCI(r, LineBreakTag, "\\N");
+    stripped = StripTags(r);
+  }
   // Renderers show references as they stand: the letters go out as letters.
-  return Trim(ReplaceAll(ReplaceAll(StripTags(r), "&lt;", "<"), "&gt;", ">"));
+  if (stripped.find('&') == std::string::npos) return Trim(stripped);
+  return Trim(ReplaceAll(ReplaceAll(stripped, "&lt;", "<"), "&gt;", ">"));
 }
 
 std::string TScript::ExtractBetween(std::string_view openMarker, std::string_view closeMarker, std::string_view text,
