@@ -114,7 +114,10 @@ std::string TScript::SSAOverridesToTags(const std::string& codes) {
 // Tags never hold a "}", so the block the tail opens always closes in the text.
 std::string TScript::SSATextToTags(const std::string& text) const {
   // A "<" of SubStation text is a letter; in the document it would open a tag.
-  std::string source = BreaksToTag(ReplaceAll(ReplaceAll(text, "<", "&lt;"), ">", "&gt;"), LineBreakTag);
+  // Most texts hold none, and are not copied for it.
+  const bool angles = text.find('<') != std::string::npos || text.find('>') != std::string::npos;
+  std::string source = angles ? BreaksToTag(ReplaceAll(ReplaceAll(text, "<", "&lt;"), ">", "&gt;"), LineBreakTag)
+                              : BreaksToTag(text, LineBreakTag);
   // Without a brace there is no block to turn into tags and no brace to unescape.
   if (source.find('{') == std::string::npos && source.find('}') == std::string::npos) return source;
   std::string done;
