@@ -203,29 +203,42 @@ class TSRTReader {
   TState State_ = TState::Number;
 };
 
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// Two digits of a value below 100, written backwards to end.
+void PutPair(char*& end, int32_t value) {
+  end -= 2;
+  std::memcpy(end, kDigitPairs + 2 * value, 2);
+}
+
+// The digits of a value of 0 or more, written backwards to end.
+void PutDigits(char*& end, int32_t value) {
+  for (; value >= 100; value /= 100) PutPair(end, value % 100);
+  if (value >= 10) PutPair(end, value);
+  else *--end = static_cast<char>('0' + value);
+}
+
 // Prints a time as TimeValueToStr kind 3 with "," does (00:01:02,345),
 // without a format string: a large output prints hundreds of thousands.
 // Only times of 0 or more come here; the others print as missing. The
 // digits are written backwards from end; the result starts at the pointer.
 char* PrintTime(int32_t time, char* end) {
-  const auto two = [&end](int32_t value) {
-    *--end = static_cast<char>('0' + value % 10);
-    *--end = static_cast<char>('0' + value / 10);
-  };
-  const int32_t ms = time % 1000;
+  const int32_t seconds = time / 1000;
+  const int32_t ms = time - seconds * 1000;
   *--end = static_cast<char>('0' + ms % 10);
-  two(ms / 10);
+  PutPair(end, ms / 10);
   *--end = ',';
-  two(time / 1000 % 60);
+  const int32_t minutes = seconds / 60;
+  PutPair(end, seconds - minutes * 60);
   *--end = ':';
-  two(time / 60000 % 60);
+  const int32_t hours = minutes / 60;
+  PutPair(end, minutes - hours * 60);
   *--end = ':';
-  int32_t hours = time / 3600000;
-  do {
-    *--end = static_cast<char>('0' + hours % 10);
-    hours /= 10;
-  } while (hours > 0);
-  if (time < 36000000) *--end = '0';
+  // Hours take two digits at least.
+  if (hours < 10) PutPair(end, hours);
+  else PutDigits(end, hours);
   return end;
 }
 
@@ -357,20 +370,7 @@ void AppendSRTHead(std::string& out, int32_t number, int32_t startTime, int32_t 
   char* begin = PrintTimeLine(startTime, endTime, end);
   *--begin = '\n';
   *--begin = '\r';
-  // Entries are numbered from 1 up; two digits a step.
-  static constexpr char kPairs[] =
-      "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-      "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-  for (; number >= 100; number /= 100) {
-    begin -= 2;
-    std::memcpy(begin, kPairs + 2 * (number % 100), 2);
-  }
-  if (number >= 10) {
-    begin -= 2;
-    std::memcpy(begin, kPairs + 2 * number, 2);
-  } else {
-    *--begin = static_cast<char>('0' + number);
-  }
+  PutDigits(begin, number);
   out.append(begin, static_cast<size_t>(end - begin));
 }
 
