@@ -362,9 +362,11 @@ TEST(BuildSAMIText, DropsTabsAndBlanksBeforeBreaks) {
   TScript s;
   s.AddClass("ENCC");
   AddText(s, 0, 1000, "One <br>two");
-  s.Item(0).Text += "\tthree";  // AddItem removes tabs; a text changed later may hold one
+  // AddItem removes tabs; a text changed later may hold one. A tab goes
+  // first, so the blank it parted from a break goes too.
+  s.Item(0).Text += "\tthree \t<Br>four";
   s.NormalizeItems();
-  EXPECT_TRUE(SameText(CrLf({"<SYNC Start=0ms><P class=ENCC>One<BR>twothree",
+  EXPECT_TRUE(SameText(CrLf({"<SYNC Start=0ms><P class=ENCC>One<BR>twothree<BR>four",
                              "<SYNC Start=1000ms><P class=ENCC>&nbsp;"}) +
                            "</BODY></SAMI>",
                        Body(s, 1)));

@@ -374,6 +374,31 @@ TEST(BuildSRTText, TaggedOutputIsWellFormedAndShowsThePlainWords) {
   }
 }
 
+// Entries are cleaned where they are written in the output: one that
+// cleans to nothing is taken back with its number, and the file's own
+// clean-up (no tabs, no blanks at its end) still holds for the last entry.
+TEST(BuildSRTText, EntriesAreCleanedWhereTheyAreWritten) {
+  const struct {
+    const char* name;
+    std::vector<std::string> texts;  // one a second apart, after AddItem, so tabs stay
+    std::vector<std::string> want;
+  } cases[] = {
+      {"a blank entry takes no number", {" ", "x"}, {"1", "00:00:02,000 --> 00:00:03,000", "x", ""}},
+      {"a tab shows as nothing", {"a\tb", "&quo\tt;"},
+       {"1", "00:00:00,000 --> 00:00:01,000", "ab", "", "2", "00:00:02,000 --> 00:00:03,000", "&quot;", ""}},
+      {"the last entry cleaned to a blank ends the file at its time line", {"x", "&&nbsp;nbsp;"},
+       {"1", "00:00:00,000 --> 00:00:01,000", "x", "", "2", "00:00:02,000 --> 00:00:03,000", ""}},
+  };
+  for (const auto& c : cases) {
+    TScript s;
+    for (size_t k = 0; k < c.texts.size(); ++k) {
+      AddText(s, static_cast<int32_t>(2000 * k), 1000, "");
+      s.Item(static_cast<int32_t>(k)).Text = c.texts[k];
+    }
+    EXPECT_TRUE(test::SameText(CrLf(c.want), ItemByItem(s))) << c.name;
+  }
+}
+
 // An item that shows nothing is left out of the entries it overlaps before
 // their texts are joined; the entries must read as if it had been joined.
 // Its times are those of another item, so that it cuts no segment of its own.
