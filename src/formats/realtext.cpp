@@ -48,35 +48,11 @@ void DropFrameClosers(TScript& script) {
   ClearIfBlank(text, script.LineBreakTag);
 }
 
-// TimeValueToStr kind 3 with ".": "hh:mm:ss.mmm", more hour digits when
-// needed, without a format string; a negative time takes the general road.
-void AppendRealTextTime(std::string& out, int32_t time) {
-  if (time < 0) {
-    out += TimeValueToStr(time, 3, '.');
-    return;
-  }
-  char buf[24];
-  char* end = buf + sizeof buf;
-  const auto digits = [&end](int32_t value, int count) {
-    for (int i = 0; i < count; ++i, value /= 10) *--end = static_cast<char>('0' + value % 10);
-  };
-  digits(time % 1000, 3);
-  *--end = '.';
-  digits(time / 1000 % 60, 2);
-  *--end = ':';
-  digits(time / 60000 % 60, 2);
-  *--end = ':';
-  int32_t hours = time / 3600000;
-  digits(hours % 100, 2);
-  for (hours /= 100; hours > 0; hours /= 10) *--end = static_cast<char>('0' + hours % 10);
-  out.append(end, static_cast<size_t>(buf + sizeof buf - end));
-}
-
 void AppendRealTextLine(std::string& out, int32_t startTime, int32_t endTime, const std::string& text) {
   out += "<time begin=\"";
-  AppendRealTextTime(out, startTime);
+  AppendTimeValue(out, startTime, 3, '.');
   out += "\" end=\"";
-  AppendRealTextTime(out, endTime);
+  AppendTimeValue(out, endTime, 3, '.');
   out += "\"><clear/>";
   const size_t textStart = out.size();
   out += text;

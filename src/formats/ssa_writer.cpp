@@ -84,33 +84,6 @@ void AppendMargin(std::string& out, int32_t margin, bool padded) {
   out.append(buf, size);
 }
 
-// TimeValueToStr kind 4 with ".": "h:mm:ss.cc", without a format string;
-// a negative time takes the general road.
-void AppendEventTime(std::string& out, int32_t time) {
-  if (time < 0) {
-    out += TimeValueToStr(time, 4, '.');
-    return;
-  }
-  char buf[24];
-  char* end = buf + sizeof buf;
-  const auto two = [&end](int32_t value) {
-    *--end = static_cast<char>('0' + value % 10);
-    *--end = static_cast<char>('0' + value / 10);
-  };
-  two(time % 1000 / 10);
-  *--end = '.';
-  two(time / 1000 % 60);
-  *--end = ':';
-  two(time / 60000 % 60);
-  *--end = ':';
-  int32_t hours = time / 3600000;
-  do {
-    *--end = static_cast<char>('0' + hours % 10);
-    hours /= 10;
-  } while (hours > 0);
-  out.append(end, static_cast<size_t>(buf + sizeof buf - end));
-}
-
 void AppendFieldSafe(std::string& out, const std::string& name) {
   const size_t from = out.size();
   out += name;
@@ -178,9 +151,9 @@ void AppendSubStationEventTail(std::string& out, const TScript& script, const TS
   // An item left without a duration ends where it starts rather than at a
   // time computed from the missing-time marker.
   const int32_t end = item.Length < 0 ? item.Time : CheckedAdd(item.Time, item.Length);
-  AppendEventTime(out, item.Time);
+  AppendTimeValue(out, item.Time, 4, '.');
   out += ',';
-  AppendEventTime(out, end);
+  AppendTimeValue(out, end, 4, '.');
   out += ',';
   const bool ownGroup = item.Group >= 1 && item.Group <= script.GroupCount;
   if (ownGroup) AppendFieldSafe(out, script.Groups[static_cast<size_t>(item.Group)].Name);

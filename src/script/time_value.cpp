@@ -137,6 +137,32 @@ std::string TimeValueToStr(int32_t value, int kind, char separator) {
   return buf;
 }
 
+void AppendTimeValue(std::string& out, int32_t value, int kind, char separator) {
+  if (value < 0 || (kind != 3 && kind != 4)) {
+    out += TimeValueToStr(value, kind, separator);
+    return;
+  }
+  char buf[24];
+  char* end = buf + sizeof buf;
+  // At least count digits of v, written backwards to end.
+  const auto digits = [&end](int32_t v, int count) {
+    do {
+      *--end = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (--count > 0 || v > 0);
+  };
+  const int32_t ms = value % 1000;
+  if (kind == 3) digits(ms, 3);
+  else digits(ms / 10, 2);
+  *--end = separator;
+  digits(value / 1000 % 60, 2);
+  *--end = ':';
+  digits(value / 60000 % 60, 2);
+  *--end = ':';
+  digits(value / 3600000, kind == 3 ? 2 : 1);
+  out.append(end, static_cast<size_t>(buf + sizeof buf - end));
+}
+
 TDateTime UnixTimeToDateTime(int64_t unixSeconds) {
   std::time_t t = static_cast<std::time_t>(unixSeconds);
   std::tm local{};

@@ -15,6 +15,9 @@ int32_t CheckedMul(int32_t a, int32_t b);
 
 // Kinds 0..4: plain ms, seconds.ms, MM:SS.ms, HH:MM:SS.ms, H:MM:SS.cc.
 std::string TimeValueToStr(int32_t value, int kind, char separator);
+// Appends what TimeValueToStr gives, without a format string for times of 0
+// or more in kinds 3 and 4: writers print hundreds of thousands of them.
+void AppendTimeValue(std::string& out, int32_t value, int kind, char separator);
 
 // The current local date and time as a day count.
 TDateTime NowDateTime();

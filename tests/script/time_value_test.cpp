@@ -82,6 +82,19 @@ TEST(TimeValueToStr, PrintsEveryKind) {
   for (const auto& c : kPrinted) EXPECT_EQ(TimeValueToStr(c.value, c.kind, c.sep), c.want) << c.value;
 }
 
+// The writers' quick printer must print what the general one does, hours
+// of three and more digits and negative times included.
+TEST(AppendTimeValue, PrintsWhatTimeValueToStrPrints) {
+  for (int32_t t : {0, 5, 999, 1000, 59999, 60000, 3599999, 3600000, 35999999, 36000000, 359999999, 360000000,
+                    2147483647, -1, -1500, -3600000, -2147483647 - 1}) {
+    for (int kind = 0; kind <= 5; ++kind) {
+      std::string out = "x";
+      AppendTimeValue(out, t, kind, kind == 3 ? ',' : '.');
+      EXPECT_EQ(out, "x" + TimeValueToStr(t, kind, kind == 3 ? ',' : '.')) << t << " kind " << kind;
+    }
+  }
+}
+
 TEST(DateTime, DayCountsStartAt1899) {
   // 1970-01-01 is day 25569; the local offset only moves the fraction.
   EXPECT_NEAR(UnixTimeToDateTime(0), 25569.0, 1.0);
