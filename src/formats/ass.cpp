@@ -53,6 +53,7 @@ std::string BuildASSText(const TScript& script, const TWriteOptions& options, in
   AddLine(text, std::string("; Script converted by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION);
   AddLine(text, "ScriptType: v4.00+");
   for (const std::string& line : SubStationResolution(script, options, true)) AddLine(text, line);
+  AddSourceInfoLines(text, script);
   AddLine(text, "");
   AddLine(text, "[V4+ Styles]");
   AddLine(text, kStylesFormat);
@@ -66,6 +67,7 @@ std::string BuildASSText(const TScript& script, const TWriteOptions& options, in
     text += ',';
     AppendSubStationEventTail(text, script, item, false);
   });
+  AddSourceSections(text, script);
   AddLine(text, "");
   return text;
 }

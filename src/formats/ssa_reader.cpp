@@ -330,17 +330,36 @@ void ReadStylesSection(TScript& script, const TTextLines& lines) {
 constexpr const char* kRenderInfoKeys[] = {"playresx", "playresy", "wrapstyle", "scaledborderandshadow",
                                            "ycbcr matrix", "layoutresx", "layoutresy", "kerning"};
 
+// The writers state the script type themselves; comments are the source's writer's own.
 void ReadScriptInfo(TScript& script, const TTextLines& lines) {
   script.SSAInfo.FromSource = true;
   const size_t start = SectionStart(lines, "[script info]");
   if (start == kNone) return;
   for (size_t i = start + 1; i < lines.size() && !IsSectionHeader(lines[i]); ++i) {
-    const size_t colon = lines[i].find(':');
-    if (colon == kNone) continue;
-    const std::string key = LowerCase(TrimView(lines[i].substr(0, colon)));
-    for (const char* wanted : kRenderInfoKeys)
-      if (key == wanted) script.SSAInfo.RenderLines.push_back(Trim(lines[i]));
+    const std::string_view line = TrimView(lines[i]);
+    const size_t colon = line.find(':');
+    if (colon == kNone || line.front() == ';') continue;
+    const std::string key = LowerCase(TrimView(line.substr(0, colon)));
+    const bool renders = std::find(std::begin(kRenderInfoKeys), std::end(kRenderInfoKeys), key) != std::end(kRenderInfoKeys);
+    if (renders) script.SSAInfo.RenderLines.emplace_back(line);
+    else if (key != "scripttype") script.SSAInfo.InfoLines.emplace_back(line);
   }
+}
+
+bool IsReadSection(std::string_view header) {
+  const std::string name = LowerCase(TrimView(header));
+  return name == "[script info]" || name == "[v4 styles]" || name == "[v4+ styles]" || name == "[v4++ styles]" ||
+         name == "[events]";
+}
+
+void KeepOtherSections(TScript& script, const TTextLines& lines) {
+  TStringList& kept = script.SSAInfo.Sections;
+  bool keeping = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (IsSectionHeader(lines[i]) && (IsReadSection(lines[i]) || !keeping)) keeping = !IsReadSection(lines[i]);
+    if (keeping) kept.emplace_back(lines[i]);
+  }
+  while (!kept.empty() && TrimView(kept.back()).empty()) kept.pop_back();
 }
 
 size_t EventsStart(TScript& script, const TTextLines& lines) {
@@ -548,6 +567,7 @@ void ReadSSAEvent(TScript& script, std::string_view line, TEventKeyword keyword,
 
 void LoadSSA(TScript& script, const TTextLines& lines, const TReadContext& context) {
   ReadScriptInfo(script, lines);
+  KeepOtherSections(script, lines);
   ReadStylesSection(script, lines);
   int32_t classNo = -1;
   TEventFormat format = StandardEventFormat();

@@ -178,6 +178,28 @@ size_t SubStationEstimate(const TScript& script) {
   return 2 * texts + 160 * static_cast<size_t>(script.Count()) + 4096;
 }
 
+void AddSourceInfoLines(std::string& text, const TScript& script) {
+  for (const std::string& line : script.SSAInfo.InfoLines) AddLine(text, line);
+}
+
+void AddSourceSections(std::string& text, const TScript& script) {
+  if (script.SSAInfo.Sections.empty()) return;
+  AddLine(text, "");
+  for (const std::string& line : script.SSAInfo.Sections) AddLine(text, line);
+}
+
+namespace {
+
+// A v4 header states these; a source that did keeps its own.
+void AddUnlessGiven(std::string& text, const TScript& script, std::string_view key, const char* line) {
+  for (const std::string& given : script.SSAInfo.InfoLines)
+    if (given.size() > key.size() && given[key.size()] == ':' && SameText(std::string_view(given).substr(0, key.size()), key))
+      return;
+  AddLine(text, line);
+}
+
+}  // namespace
+
 std::string BuildSSAText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string text;
   text.reserve(SubStationEstimate(script));
@@ -185,9 +207,10 @@ std::string BuildSSAText(const TScript& script, const TWriteOptions& options, in
   AddLine(text, std::string("; by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION);
   AddLine(text, std::string("; for information write to ") + LANTERNIX_CONTACT);
   AddLine(text, "ScriptType: v4.00");
-  AddLine(text, "Collisions: Normal");
+  AddUnlessGiven(text, script, "Collisions", "Collisions: Normal");
   for (const std::string& line : SubStationResolution(script, options, false)) AddLine(text, line);
-  AddLine(text, "Timer: 100,0000");
+  AddUnlessGiven(text, script, "Timer", "Timer: 100,0000");
+  AddSourceInfoLines(text, script);
   AddLine(text, "");
   AddLine(text, "[V4 Styles]");
   AddLine(text, kStylesFormat);
@@ -200,6 +223,7 @@ std::string BuildSSAText(const TScript& script, const TWriteOptions& options, in
     text += item.Selected ? "Marked=1," : "Marked=0,";
     AppendSubStationEventTail(text, script, item, true);
   });
+  AddSourceSections(text, script);
   AddLine(text, "");
   return text;
 }

@@ -25,6 +25,10 @@ std::vector<TNamedStyle> SubStationStyles(const TScript& script);
 // The [Script Info] lines that fix the picture: a SubStation source's own, or else a PlayResY
 // (and PlayResX when withWidth) from the options.
 std::vector<std::string> SubStationResolution(const TScript& script, const TWriteOptions& options, bool withWidth);
+// A SubStation source's other [Script Info] entries ("Title: ..."), as read.
+void AddSourceInfoLines(std::string& text, const TScript& script);
+// The sections of a SubStation source that no reader takes ([Fonts], [Graphics] ...), after a blank line.
+void AddSourceSections(std::string& text, const TScript& script);
 // An event's fields from Start on, and its line end: "Start,End,Style,Name,MarginL,MarginR,MarginV,Effect,Text".
 void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins);
 // Room for a SubStation writer's whole output at once.

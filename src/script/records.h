@@ -159,6 +159,10 @@ struct TScriptGroup {
 struct TSubStationInfo {
   bool FromSource = false;  // the document was read from a SubStation file
   TStringList RenderLines;  // "PlayResX: 1280", "WrapStyle: 0" ... as read
+  TStringList InfoLines;    // its other entries ("Title: Episode 1"), as read
+  // The sections no reader takes ([Fonts], [Graphics], an editor's own),
+  // header lines included, as read: an episode's embedded fonts live there.
+  TStringList Sections;
 
   bool operator==(const TSubStationInfo&) const = default;
 };
