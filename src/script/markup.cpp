@@ -21,6 +21,9 @@ std::string BreaksToTag(const std::string& text, const std::string& lineBreakTag
     if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == 'N')) {
       r += lineBreakTag;
       ++i;
+    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'h') {
+      r += "\u00A0";  // the hard space: a blank no renderer breaks a line at
+      ++i;
     } else {
       r += text[i];
     }

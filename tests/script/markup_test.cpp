@@ -35,6 +35,7 @@ TEST(SSATextToTags, ConvertsBreaksAndBlocks) {
   const Case cases[] = {
       {"{\\i1}Hello\\Nworld{\\i0}", "<I>Hello<BR>world</I>"},
       {"a\\nb", "a<BR>b"},
+      {"x\\hy\\H", "x\u00A0y\\H"},
       {"x{}y{\\i1}z", "x{}y{\\i1}z"},
       {"{\\pos(1,2)}Sign", "Sign"},
       {"{\\i1}a{unclosed", "<I>a{unclosed"},
