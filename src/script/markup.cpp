@@ -106,6 +106,8 @@ std::string TScript::SSAOverridesToTags(const std::string& codes) {
   if (PosFromCI("\\i0", codes)) r += "</I>";
   if (PosFromCI("\\b1", codes)) r += "<B>";
   if (PosFromCI("\\b0", codes)) r += "</B>";
+  if (PosFromCI("\\u1", codes)) r += "<U>";
+  if (PosFromCI("\\u0", codes)) r += "</U>";
   return r;
 }
 
@@ -155,12 +157,13 @@ std::string TScript::SSATextToTags(const std::string& text) const {
 namespace {
 
 // TagsToSSAText's replacements and StripTags in one pass, for the usual
-// line-break tag "<BR>": the five tags never overlap, none of their codes
+// line-break tag "<BR>": the seven tags never overlap, none of their codes
 // holds a "<" or ">", so replacing each where it stands and dropping the
 // rest of the tags as StripTags would gives the same text.
 std::string OnePassSSAText(const std::string& escaped) {
   static constexpr std::pair<std::string_view, std::string_view> kCodes[] = {
-      {"<I>", "{\\i1}"}, {"</I>", "{\\i0}"}, {"<B>", "{\\b1}"}, {"</B>", "{\\b0}"}, {"<BR>", "\\N"}};
+      {"<I>", "{\\i1}"}, {"</I>", "{\\i0}"}, {"<B>", "{\\b1}"}, {"</B>", "{\\b0}"},
+      {"<U>", "{\\u1}"}, {"</U>", "{\\u0}"}, {"<BR>", "\\N"}};
   std::string r;
   r.reserve(escaped.size());
   bool inTag = false;
@@ -201,6 +204,8 @@ std::string TScript::TagsToSSAText(const std::string& text) const {
     r = ReplaceAllCI(r, "</I>", "{\\i0}");
     r = ReplaceAllCI(r, "<B>", "{\\b1}");
     r = ReplaceAllCI(r, "</B>", "{\\b0}");
+    r = ReplaceAllCI(r, "<U>", "{\\u1}");
+    r = ReplaceAllCI(r, "</U>", "{\\u0}");
     // Renderers take a lower-case "\n" for a break only where the line wraps anyway.
     r = ReplaceAllCI(r, LineBreakTag, "\\N");
     stripped = StripTags(r);

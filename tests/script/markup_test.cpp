@@ -19,6 +19,7 @@ TEST(SSAOverridesToTags, BuildsFontTagThenStyles) {
       {"\\fnArial\\fs20\\c&H0000FF&", "<FONT FACE=\"Arial\" SIZE=\"20\" COLOR=\"#FF0000\">"},
       {"\\c&H0000FF&\\fs20\\fnArial", "<FONT FACE=\"Arial\" SIZE=\"20\" COLOR=\"#FF0000\">"},
       {"\\b1\\i1", "<I><B>"},
+      {"\\u1\\b0", "</B><U>"},
       {"\\c&HFF8000&\\i0", "<FONT COLOR=\"#0080FF\"></I>"},
       {"\\pos(10,10)", ""},
       {"\\fnTimes New Roman", "<FONT FACE=\"Times New Roman\">"},
@@ -88,7 +89,7 @@ TEST(TagsToSSAText, WritesOverridesAndDropsOtherTags) {
   TScript s;
   EXPECT_EQ(s.TagsToSSAText("<i>Hi</i><BR><font color=red>there</font>"), "{\\i1}Hi{\\i0}\\Nthere");
   EXPECT_EQ(s.TagsToSSAText(" <B>x</b><br> "), "{\\b1}x{\\b0}\\N");
-  EXPECT_EQ(s.TagsToSSAText("a &lt; b &gt; <u>c</u>"), "a < b > c");
+  EXPECT_EQ(s.TagsToSSAText("a &lt; b &gt; <u>c</u><s>d</s>"), "a < b > {\\u1}c{\\u0}d");
 }
 
 // Braces in a text would open override blocks; a block a SubRip author wrote as one stays one.
