@@ -62,8 +62,12 @@ void TScript::AddItem(std::unique_ptr<TScriptItem> item) {
   if (item->Class == 0) item->Class = ClassCount > 0 ? ClassCount : AddClass(DefaultClassName());
   if (item->UID == -1) item->UID = NextUID();
   std::erase(item->Text, '\t');
-  ListedUIDs.insert(ListedUIDs.end(), item->UID);  // numbers mostly ascend: the hint makes that constant time
+  ListUID(item->UID);
   Items.push_back(std::move(item));
+}
+
+void TScript::ListUID(int32_t uid) {
+  if (UIDsListed) ListedUIDs.insert(ListedUIDs.end(), uid);  // numbers mostly ascend: the hint makes that constant time
 }
 
 int32_t TScript::NextUID() { return LastUID = CheckedAdd(LastUID, 1); }
@@ -74,13 +78,17 @@ bool TScript::UIDInUse(int32_t uid) {
     LastUID = uid;
     return false;
   }
+  if (!UIDsListed) {
+    UIDsListed = true;
+    for (const auto& item : Items) ListUID(item->UID);
+  }
   return ListedUIDs.contains(uid);
 }
 
 void TScript::OffsetUIDs(int32_t offset) {
   const int32_t last = CheckedAdd(LastUID, offset);
   ListedUIDs.clear();
-  for (auto& item : Items) ListedUIDs.insert(ListedUIDs.end(), item->UID = CheckedAdd(item->UID, offset));
+  for (auto& item : Items) ListUID(item->UID = CheckedAdd(item->UID, offset));
   LastUID = last;
 }
 
@@ -154,7 +162,7 @@ void TScript::NormalizeItems() {
   Items.reserve(Items.size() * 2);
   for (const auto& i : Items) LastUID = std::max(LastUID, i->UID);
   for (auto& i : Items) {
-    if (i->UID == -1) ListedUIDs.insert(i->UID = NextUID());
+    if (i->UID == -1) ListUID(i->UID = NextUID());
     SettleNonBreakingSpaces(*i);
   }
   SortItemsByTime();

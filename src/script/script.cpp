@@ -33,6 +33,7 @@ void TScript::ClearScript() {
   Items.clear();
   Items.shrink_to_fit();
   ListedUIDs.clear();
+  UIDsListed = false;
   for (int c = 1; c <= ClassCount; ++c) Classes[c].Formatting.reset();
   for (int g = 0; g <= GroupCount; ++g) Groups[g].Formatting.reset();
   ActorCount = ClassCount = GroupCount = 0;

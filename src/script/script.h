@@ -133,10 +133,14 @@ class TScript {
   void SortItemsByTime();
   void FillMissingLengths();
 
+  void ListUID(int32_t uid);
+
   std::vector<std::unique_ptr<TScriptItem>> Items;
-  // The UIDs of Items, kept with the list so that UIDInUse need not walk it.
+  // The UIDs of Items, kept with the list so that UIDInUse need not walk it;
+  // made at its first question, since most files never ask one.
   // Ordered rather than hashed: chosen UIDs cannot crowd one bucket.
   std::multiset<int32_t> ListedUIDs;
+  bool UIDsListed = false;
 };
 
 }  // namespace lanternix
