@@ -236,6 +236,7 @@ TConvertResult TBatchDriver::Convert() {
   }
   const int jobs = JobsOfRun();
   const size_t tried = jobs > 1 ? ConvertInParallel(jobs) : ConvertInOrder();
+  FlushOutputDirectories();
   if (InterruptSignal() != 0) {
     Ui_.SetStatusText("Conversion Interrupted");
     return TConvertResult::Completed;
@@ -466,19 +467,19 @@ void TBatchDriver::SaveFile(const std::string& name) {
   const std::vector<TOutput> outputs = OutputsOf(name);
   if (!FitsStandardOutput(outputs)) return;
   for (const TOutput& output : outputs) Write(output);
-  FlushOutputDirectories();
 }
 
-// Once for the file's outputs in each directory, not once for each output:
-// a flush costs a disk round trip, and a file's outputs share a directory.
+// Once for the run's outputs in each directory, not once for each output: a
+// flush costs a disk round trip, and each rename is whole without it (the
+// file itself is on disk before it takes its name). The run says it
+// completed only once the names are on disk too.
 void TBatchDriver::FlushOutputDirectories() {
-  std::set<std::string> flushed;
-  for (const std::string& path : Unflushed_) {
-    if (!flushed.insert(fs::path(path).parent_path().string()).second) continue;
+  for (const auto& [dir, path] : Unflushed_) {
     try {
       FlushDirectoryOf(path);
     } catch (const EFileError& e) {
-      Script_.LogFailure(e.what());
+      ErrorText_ += std::string("\r\n") + e.what() + "\r\n";
+      FailedFiles_.push_back(path);
     }
   }
   Unflushed_.clear();
@@ -673,7 +674,7 @@ void TBatchDriver::Store(const std::string& path, TEncodedOutput& output) {
     output.Staged->Append(bytes);
   }
   output.Staged->Commit(TOutputFile::TDirectoryFlush::ByCaller);
-  Unflushed_.push_back(path);
+  Unflushed_.emplace(fs::path(path).parent_path().string(), path);
 }
 
 std::string TBatchDriver::OutputEncoding() const {
@@ -741,7 +742,8 @@ void TBatchDriver::ConvertDroppedFile(const std::string& path) {
   }
   // Only the name is taken from the dialog; the files go to the output directory.
   SaveFile(FileNamePart(*chosen));
-  if (Script_.FailureCount == 0) Ui_.SetStatusText("Conversion Completed");
+  FlushOutputDirectories();
+  if (Script_.FailureCount == 0 && FailedFiles_.empty()) Ui_.SetStatusText("Conversion Completed");
 }
 
 std::string TBatchDriver::SaveDialogFilter() const {

@@ -254,7 +254,8 @@ class TBatchDriver {
   std::map<std::string, std::string> RunOutputs_;
   timespec RunStart_{};  // temporary files older than this are no run's still going
   std::set<std::string> SweptDirs_;
-  std::vector<std::string> Unflushed_;  // outputs of the file being written, renamed into unflushed directories
+  // The directories outputs were renamed into since they were last flushed, each with one of those outputs.
+  std::map<std::string, std::string> Unflushed_;
   TStringList DecodingLog_;  // the log of the file being read, up to its decoding
   std::string ErrorText_;
   std::vector<std::string> FailedFiles_;
