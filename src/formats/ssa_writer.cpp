@@ -5,11 +5,15 @@
 // event read from a SubStation file goes out with its own text while the
 // document still reads that text the same way.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/ssa_writer.h"
+#include "formats/kept_tags.h"
+#include "formats/timed_markup.h"
 #include "version.h"
 
 namespace lanternix {
@@ -66,6 +70,45 @@ std::string MakeSSAStyleLine(const TNamedStyle& named) {
   return line + StyleLinePlacement(style, AlignmentCode(style)) + ",0," + std::to_string(style.Encoding);
 }
 
+// "#RRGGBB" as SubStation's colour code, which orders the bytes blue first.
+std::string ColourCode(std::string_view hex) {
+  return "{\\c&H" + std::string(hex.substr(5, 2)) + std::string(hex.substr(3, 2)) + std::string(hex.substr(1, 2)) + "&}";
+}
+
+// SubStation has no <font>: a colour goes out as a \c code, and the end of
+// its tag gives back the colour that held before it ("{\c}": the style's).
+// Faces and sizes are left to TagsToSSAText, which drops them.
+std::string FontColoursToCodes(std::string_view text) {
+  std::string out;
+  std::vector<std::string> colours;  // the code in force inside each open <font>, outermost first
+  size_t from = 0;
+  for (size_t at = FindTagCI(text, "<font", 0); at != std::string_view::npos; at = FindTagCI(text, "<", at + 1)) {
+    const size_t close = text.find('>', at);
+    if (close == std::string_view::npos) break;
+    const std::string_view tag = text.substr(at, close - at + 1);
+    const bool opens = tag.size() > 5 && SameText(tag.substr(0, 5), "<font") && !std::isalnum(static_cast<unsigned char>(tag[5]));
+    const bool closes = SameText(tag.substr(0, std::min<size_t>(tag.size(), 6)), "</font");
+    if ((!opens && !closes) || (closes && colours.empty())) continue;
+    const std::string outer = colours.empty() ? std::string() : colours.back();
+    std::string code;
+    if (opens) {
+      const std::string colour = KeptColor(TScript::GetTagAttribute(tag, "color"));
+      colours.push_back(colour.empty() ? outer : ColourCode(colour));
+      if (colours.back() != outer) code = colours.back();
+    } else {
+      colours.pop_back();
+      const std::string restored = colours.empty() ? std::string() : colours.back();
+      if (restored != outer) code = restored.empty() ? "{\\c}" : restored;
+    }
+    out.append(text.substr(from, at - from));
+    out += code;
+    from = close + 1;
+    at = close;
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
 // The event's own text while Text still reads as it (override codes the
 // document has no markup for survive), else Text in override codes.
 void AppendEventText(std::string& out, const TScript& script, const TScriptItem& item) {
@@ -73,7 +116,8 @@ void AppendEventText(std::string& out, const TScript& script, const TScriptItem&
     out += item.SSA->Text;
     return;
   }
-  AppendOneLine(out, script.TagsToSSAText(item.Text));
+  const bool coloured = FindTagCI(item.Text, "<font", 0) != std::string::npos;
+  AppendOneLine(out, script.TagsToSSAText(coloured ? FontColoursToCodes(item.Text) : item.Text));
 }
 
 // v4 writers pad margins to four digits.

@@ -150,7 +150,12 @@ TEST(SSAEventLine, WritesEachField) {
       {TextItem(3723004, 36000000 - 3723004, " Long "),
        "Dialogue: Marked=0,1:02:03.00,10:00:00.00,Default,,0000,0000,0000,,Long"},
       {TextItem(1999, 1, "Cut"), "Dialogue: Marked=0,0:00:01.99,0:00:02.00,Default,,0000,0000,0000,,Cut"},
-      {commas, "Dialogue: Marked=0,0:00:00.00,0:00:00.01,Empty;Named,Smith; J.,0000,0000,0000,,{\\b1}Bold{\\b0} x"},
+      {commas, "Dialogue: Marked=0,0:00:00.00,0:00:00.01,Empty;Named,Smith; J.,0000,0000,0000,,"
+               "{\\b1}Bold{\\b0} {\\c&H0000FF&}x{\\c}"},
+      // A colour ends where its tag does, giving back the one around it; faces alone change nothing.
+      {TextItem(0, 10, "<font color=\"#00FF80\">a <FONT COLOR=blue>b</font> <font face=Arial>c</font></font> d</font>"),
+       "Dialogue: Marked=0,0:00:00.00,0:00:00.01,Default,,0000,0000,0000,,"
+       "{\\c&H80FF00&}a {\\c&HFF0000&}b{\\c&H80FF00&} c{\\c} d"},
       {unknown, "Dialogue: Marked=0,0:00:00.00,0:00:00.01,Default,N/A,0000,0000,0000,,Hi"},
       // No duration: it ends where it starts.
       {TextItem(5000, NoTimeValue, "Open"),
