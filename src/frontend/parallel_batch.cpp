@@ -2,12 +2,13 @@
 // its own and build its outputs; this thread hands out, in file order, what
 // one file carries to the next, then writes, logs and reports each file at
 // its turn exactly as a serial run does. Workers also write each output
-// beside its name and flush it to disk, so that its turn only renames it. A worker reads before the files
-// ahead of it are known, so it assumes what they carry: UIDs are numbered
-// from 0 and moved up once the UIDs before the file are known, and the
-// project defaults are the latest known. A file whose read depended on
-// something else (UIDs the file gives itself, other defaults) is read again
-// in order, and an output built with another SAMI title is built again.
+// beside its name and flush it to disk, so that its turn only renames it.
+// A worker reads before the files ahead of it are known, so it assumes
+// what they carry: UIDs are numbered from 0 and moved up once the UIDs
+// before the file are known, and the project defaults are the latest known.
+// A file whose read depended on something else (UIDs the file gives itself,
+// other defaults) is read again in order, and an output built with another
+// SAMI title is built again.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
