@@ -213,8 +213,8 @@ void TidySAMILine(std::string& out, size_t from) {
     out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\t'), out.end());
   const auto nextBreak = [&out](size_t at) {
     // A blank at or after at, then "<BR>".
-    for (at = FindTagCI(out, "<BR>", at + 1); at != std::string::npos && out[at - 1] != ' ';)
-      at = FindTagCI(out, "<BR>", at + 1);
+    for (at = FindCI(out, "<BR>", at + 1); at != std::string::npos && out[at - 1] != ' ';)
+      at = FindCI(out, "<BR>", at + 1);
     return at == std::string::npos ? at : at - 1;
   };
   size_t found = nextBreak(from);
@@ -239,7 +239,7 @@ void TidySAMILine(std::string& out, size_t from) {
 void ShowBreaks(std::string& out, size_t from, std::string_view lineBreakTag, std::string& scratch) {
   if (lineBreakTag.size() == 4) return ReplaceSameLengthCI(out, from, lineBreakTag, "<BR>");
   const std::string_view text = std::string_view(out).substr(from);
-  if (lineBreakTag.empty() || FindTagCI(text, lineBreakTag, 0) == std::string_view::npos) return;
+  if (lineBreakTag.empty() || FindCI(text, lineBreakTag, 0) == std::string_view::npos) return;
   scratch = ReplaceAllCI(text, lineBreakTag, "<BR>");
   out.replace(from, std::string::npos, scratch);
 }

@@ -2,7 +2,6 @@
 // Real files double their blanks, leave out the blanks around the arrow,
 // the numbers or the final blank line; all of these are read.
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -13,6 +12,7 @@
 #include "formats/srt.h"
 #include "formats/signature.h"
 #include "formats/timeline.h"
+#include "script/byte_scan.h"
 
 namespace lanternix {
 
@@ -264,50 +264,12 @@ char* PrintTimeLine(int32_t startTime, int32_t endTime, char* end) {
   return end;
 }
 
-// The first a or b at or after from. (find_first_of asks memchr about
-// every single character.)
-size_t FindEither(std::string_view text, char a, char b, size_t from = 0) {
-  for (size_t i = from; i < text.size(); ++i)
-    if (text[i] == a || text[i] == b) return i;
-  return std::string_view::npos;
-}
-
 // Each step below copies the text only when it has something to change;
 // most texts hold neither "<" nor "&". The scratch buffer keeps the result.
 void Replace(std::string_view& text, std::string& scratch, std::string_view what, std::string_view with) {
   if (text.find(what.front()) == std::string_view::npos) return;
   scratch = ReplaceAllCI(text, what, with);
   text = scratch;
-}
-
-// 0x80 in each byte of the word that is c, 0 in the others.
-uint64_t BytesEqual(uint64_t word, char c) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-  const uint64_t x = word ^ (0x0101010101010101 * static_cast<unsigned char>(c));
-  return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
-uint64_t LoadWord(const char* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// The byte of the lowest address among those marked by BytesEqual.
-size_t FirstMarkedByte(uint64_t marks) {
-  return static_cast<size_t>(std::endian::native == std::endian::little ? std::countr_zero(marks)
-                                                                        : std::countl_zero(marks)) / 8;
-}
-
-// text.find(c, from) eight bytes a step: memchr costs more than it saves
-// on texts of a few dozen bytes.
-size_t FindByte(std::string_view text, char c, size_t from) {
-  size_t i = from;
-  for (; i + 8 <= text.size(); i += 8)
-    if (const uint64_t marks = BytesEqual(LoadWord(text.data() + i), c)) return i + FirstMarkedByte(marks);
-  for (; i < text.size(); ++i)
-    if (text[i] == c) return i;
-  return std::string_view::npos;
 }
 
 bool NeedsCleaningAt(std::string_view text, size_t i) {

@@ -13,7 +13,7 @@
 
 #include "formats/ssa_writer.h"
 #include "formats/kept_tags.h"
-#include "formats/timed_markup.h"
+#include "script/text.h"
 #include "version.h"
 
 namespace lanternix {
@@ -82,7 +82,7 @@ std::string FontColoursToCodes(std::string_view text) {
   std::string out;
   std::vector<std::string> colours;  // the code in force inside each open <font>, outermost first
   size_t from = 0;
-  for (size_t at = FindTagCI(text, "<font", 0); at != std::string_view::npos; at = FindTagCI(text, "<", at + 1)) {
+  for (size_t at = FindCI(text, "<font", 0); at != std::string_view::npos; at = FindCI(text, "<", at + 1)) {
     const size_t close = text.find('>', at);
     if (close == std::string_view::npos) break;
     const std::string_view tag = text.substr(at, close - at + 1);
@@ -116,7 +116,7 @@ void AppendEventText(std::string& out, const TScript& script, const TScriptItem&
     out += item.SSA->Text;
     return;
   }
-  const bool coloured = FindTagCI(item.Text, "<font", 0) != std::string::npos;
+  const bool coloured = FindCI(item.Text, "<font", 0) != std::string::npos;
   AppendOneLine(out, script.TagsToSSAText(coloured ? FontColoursToCodes(item.Text) : item.Text));
 }
 

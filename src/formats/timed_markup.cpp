@@ -126,24 +126,11 @@ int32_t ShownEndTime(const TScriptItem& item) {
   return CheckedAdd(item.Time, TScript::ReadingLength(item.Text));
 }
 
-// A tag that begins with no letter is looked for by its first character,
-// which texts hold far fewer of than they hold letters.
-size_t FindTagCI(std::string_view text, std::string_view tag, size_t from) {
-  const char first = tag.front();
-  if ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') {
-    const int32_t at = PosFromCI(tag, text, static_cast<int32_t>(from) + 1);
-    return at == 0 ? std::string_view::npos : static_cast<size_t>(at - 1);
-  }
-  for (size_t at = text.find(first, from); at != std::string_view::npos; at = text.find(first, at + 1))
-    if (SameText(text.substr(at, tag.size()), tag)) return at;
-  return std::string_view::npos;
-}
-
 void ReplaceSameLengthCI(std::string& out, size_t from, std::string_view what, std::string_view with) {
   if (what.empty()) return;
   const std::string_view text = std::string_view(out).substr(from);
   // The search goes on after each match, over bytes not yet written.
-  for (size_t at = FindTagCI(text, what, 0); at != std::string_view::npos; at = FindTagCI(text, what, at + what.size()))
+  for (size_t at = FindCI(text, what, 0); at != std::string_view::npos; at = FindCI(text, what, at + what.size()))
     std::memcpy(out.data() + from + at, with.data(), with.size());
 }
 

@@ -32,9 +32,6 @@ std::string UnwrapLines(std::string_view text);
 // Text is "&nbsp;" when nothing visible is left of it.
 void ClearIfBlank(std::string& text, std::string_view lineBreakTag);
 
-// The first tag (any letter case) in text at or after from, or npos.
-size_t FindTagCI(std::string_view text, std::string_view tag, size_t from);
-
 // Every what (any letter case) in out from index from on written as with,
 // as ReplaceAllCI would, in place: the two are of a length.
 void ReplaceSameLengthCI(std::string& out, size_t from, std::string_view what, std::string_view with);

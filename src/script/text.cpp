@@ -1,10 +1,12 @@
 #include "script/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "script/byte_scan.h"
 #include "script/errors.h"
 
 namespace lanternix {
@@ -20,30 +22,6 @@ int32_t ToPos(size_t found) {
 
 size_t FromPos(int32_t start) { return start < 1 ? 0 : static_cast<size_t>(start - 1); }
 
-// Whether a byte of the eight is a or b: the zero-byte test of (word ^ that
-// byte in every place).
-bool HasEither(uint64_t word, char a, char b) {
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  constexpr uint64_t kHighs = 0x8080808080808080;
-  const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(a));
-  const uint64_t y = word ^ (kOnes * static_cast<unsigned char>(b));
-  return ((((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighs) != 0;
-}
-
-// The first a or b at or after from, looked for eight bytes at a time; the
-// text's size when there is none. Lines are short: memchr's start-up per
-// call would cost more than it saves.
-size_t FindEither(std::string_view text, size_t from, char a, char b) {
-  uint64_t word = 0;
-  while (from + sizeof word <= text.size()) {
-    std::memcpy(&word, text.data() + from, sizeof word);
-    if (HasEither(word, a, b)) break;
-    from += sizeof word;
-  }
-  while (from < text.size() && text[from] != a && text[from] != b) ++from;
-  return from;
-}
-
 }  // namespace
 
 size_t FindCI(std::string_view text, std::string_view pattern, size_t from) {
@@ -54,7 +32,7 @@ size_t FindCI(std::string_view text, std::string_view pattern, size_t from) {
   const size_t last = text.size() - pattern.size();
   // A first character without case ("<", "[") is found by memchr, the fastest over long stretches.
   const auto next = [&](size_t at) {
-    if (lower != upper) return FindEither(text, at, lower, upper);
+    if (lower != upper) return std::min(FindEither(text, lower, upper, at), text.size());
     const void* found = std::memchr(text.data() + at, lower, text.size() - at);
     return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
   };
@@ -199,7 +177,7 @@ std::string FileNamePart(std::string_view path) {
 }
 
 
-size_t FindLineEnd(std::string_view text, size_t from) { return FindEither(text, from, '\n', '\r'); }
+size_t FindLineEnd(std::string_view text, size_t from) { return std::min(FindEither(text, '\n', '\r', from), text.size()); }
 
 std::vector<std::string_view> SplitLineViews(std::string_view text) {
   std::vector<std::string_view> lines;

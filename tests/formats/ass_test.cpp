@@ -9,6 +9,7 @@
 
 #include "frontend/file_io.h"
 #include "script/script.h"
+#include "formats/timed_text_util.h"
 #include "support/format_util.h"
 #include "support/test_util.h"
 #include "version.h"
@@ -90,17 +91,6 @@ TEST(ASSStyleLine, FewerThanThreeColoursFails) {
   EXPECT_TRUE(test::Raises<EScriptError>([&] { test::Build(s, "ass", -1); }, "Default"));
 }
 
-void Add(TScript& s, int32_t time, const std::string& text, int32_t group = 0) {
-  auto item = s.NewItem();
-  item->Class = s.ClassCount > 0 ? 1 : s.AddClass("A");
-  item->Status = kStatusText;
-  item->Time = time;
-  item->Length = 1500;
-  item->Text = text;
-  item->Group = group;
-  s.AddItem(std::move(item));
-}
-
 // Without a source the picture is the options' size and the Default style
 // stands 20 from the edges; events carry their layer, margins and Effect.
 TEST(BuildASSText, WholeFileFromADocumentWithoutASource) {
@@ -110,8 +100,10 @@ TEST(BuildASSText, WholeFileFromADocumentWithoutASource) {
   options.VideoHeight = 480;
   const int32_t sign = s.AddGroup("Sign");
   s.Groups[static_cast<size_t>(sign)].Formatting = Full();
-  Add(s, 1000, "<i>Hi</i><BR>{there}");
-  Add(s, 2000, "Top", sign);
+  const int32_t classNo = s.AddClass("A");
+  test::AddText(s, 1000, 1500, "<i>Hi</i><BR>{there}", classNo);
+  test::AddText(s, 2000, 1500, "Top", classNo);
+  s.Item(1).Group = sign;
   s.Item(1).NumericData = {3, 10, 20, 30};
   s.Item(1).SSA = std::make_shared<const TSubStationEvent>(TSubStationEvent{"", "Banner;5,x"});
   const std::vector<std::string> want = {

@@ -11,6 +11,7 @@
 
 #include "frontend/file_io.h"
 #include "script/script.h"
+#include "formats/timed_text_util.h"
 #include "support/format_util.h"
 #include "support/test_util.h"
 #include "version.h"
@@ -196,13 +197,7 @@ const char kEventsFormat[] = "Format: Marked, Start, End, Style, Name, MarginL, 
 const char kDefaultStyle[] = "Style: Default,MS Sans serif,14,65535,32896,16711680,0,0,0,0,2,3,2,0,0,20,0,1";
 
 void Add(TScript& s, int32_t classNo, uint8_t status, int32_t time, const std::string& text) {
-  auto item = s.NewItem();
-  item->Class = classNo;
-  item->Status = status;
-  item->Time = time;
-  item->Length = 1000;
-  item->Text = text;
-  s.AddItem(std::move(item));
+  test::AddText(s, time, 1000, text, classNo, status);
 }
 
 TEST(BuildSSAText, WritesOneClassTextItemsAndGroupStyles) {
