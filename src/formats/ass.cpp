@@ -53,22 +53,11 @@ std::string BuildASSText(const TScript& script, const TWriteOptions& options, in
   AddLine(text, std::string("; Script converted by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION);
   AddLine(text, "ScriptType: v4.00+");
   for (const std::string& line : SubStationResolution(script, options, true)) AddLine(text, line);
-  AddSourceInfoLines(text, script);
-  AddLine(text, "");
-  AddLine(text, "[V4+ Styles]");
-  AddLine(text, kStylesFormat);
-  for (const TNamedStyle& style : SubStationStyles(script)) AddLine(text, MakeASSStyleLine(style));
-  AddLine(text, "");
-  AddLine(text, "[Events]");
-  AddLine(text, kEventsFormat);
-  ForEachEvent(script, classNo, [&](const TScriptItem& item, const char* keyword) {
-    text += keyword;
-    text += std::to_string(item.NumericData[0]);
-    text += ',';
-    AppendSubStationEventTail(text, script, item, false);
-  });
-  AddSourceSections(text, script);
-  AddLine(text, "");
+  const auto layer = [](std::string& out, const TScriptItem& item) {
+    out += std::to_string(item.NumericData[0]);
+    out += ',';
+  };
+  AppendSubStationBody(text, script, classNo, {"[V4+ Styles]", kStylesFormat, MakeASSStyleLine, kEventsFormat, layer, false});
   return text;
 }
 

@@ -222,14 +222,23 @@ size_t SubStationEstimate(const TScript& script) {
   return 2 * texts + 160 * static_cast<size_t>(script.Count()) + 4096;
 }
 
-void AddSourceInfoLines(std::string& text, const TScript& script) {
+void AppendSubStationBody(std::string& text, const TScript& script, int32_t classNo, const TSubStationBody& body) {
   for (const std::string& line : script.SSAInfo.InfoLines) AddLine(text, line);
-}
-
-void AddSourceSections(std::string& text, const TScript& script) {
-  if (script.SSAInfo.Sections.empty()) return;
   AddLine(text, "");
+  AddLine(text, body.StylesHeader);
+  AddLine(text, body.StylesFormat);
+  for (const TNamedStyle& style : SubStationStyles(script)) AddLine(text, body.StyleLine(style));
+  AddLine(text, "");
+  AddLine(text, "[Events]");
+  AddLine(text, body.EventsFormat);
+  ForEachEvent(script, classNo, [&](const TScriptItem& item, const char* keyword) {
+    text += keyword;
+    body.EventStart(text, item);
+    AppendSubStationEventTail(text, script, item, body.PaddedMargins);
+  });
+  if (!script.SSAInfo.Sections.empty()) AddLine(text, "");
   for (const std::string& line : script.SSAInfo.Sections) AddLine(text, line);
+  AddLine(text, "");
 }
 
 namespace {
@@ -254,21 +263,8 @@ std::string BuildSSAText(const TScript& script, const TWriteOptions& options, in
   AddUnlessGiven(text, script, "Collisions", "Collisions: Normal");
   for (const std::string& line : SubStationResolution(script, options, false)) AddLine(text, line);
   AddUnlessGiven(text, script, "Timer", "Timer: 100,0000");
-  AddSourceInfoLines(text, script);
-  AddLine(text, "");
-  AddLine(text, "[V4 Styles]");
-  AddLine(text, kStylesFormat);
-  for (const TNamedStyle& style : SubStationStyles(script)) AddLine(text, MakeSSAStyleLine(style));
-  AddLine(text, "");
-  AddLine(text, "[Events]");
-  AddLine(text, kEventsFormat);
-  ForEachEvent(script, classNo, [&](const TScriptItem& item, const char* keyword) {
-    text += keyword;
-    text += item.Selected ? "Marked=1," : "Marked=0,";
-    AppendSubStationEventTail(text, script, item, true);
-  });
-  AddSourceSections(text, script);
-  AddLine(text, "");
+  const auto marked = [](std::string& out, const TScriptItem& item) { out += item.Selected ? "Marked=1," : "Marked=0,"; };
+  AppendSubStationBody(text, script, classNo, {"[V4 Styles]", kStylesFormat, MakeSSAStyleLine, kEventsFormat, marked, true});
   return text;
 }
 

@@ -25,10 +25,19 @@ std::vector<TNamedStyle> SubStationStyles(const TScript& script);
 // The [Script Info] lines that fix the picture: a SubStation source's own, or else a PlayResY
 // (and PlayResX when withWidth) from the options.
 std::vector<std::string> SubStationResolution(const TScript& script, const TWriteOptions& options, bool withWidth);
-// A SubStation source's other [Script Info] entries ("Title: ..."), as read.
-void AddSourceInfoLines(std::string& text, const TScript& script);
-// The sections of a SubStation source that no reader takes ([Fonts], [Graphics] ...), after a blank line.
-void AddSourceSections(std::string& text, const TScript& script);
+// What the two versions write differently below their own [Script Info] lines.
+struct TSubStationBody {
+  const char* StylesHeader;  // "[V4 Styles]"
+  const char* StylesFormat;
+  std::string (*StyleLine)(const TNamedStyle& named);
+  const char* EventsFormat;
+  void (*EventStart)(std::string& out, const TScriptItem& item);  // the fields before Start
+  bool PaddedMargins;
+};
+// The rest of a SubStation file: a source's other [Script Info] entries, the
+// styles, the events of classNo, and the source's sections no reader takes
+// ([Fonts], [Graphics] ...).
+void AppendSubStationBody(std::string& text, const TScript& script, int32_t classNo, const TSubStationBody& body);
 // An event's fields from Start on, and its line end: "Start,End,Style,Name,MarginL,MarginR,MarginV,Effect,Text".
 void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins);
 // Room for a SubStation writer's whole output at once.
