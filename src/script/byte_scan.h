@@ -42,6 +42,20 @@ inline size_t FindEither(std::string_view text, char a, char b, size_t from = 0)
   return std::string_view::npos;
 }
 
+// How many bytes of text are a or b.
+inline size_t CountEither(std::string_view text, char a, char b) {
+  size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    const uint64_t word = LoadWord(text.data() + i);
+    // One bit per byte found, summed by a multiply: the machine may have no
+    // instruction that counts bits.
+    const uint64_t found = (BytesEqual(word, a) | BytesEqual(word, b)) >> 7;
+    count += static_cast<size_t>((found * 0x0101010101010101) >> 56);
+  }
+  for (; i < text.size(); ++i) count += text[i] == a || text[i] == b;
+  return count;
+}
+
 // text.find(c, from).
 inline size_t FindByte(std::string_view text, char c, size_t from = 0) { return FindEither(text, c, c, from); }
 

@@ -1,34 +1,58 @@
 #include "script/text_lines.h"
 
+#include "script/byte_scan.h"
+#include "script/errors.h"
 #include "script/text.h"
 
 namespace lanternix {
 
+namespace {
+
+// Two bytes below the limit: a last line may be given its line end.
+constexpr size_t kMaxText = size_t{UINT32_MAX} - 2;
+
+void CheckTextSize(size_t size) {
+  if (size > kMaxText) throw EFileError("a text of 4 GiB or more cannot be read");
+}
+
+}  // namespace
+
 TTextLines TTextLines::Split(std::string text) {
+  CheckTextSize(text.size());
   auto owned = std::make_shared<std::string>(std::move(text));
   TTextLines lines;
-  lines.Lines_ = SplitLineViews(*owned);
+  lines.Text_ = owned;
+  lines.SplitText();
   // Two bytes between lines with no empty line between them can only be CR LF.
   size_t next = 0;
   bool crLf = true;
-  for (const std::string_view line : lines.Lines_) {
-    if (static_cast<size_t>(line.data() - owned->data()) != next) {
+  for (const TSpan& span : lines.Spans_) {
+    if (span.Start != next) {
       crLf = false;
       break;
     }
-    next += line.size() + 2;
+    next += span.Size + 2;
   }
   // A last line without its line end is given one, which adds no line:
   // files often end so, and the text then still serves as the joined lines.
-  if (crLf && next == owned->size() + 2) {
-    // Within the capacity the text stays where it is, and so do the views.
-    const bool moves = owned->capacity() < next;
-    owned->append("\r\n");
-    if (moves) lines.Lines_ = SplitLineViews(*owned);
-  }
+  // The lines are places in the text, so they stay valid wherever it moves.
+  if (crLf && next == owned->size() + 2) owned->append("\r\n");
   lines.CrLfJoined_ = crLf && next == owned->size();
-  lines.Text_ = std::move(owned);
   return lines;
+}
+
+// As SplitLineViews splits. Every line ends at a CR or an LF but the last,
+// so their count bounds the lines: the room reserved is never outgrown, and
+// what a CR LF text leaves of it unused is never touched.
+void TTextLines::SplitText() {
+  const std::string_view text = *Text_;
+  Spans_.reserve(CountEither(text, '\n', '\r') + 1);
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = FindLineEnd(text, start);
+    AddSpan(start, end - start);
+    start = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
+  }
 }
 
 TTextLines::TTextLines(const TStringList& lines) { Keep(lines); }
@@ -39,14 +63,13 @@ template <class TList>
 void TTextLines::Keep(const TList& lines) {
   size_t size = 0;
   for (const auto& line : lines) size += line.size();
+  CheckTextSize(size);
   auto text = std::make_shared<std::string>();
   text->reserve(size);
-  for (const auto& line : lines) text->append(line);
-  Lines_.reserve(lines.size());
-  size_t at = 0;
+  Spans_.reserve(lines.size());
   for (const auto& line : lines) {
-    Lines_.emplace_back(text->data() + at, line.size());
-    at += line.size();
+    AddSpan(text->size(), line.size());
+    text->append(line);
   }
   Text_ = std::move(text);
 }
@@ -54,10 +77,10 @@ void TTextLines::Keep(const TList& lines) {
 std::string_view TTextLines::JoinedWithCrLf(std::string& storage) const {
   if (CrLfJoined_) return *Text_;
   size_t size = 0;
-  for (const std::string_view line : Lines_) size += line.size() + 2;
+  for (const TSpan& span : Spans_) size += span.Size + 2;
   storage.clear();
   storage.reserve(size);
-  for (const std::string_view line : Lines_) {
+  for (const std::string_view line : *this) {
     storage += line;
     storage += "\r\n";
   }

@@ -1,10 +1,12 @@
 // A file's text and its lines. The text is kept once and every line is a
-// view into it: a reader looks at a file of megabytes without a copy of
+// place in it: a reader looks at a file of megabytes without a copy of
 // each of its lines. Readers copy what an item keeps.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,8 +17,46 @@
 namespace lanternix {
 
 class TTextLines {
+  // Where a line lies in the text: a film's half a million lines cost eight
+  // bytes each, not a view's sixteen. A text of 4 GiB or more is refused.
+  struct TSpan {
+    uint32_t Start;
+    uint32_t Size;
+  };
+
  public:
-  using const_iterator = std::vector<std::string_view>::const_iterator;
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+
+    const_iterator() = default;
+    std::string_view operator*() const { return Lines_->operator[](Index_); }
+    std::string_view operator[](difference_type n) const { return *(*this + n); }
+    const_iterator& operator++() { ++Index_; return *this; }
+    const_iterator operator++(int) { const_iterator old = *this; ++Index_; return old; }
+    const_iterator& operator--() { --Index_; return *this; }
+    const_iterator operator--(int) { const_iterator old = *this; --Index_; return old; }
+    const_iterator& operator+=(difference_type n) { Index_ = static_cast<size_t>(static_cast<difference_type>(Index_) + n); return *this; }
+    const_iterator& operator-=(difference_type n) { return *this += -n; }
+    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+      return static_cast<difference_type>(a.Index_) - static_cast<difference_type>(b.Index_);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.Index_ == b.Index_; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.Index_ <=> b.Index_; }
+
+   private:
+    friend class TTextLines;
+    const_iterator(const TTextLines* lines, size_t index) : Lines_(lines), Index_(index) {}
+    const TTextLines* Lines_ = nullptr;
+    size_t Index_ = 0;
+  };
 
   TTextLines() = default;
   // Lines given one by one, each kept as it is (line ends inside included),
@@ -26,11 +66,14 @@ class TTextLines {
   // A file's text split at CR LF, CR or LF, as SplitLines splits; the text is moved in.
   static TTextLines Split(std::string text);
 
-  size_t size() const { return Lines_.size(); }
-  bool empty() const { return Lines_.empty(); }
-  std::string_view operator[](size_t index) const { return Lines_[index]; }
-  const_iterator begin() const { return Lines_.begin(); }
-  const_iterator end() const { return Lines_.end(); }
+  size_t size() const { return Spans_.size(); }
+  bool empty() const { return Spans_.empty(); }
+  std::string_view operator[](size_t index) const {
+    const TSpan span = Spans_[index];
+    return {Text_->data() + span.Start, span.Size};
+  }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
 
   // The lines joined, each followed by CR LF: the text itself when it is
   // already so (no copy); otherwise built into storage, which is returned.
@@ -39,10 +82,14 @@ class TTextLines {
  private:
   template <class TList>
   void Keep(const TList& lines);
+  void SplitText();
+  void AddSpan(size_t start, size_t size) {
+    Spans_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(size)});
+  }
 
-  // Shared, so that a copy's views stay valid; never changed once split.
+  // Shared, so that a copy's lines stay valid; never changed once split.
   std::shared_ptr<const std::string> Text_;
-  std::vector<std::string_view> Lines_;
+  std::vector<TSpan> Spans_;
   // Every line is followed by CR LF in Text_, the last one too.
   bool CrLfJoined_ = false;
 };
