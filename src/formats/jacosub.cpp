@@ -46,7 +46,8 @@ void LoadJacoSub(TScript& script, const TTextLines& lines, const TReadContext& c
     if (line[0] == '#') {
       item->Status = kStatusOther;
       item->Text = std::string(line);
-      item->Comment = "[JS: Comment]";
+      static const TSharedText kComment = "[JS: Comment]";
+      item->Comment = kComment;
     } else {
       AtLine(static_cast<int32_t>(i), [&] { ParseJacoSubLine(script, line, *item); });
     }

@@ -151,7 +151,7 @@ class TLNXValueWriter {
       case kFieldRevision: return AppendNumber(item.Revision);
       case kFieldElementNumber: return AppendNumber(item.ElementNumber);
       case kFieldText: return AppendOneLine(item.Text);
-      case kFieldComment: return AppendOneLine(item.Comment);
+      case kFieldComment: return AppendOneLine(item.Comment.str());
       case kFieldLastChanged:
         // The same value prints the same; a NaN is never equal and is printed each time.
         if (!(item.LastChanged == DateValue_)) {

@@ -27,7 +27,8 @@ void AddTimedText(TScript& script, const TFoundTag& found, const std::string& cl
   item->Text = Trim(ReplaceAllCI(UnwrapLines(found.Content), "<clear/>", ""));
   if (item->Text.empty()) item->Text = "&nbsp;";
   item->Class = script.AddClass(className);
-  item->Comment = "[SMIL/RT]";
+  static const TSharedText kComment = "[SMIL/RT]";
+  item->Comment = kComment;
   item->LastChanged = fileDate;
   item->ElementNumber = elementNo;
   item->Status = kStatusText;

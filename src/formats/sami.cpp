@@ -63,7 +63,8 @@ void AddParagraph(TScript& script, const TParagraph& paragraph, int32_t time,
   ReplaceAllCIInPlace(item->Text, "<BR>", script.LineBreakTag);
   TrimInPlace(item->Text);
   ClearIfBlank(item->Text, script.LineBreakTag);
-  item->Comment = "[SAMI]";
+  static const TSharedText kComment = "[SAMI]";
+  item->Comment = kComment;
   item->LastChanged = fileDate;
   item->ElementNumber = elementNo;
   item->Status = kStatusText;

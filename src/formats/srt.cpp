@@ -125,7 +125,8 @@ class TSRTReader {
     if (!TextLines_.empty()) {
       JoinTextLines();
       Item_->Status = kStatusText;
-      Item_->Comment = "Parsed string from SRT file";
+      static const TSharedText kComment = "Parsed string from SRT file";
+      Item_->Comment = kComment;
       Script_.AddItem(std::move(Item_));
     }
     StartEntry();

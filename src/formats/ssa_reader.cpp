@@ -474,6 +474,15 @@ bool ReadMarked(std::string_view field, int32_t& layer) {
   return TryStrToInt(field.substr(marked + 7), ignored);
 }
 
+// Into the item's numbers: the zeros most events give are no numbers to keep.
+template <class TRead>
+bool ReadNumber(std::string_view field, size_t index, TScriptItem& item, TRead read) {
+  int32_t value = 0;
+  if (!read(field, value)) return false;
+  item.NumericData.Set(index, value);
+  return true;
+}
+
 std::string ParseErrorText(std::string_view line, size_t fieldCount) {
   return "Failed to parse SSA string \"" + std::string(line) + "\" (error on \",\" " + std::to_string(fieldCount) +
          ") - adding as \"Other\"";
@@ -487,16 +496,16 @@ bool ReadEventFields(TScript& script, const TEventLine& cut, TScriptItem& item, 
     const std::string value = cut.Field(k);
     bool failed = false;
     switch ((*cut.Layout)[k]) {
-      case TEventField::Marked: failed = !ReadMarked(value, item.NumericData[0]); break;
+      case TEventField::Marked: failed = !ReadNumber(value, 0, item, ReadMarked); break;
       case TEventField::Style:
         item.Group = SameText(value, "default") || SameText(value, "*default") ? 0 : script.AddGroup(value);
         break;
       case TEventField::Actor:
         item.Actor = value.empty() || ContainsCI(value, "default") ? 0 : script.AddActor(value);
         break;
-      case TEventField::MarginL: failed = !value.empty() && !TryStrToInt(value, item.NumericData[1]); break;
-      case TEventField::MarginR: failed = !value.empty() && !TryStrToInt(value, item.NumericData[2]); break;
-      case TEventField::MarginV: failed = !value.empty() && !TryStrToInt(value, item.NumericData[3]); break;
+      case TEventField::MarginL: failed = !value.empty() && !ReadNumber(value, 1, item, TryStrToInt); break;
+      case TEventField::MarginR: failed = !value.empty() && !ReadNumber(value, 2, item, TryStrToInt); break;
+      case TEventField::MarginV: failed = !value.empty() && !ReadNumber(value, 3, item, TryStrToInt); break;
       case TEventField::Effect: event.Effect = value; break;
       default: break;
     }
@@ -538,7 +547,8 @@ void ReadEventTimes(TScript& script, const TEventLine& cut, TScriptItem& item) {
 
 void MarkNotParsed(std::string_view line, TScriptItem& item) {
   item.Status = kStatusOther;
-  item.Comment = "SSA: Non-Parsed Line";
+  static const TSharedText kComment = "SSA: Non-Parsed Line";
+  item.Comment = kComment;
   item.Time = item.Length = NoTimeValue;
   item.Actor = item.Group = 0;
   item.Text = std::string(line);
@@ -560,7 +570,8 @@ void ReadSSAEvent(TScript& script, std::string_view line, TEventKeyword keyword,
   item.Text = script.SSATextToTags(event.Text);
   item.SSA = std::make_shared<const TSubStationEvent>(std::move(event));
   item.Status = cut.Keyword.IsComment ? kStatusOther : kStatusText;
-  item.Comment = cut.Keyword.IsComment ? "SSA: Comment" : "SSA: Dialogue";
+  static const TSharedText kComment = "SSA: Comment", kDialogue = "SSA: Dialogue";
+  item.Comment = cut.Keyword.IsComment ? kComment : kDialogue;
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ std::string FlagText(uint8_t flag) {
   return s;
 }
 
-std::string NumericDataText(const std::array<int32_t, 10>& data) {
+std::string NumericDataText(const TNumericData& data) {
   std::string s;
   for (int32_t n : data) s += "#" + std::to_string(n);
   return s;
@@ -145,7 +145,7 @@ std::string NumericDataText(const std::array<int32_t, 10>& data) {
 
 // Segments between "#"s, from after the first "#" (or the whole text when
 // there is none), into the numbers in order; at most ten are read.
-bool ReadNumericData(const std::string& text, std::array<int32_t, 10>& data) {
+bool ReadNumericData(const std::string& text, TNumericData& data) {
   size_t pos = text.find('#');
   pos = pos == std::string::npos ? 0 : pos + 1;
   for (size_t i = 0; i < data.size(); ++i) {
@@ -258,7 +258,7 @@ std::string TScript::FieldText(uint8_t fieldNo, const TScriptItem& item) const {
     case kFieldClass: return ClassNameOf(TableIndex(item.Class));
     case kFieldActor: return ActorNameOf(TableIndex(item.Actor));
     case kFieldFlag: return FlagText(item.Flag);
-    case kFieldComment: return item.Comment;
+    case kFieldComment: return item.Comment.str();
     case kFieldStatus: return item.Status < kStatusTexts.size() ? kStatusTexts[item.Status] : "";
     case kFieldGroup: {
       const int32_t g = TableIndex(item.Group);

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lanternix {
@@ -101,6 +103,74 @@ class TOutOfLine {
   std::unique_ptr<T> Value_;
 };
 
+// A text that many items hold the same of, such as a reader's note on where
+// they came from: copies share it, so a film's items do not each hold one.
+// Never changed in place; a new value is assigned.
+class TSharedText {
+ public:
+  TSharedText() = default;
+  TSharedText(std::string text)  // NOLINT(google-explicit-constructor): reads as its text
+      : Text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
+  TSharedText(const char* text) : TSharedText(std::string(text)) {}  // NOLINT(google-explicit-constructor)
+
+  const std::string& str() const { return Text_ ? *Text_ : Empty(); }
+  operator std::string_view() const { return str(); }  // NOLINT(google-explicit-constructor)
+  bool empty() const { return str().empty(); }
+  size_t size() const { return str().size(); }
+
+  friend bool operator==(const TSharedText& a, const TSharedText& b) { return a.str() == b.str(); }
+  friend bool operator==(const TSharedText& a, std::string_view b) { return a.str() == b; }
+  friend bool operator==(const TSharedText& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const TSharedText& a, const char* b) { return a.str() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const TSharedText& text) { return out << text.str(); }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string kEmpty;
+    return kEmpty;
+  }
+
+  std::shared_ptr<const std::string> Text_;
+};
+
+// An item's ten free numbers (a SubStation event's layer and margins). Most
+// items leave them at zero, so they are kept out of line and read as zeros
+// until one is set.
+class TNumericData {
+ public:
+  using TValues = std::array<int32_t, 10>;
+
+  TNumericData() = default;
+  TNumericData(const TValues& values) : Values_(values) {}  // NOLINT(google-explicit-constructor): reads as its values
+  TNumericData& operator=(const TValues& values) {
+    Values_ = values;
+    return *this;
+  }
+
+  int32_t operator[](size_t index) const { return Values_ ? (*Values_)[index] : 0; }
+  int32_t& operator[](size_t index) { return Own()[index]; }
+  // A zero changes nothing and, on numbers never set, keeps them out of memory.
+  void Set(size_t index, int32_t value) {
+    if (value != 0 || Values_) Own()[index] = value;
+  }
+  void fill(int32_t value) { Own().fill(value); }
+  static constexpr size_t size() { return std::tuple_size_v<TValues>; }
+  TValues Values() const { return Values_ ? *Values_ : TValues{}; }
+  const int32_t* begin() const { return Values_ ? Values_->data() : kZeros.data(); }
+  const int32_t* end() const { return begin() + size(); }
+
+  friend bool operator==(const TNumericData& a, const TNumericData& b) { return a.Values() == b.Values(); }
+
+ private:
+  TValues& Own() {
+    if (!Values_) Values_ = TValues{};
+    return *Values_;
+  }
+
+  static constexpr TValues kZeros{};
+  TOutOfLine<TValues> Values_;
+};
+
 // What a SubStation event holds that the document's own fields do not: its
 // text as written, override blocks and all, and its Effect field.
 struct TSubStationEvent {
@@ -110,6 +180,8 @@ struct TSubStationEvent {
   bool operator==(const TSubStationEvent&) const = default;
 };
 
+// The fields go in an order that leaves no padding between them: a film has
+// a hundred thousand items.
 struct TScriptItem {
   int32_t Time = NoTimeValue;
   int32_t Length = NoTimeValue;
@@ -117,15 +189,15 @@ struct TScriptItem {
   int32_t Class = 0;
   int32_t Actor = 0;
   int32_t UID = -1;
-  uint8_t Flag = 0;
-  std::string Comment;
-  uint8_t Status = kStatusOther;
   int32_t Group = 0;
+  TSharedText Comment;
   TOutOfLine<TSubTextFormatting> Format;  // an item's own placement (WebVTT cue settings); most items inherit
-  int32_t Revision = 0;
   TDateTime LastChanged = 0;
+  int32_t Revision = 0;
   int32_t ElementNumber = 0;
-  std::array<int32_t, 10> NumericData{};
+  TNumericData NumericData;
+  uint8_t Flag = 0;
+  uint8_t Status = kStatusOther;
   bool Generated = false;
   bool Selected = false;
   bool Locked = false;

@@ -368,7 +368,7 @@ class TRandomDocument {
     }
     i.ElementNumber = Coin() ? 0 : AnyInt();
     if (Coin())
-      for (int32_t& d : i.NumericData) d = Coin() ? 0 : AnyInt();
+      for (size_t d = 0; d < i.NumericData.size(); ++d) i.NumericData[d] = Coin() ? 0 : AnyInt();
     i.Generated = Pick(0, 4) == 0;
     i.Selected = Coin();
     i.Locked = Pick(0, 3) == 0;
