@@ -3,6 +3,7 @@
 // text from a const document. Neither touches the file system.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -70,5 +71,12 @@ void AtLine(int32_t lineNo, TRead read) {
     throw EScriptError(at(e));
   }
 }
+
+// Room for a writer's whole output at once: twice the item texts (the
+// timeline writers repeat the texts of overlapping items) and perItem bytes
+// of markup per item. Each writer's figure is a little above what it writes
+// per item: the allocator commits what is reserved, so room never used costs
+// as much as room used, and more than 16 MiB takes a slower road in it.
+size_t OutputEstimate(const TScript& script, size_t perItem);
 
 }  // namespace lanternix

@@ -201,11 +201,11 @@ void AppendLNXBlock(const TScript& script, const TScriptItem& item, TLNXValueWri
   }
 }
 
-// Room for the whole output at once: the pages not written to cost nothing.
+// The comments are written whole, like the texts.
 size_t LNXEstimate(const TScript& script) {
-  size_t texts = 0;
-  for (int32_t k = 0; k < script.Count(); ++k) texts += script.Item(k).Text.size() + script.Item(k).Comment.size();
-  return 2 * texts + 256 * static_cast<size_t>(script.Count()) + 256;
+  size_t comments = 0;
+  for (int32_t k = 0; k < script.Count(); ++k) comments += script.Item(k).Comment.size();
+  return OutputEstimate(script, 72) + 2 * comments;
 }
 
 void ReadLNXBlockHead(std::string_view line, TScriptItem& item) {

@@ -86,7 +86,7 @@ std::string BuildRealTextText(const TScript& script, const TWriteOptions& option
                     "\" bgcolor=\"#000000\" wordwrap=\"true\" />\r\n" +
                     "<font face=\"Arial Cyr\" color=\"#" + ColorToHex(color) + "\" size=\"3\">\r\n" +
                     "<center>\r\n";
-  out.reserve(OutputEstimate(script));
+  out.reserve(OutputEstimate(script, 24));
   for (int32_t k = 0; k < script.Count(); ++k) {
     const TScriptItem& item = script.Item(k);
     if (classNo >= 0 && item.Class != classNo) continue;

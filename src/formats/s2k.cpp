@@ -46,13 +46,6 @@ void AddHeader(std::string& out, int32_t width, int32_t height, const TSubTextFo
   AddLine(out, {";Buffer.Push=1"});
 }
 
-// Room for the whole output at once: the pages not written to cost nothing.
-size_t S2KEstimate(const TScript& script) {
-  size_t texts = 0;
-  for (int32_t k = 0; k < script.Count(); ++k) texts += script.Item(k).Text.size();
-  return 2 * texts + 384 * static_cast<size_t>(script.Count()) + 1024;
-}
-
 // The y of line k of n, by vertical placement. Another placement keeps the
 // last y computed, so y lives across the whole file.
 void LineY(const TSubTextFormatting& f, int32_t height, int32_t n, int32_t k, int32_t& y) {
@@ -79,7 +72,7 @@ void LineY(const TSubTextFormatting& f, int32_t height, int32_t n, int32_t k, in
 std::string BuildS2KText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   const TSubTextFormatting& p = script.ProjectDefaults();
   std::string out;
-  out.reserve(S2KEstimate(script));
+  out.reserve(OutputEstimate(script, 160));
   AddHeader(out, options.VideoWidth, options.VideoHeight, p);
   int32_t y = 0;
   TSubTextFormatting f;

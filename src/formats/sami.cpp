@@ -361,7 +361,7 @@ std::string BuildSAMIText(const TScript& script, const TWriteOptions& options, i
   if (timeLine.size() < 2) return {};
   std::string out = BuildSAMIHeader(script, classNo, options.SAMITitle);
   TidySAMILine(out, 0);
-  out.reserve(OutputEstimate(script));
+  out.reserve(OutputEstimate(script, 88));
   TSAMIWriter writer(script, options, classNo, out);
   WalkSegments(script, timeLine, classNo, 3, [&writer](int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
     writer.Segment(segStart, segEnd, chosen);

@@ -502,7 +502,7 @@ class TSRTWriter {
 
 std::string BuildSRTText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string out;
-  out.reserve(OutputEstimate(script));
+  out.reserve(OutputEstimate(script, 64));
   TSRTWriter writer(script, options, out);
   TEntryCursor entries(script, options, classNo, [&writer](int32_t k) { return writer.ShowsNothing(k); });
   for (TTimeSpan entry; entries.Next(entry);) writer.Entry(entry.Start, entry.End, *entry.Items);

@@ -216,11 +216,7 @@ void AppendSubStationEventTail(std::string& out, const TScript& script, const TS
 }
 
 // Room for the whole output at once: the pages not written to cost nothing.
-size_t SubStationEstimate(const TScript& script) {
-  size_t texts = 0;
-  for (int32_t k = 0; k < script.Count(); ++k) texts += script.Item(k).Text.size();
-  return 2 * texts + 160 * static_cast<size_t>(script.Count()) + 4096;
-}
+size_t SubStationEstimate(const TScript& script) { return OutputEstimate(script, 40); }
 
 void AppendSubStationBody(std::string& text, const TScript& script, int32_t classNo, const TSubStationBody& body) {
   for (const std::string& line : script.SSAInfo.InfoLines) AddLine(text, line);

@@ -356,12 +356,6 @@ std::vector<int32_t> BuildTimeLine(const TScript& script, TStatusSet statusSet, 
   return points;
 }
 
-size_t OutputEstimate(const TScript& script) {
-  size_t texts = 0;
-  for (int32_t k = 0; k < script.Count(); ++k) texts += script.Item(k).Text.size();
-  return 2 * texts + 128 * static_cast<size_t>(script.Count());
-}
-
 int32_t OverlapLength(int32_t segStart, int32_t segLength, int32_t itemTime, int32_t itemLength) {
   // Every step's result is bounded by one of the two lengths, so it fits.
   return static_cast<int32_t>(Overlap(segStart, segLength, itemTime, itemLength));

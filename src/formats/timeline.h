@@ -87,11 +87,6 @@ void WalkOutputEntries(const TScript& script, const TWriteOptions& options, int3
   for (TTimeSpan entry; cursor.Next(entry);) visit(entry.Start, entry.End, *entry.Items);
 }
 
-// Room for the whole output of a timeline writer at once: the pages not
-// written to cost nothing, and a long film's output is not copied over and
-// over as it grows.
-size_t OutputEstimate(const TScript& script);
-
 int32_t OverlapLength(int32_t segStart, int32_t segLength, int32_t itemTime, int32_t itemLength);
 // The item's start, and its start plus length (checked), or -1 for no such index.
 int32_t GetItemTime(const TScript& script, int32_t index);

@@ -42,18 +42,21 @@ inline size_t FindEither(std::string_view text, char a, char b, size_t from = 0)
   return std::string_view::npos;
 }
 
-// How many bytes of text are a or b.
-inline size_t CountEither(std::string_view text, char a, char b) {
+// How many lines SplitLineViews finds in text: one per LF, per CR not
+// followed by an LF, and one for a last line without its line end.
+inline size_t CountLines(std::string_view text) {
   size_t count = 0, i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+  // Each step looks one byte ahead, for the LF after a CR.
+  for (; i + 9 <= text.size(); i += 8) {
     const uint64_t word = LoadWord(text.data() + i);
-    // One bit per byte found, summed by a multiply: the machine may have no
+    const uint64_t ends = BytesEqual(word, '\n') | (BytesEqual(word, '\r') & ~BytesEqual(LoadWord(text.data() + i + 1), '\n'));
+    // One bit per line end, summed by a multiply: the machine may have no
     // instruction that counts bits.
-    const uint64_t found = (BytesEqual(word, a) | BytesEqual(word, b)) >> 7;
-    count += static_cast<size_t>((found * 0x0101010101010101) >> 56);
+    count += static_cast<size_t>(((ends >> 7) * 0x0101010101010101) >> 56);
   }
-  for (; i < text.size(); ++i) count += text[i] == a || text[i] == b;
-  return count;
+  for (; i < text.size(); ++i)
+    count += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+  return count + (!text.empty() && text.back() != '\n' && text.back() != '\r');
 }
 
 // text.find(c, from).

@@ -41,12 +41,10 @@ TTextLines TTextLines::Split(std::string text) {
   return lines;
 }
 
-// As SplitLineViews splits. Every line ends at a CR or an LF but the last,
-// so their count bounds the lines: the room reserved is never outgrown, and
-// what a CR LF text leaves of it unused is never touched.
+// As SplitLineViews splits, into room for exactly the lines there are.
 void TTextLines::SplitText() {
   const std::string_view text = *Text_;
-  Spans_.reserve(CountEither(text, '\n', '\r') + 1);
+  Spans_.reserve(CountLines(text));
   for (size_t start = 0; start < text.size();) {
     const size_t end = FindLineEnd(text, start);
     AddSpan(start, end - start);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "script/byte_scan.h"
 #include "script/text.h"
 
 namespace lanternix {
@@ -18,6 +19,18 @@ TEST(TextLines, SplitsAsSplitLinesDoes) {
     EXPECT_EQ(Copied(lines), SplitLines(text)) << text;
     EXPECT_EQ(lines.size(), SplitLines(text).size()) << text;
   }
+}
+
+// The count that sizes the lines' room, around the eight-byte steps of its
+// search: a CR as a step's last byte with its LF the next step's first.
+TEST(TextLines, CountsTheLinesSplitFinds) {
+  std::vector<std::string> texts = {"", "a", "\r", "\n", "\r\n", "\n\r", "a\rb\nc\r\nd", "\r\r\n\n"};
+  for (size_t at = 0; at < 18; ++at)
+    for (const char* end : {"\r\n", "\r", "\n", "\r\r", "\n\n"}) {
+      texts.push_back(std::string(at, 'x') + end + "tail");
+      texts.push_back(std::string(at, 'x') + end);
+    }
+  for (const std::string& text : texts) EXPECT_EQ(CountLines(text), SplitLineViews(text).size()) << text;
 }
 
 // The joined lines are the text itself where its lines end in CR LF, the
