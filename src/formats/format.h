@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "script/errors.h"
 #include "script/records.h"
@@ -24,6 +25,15 @@ struct TReadContext {
   // Frames per second for readers that count video frames (MicroDVD) when
   // the file does not state its own rate. 23.976 is what film on NTSC video runs at.
   double Fps = 23.976;
+};
+
+// Takes the finished part of a writer's output as the writer goes, so that
+// a film's output need not be held in memory whole: the writer returns only
+// what follows the parts it handed over.
+class TOutputSink {
+ public:
+  virtual ~TOutputSink() = default;
+  virtual void Take(std::string_view text) = 0;
 };
 
 // The settings a writer needs, as the user gave them for this run.
@@ -45,6 +55,10 @@ struct TWriteOptions {
   // their input many times over (every item overlapping every other) stop
   // with EOutputTooLarge instead of filling the memory.
   uint64_t MaxOutputSize = uint64_t{2} << 30;
+  // Where the writer may hand over the finished part of its output; nullptr:
+  // the whole output is returned. Writers that cannot tell a part finished
+  // before the end ignore it.
+  TOutputSink* Sink = nullptr;
 
   bool operator==(const TWriteOptions&) const = default;
 };

@@ -18,6 +18,7 @@
 
 #include "frontend/file_io.h"
 #include "frontend/output_file.h"
+#include "frontend/streamed_output.h"
 #include "frontend/text_encoding.h"
 
 namespace lanternix {
@@ -615,7 +616,7 @@ void TBatchDriver::Write(const TOutput& output) {
     });
     TEncodedOutput encoded = prebuilt != Prebuilt_.end()
                                  ? std::move(prebuilt->Output)
-                                 : Encode(output, output.Build(Script_, options, output.ClassNo));
+                                 : BuildOutput(output, Script_, options, TOnInterrupt::Stop);
     if (encoded.Encoding.empty()) return;  // the format has nothing to show
     Store(path, encoded);
     RunOutputs_[OutputKey(path)] = source;
@@ -634,24 +635,49 @@ void TBatchDriver::Write(const TOutput& output) {
   }
 }
 
+// The output of doc, encoded. What the writer hands over as it goes is
+// written to the output's file (whose file it is, onInterrupt says) meanwhile;
+// what it returns whole is left to Store or Stage. Standard output takes the
+// whole text at once, so that a failed build writes nothing there.
+TBatchDriver::TEncodedOutput TBatchDriver::BuildOutput(const TOutput& output, const TScript& doc,
+                                                       TWriteOptions options, TOnInterrupt onInterrupt) const {
+  if (Settings_.ToStandardOutput) return Encode(output, output.Build(doc, options, output.ClassNo));
+  TStreamedOutput streamed(FittedPath(output.Path), Settings_.MaxOutputSize, onInterrupt, EncodingOf(output), OutputMarked());
+  options.Sink = &streamed;
+  const std::string rest = output.Build(doc, options, output.ClassNo);
+  if (!streamed.Started()) return Encode(output, rest);
+  streamed.Take(rest);
+  TEncodedOutput encoded;
+  encoded.Encoding = EncodingOf(output);
+  encoded.Encoded.UnmappableCount = streamed.Encoder().UnmappableCount();
+  encoded.Encoded.FirstUnmappableLine = streamed.Encoder().FirstUnmappableLine();
+  encoded.Staged = streamed.Release();
+  return encoded;
+}
+
 // No encoding for a text that is empty: the format has nothing to show.
 TBatchDriver::TEncodedOutput TBatchDriver::Encode(const TOutput& output, std::string text) const {
   if (text.empty()) return {};
   TEncodedOutput encoded;
-  encoded.Encoding = CanonicalEncodingName(output.Format->Encoding ? output.Format->Encoding : OutputEncoding());
+  encoded.Encoding = EncodingOf(output);
   encoded.Encoded = EncodeText(std::move(text), encoded.Encoding, OutputMarked());
   return encoded;
+}
+
+std::string TBatchDriver::EncodingOf(const TOutput& output) const {
+  return CanonicalEncodingName(output.Format->Encoding ? output.Format->Encoding : OutputEncoding());
 }
 
 // Ahead of its turn, on a worker: the disk flush, the slow part of writing,
 // is done while other files are written in order.
 void TBatchDriver::Stage(const std::string& path, TEncodedOutput& output) const {
   if (Settings_.ToStandardOutput || output.Encoding.empty()) return;
-  auto file = std::make_unique<TOutputFile>(FittedPath(path), Settings_.MaxOutputSize, TOnInterrupt::Staged);
-  file->Append(output.Encoded.Bytes);
-  file->Sync();
-  output.Staged = std::move(file);
-  output.Encoded.Bytes = {};
+  if (!output.Staged) {
+    output.Staged = std::make_unique<TOutputFile>(FittedPath(path), Settings_.MaxOutputSize, TOnInterrupt::Staged);
+    output.Staged->Append(output.Encoded.Bytes);
+    output.Encoded.Bytes = {};
+  }
+  output.Staged->Sync();
 }
 
 // The first write of a run into a directory clears what killed runs left there.

@@ -212,7 +212,10 @@ class TBatchDriver {
   bool FitsStandardOutput(const std::vector<TOutput>& outputs);
   void Write(const TOutput& output);
   TWriteOptions OptionsFor(const std::string& path, const std::string& samiTitle) const;
+  TEncodedOutput BuildOutput(const TOutput& output, const TScript& doc, TWriteOptions options,
+                             TOnInterrupt onInterrupt) const;
   TEncodedOutput Encode(const TOutput& output, std::string text) const;
+  std::string EncodingOf(const TOutput& output) const;
   void Stage(const std::string& path, TEncodedOutput& output) const;
   void Store(const std::string& path, TEncodedOutput& output);
   void FlushOutputDirectories();

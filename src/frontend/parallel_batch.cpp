@@ -290,7 +290,7 @@ class TBatchDriver::TParallelRun {
     for (const TOutput& output : job.Plan) {
       TPrebuilt built{output.Path, D_.OptionsFor(output.Path, title), {}};
       try {
-        built.Output = job.Reader->Encode(output, output.Build(*job.Doc, built.Options, output.ClassNo));
+        built.Output = job.Reader->BuildOutput(output, *job.Doc, built.Options, TOnInterrupt::Staged);
         job.Reader->Stage(output.Path, built.Output);
       } catch (const std::exception&) {
         continue;

@@ -3,6 +3,8 @@
 // zero bytes of UTF-16, UTF-8 validity, and only then a statistical guess.
 #include "frontend/text_encoding.h"
 
+#include "script/byte_scan.h"
+
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
@@ -247,6 +249,39 @@ TEncodedText EncodeText(std::string text, std::string_view encoding, bool byteOr
   if (!mark.empty()) bytes.insert(0, mark);
   result.Bytes = std::move(bytes);
   return result;
+}
+
+TPartEncoder::TPartEncoder(std::string_view encoding, bool byteOrderMark)
+    : Encoding_(CanonicalEncodingName(encoding)), Mark_(byteOrderMark) {
+  RequireKnown(Encoding_, encoding);
+  // Named as EncodeText names them, the parts after the first get no mark.
+  if (Encoding_ == "UTF-16" || Encoding_ == "UTF-32") {
+    Encoding_ += "LE";
+    Mark_ = true;
+  }
+}
+
+std::string_view TPartEncoder::Encode(std::string_view part) {
+  const bool marked = First_ && Mark_;
+  First_ = false;
+  std::string_view bytes = part;
+  if (Encoding_ != "UTF-8" || marked || transcode::FirstInvalidUtf8(part) != std::string::npos) {
+    TEncodedText encoded = EncodeText(std::string(part), Encoding_, marked);
+    if (encoded.UnmappableCount > 0 && Unmappable_ == 0)
+      FirstUnmappableLine_ = LinesBefore_ + encoded.FirstUnmappableLine - (EndedInCr_ && part.starts_with('\n'));
+    Unmappable_ += encoded.UnmappableCount;
+    Bytes_ = std::move(encoded.Bytes);
+    bytes = Bytes_;
+  }
+  if (Unmappable_ == 0) CountLines(part);
+  return bytes;
+}
+
+void TPartEncoder::CountLines(std::string_view part) {
+  if (part.empty()) return;
+  const bool unended = part.back() != '\n' && part.back() != '\r';
+  LinesBefore_ += static_cast<int64_t>(lanternix::CountLines(part)) - unended - (EndedInCr_ && part.front() == '\n');
+  EndedInCr_ = part.back() == '\r';
 }
 
 std::span<const char* const> ListedEncodings() {

@@ -53,6 +53,32 @@ struct TEncodedText {
 // readers of those names expect. Raises EEncodingError for an unknown name.
 TEncodedText EncodeText(std::string text, std::string_view encoding, bool byteOrderMark = false);
 
+// A text encoded part by part, to the same bytes as EncodeText gives for it
+// whole: the mark before the first part only, the unmappable characters
+// counted and their first line numbered across the parts. Each part must
+// end between characters.
+class TPartEncoder {
+ public:
+  TPartEncoder(std::string_view encoding, bool byteOrderMark);
+  // The part's bytes, valid until the next call: the part itself where
+  // nothing changes (valid UTF-8 to UTF-8).
+  std::string_view Encode(std::string_view part);
+  int64_t UnmappableCount() const { return Unmappable_; }
+  int64_t FirstUnmappableLine() const { return FirstUnmappableLine_; }
+
+ private:
+  void CountLines(std::string_view part);
+
+  std::string Encoding_;
+  bool Mark_;
+  bool First_ = true;
+  std::string Bytes_;
+  int64_t LinesBefore_ = 0;  // the line ends in the parts before
+  bool EndedInCr_ = false;   // the last part ended in a CR, whose LF may begin the next
+  int64_t Unmappable_ = 0;
+  int64_t FirstUnmappableLine_ = 0;
+};
+
 // The encodings a list offers: the UTF forms, then the code pages of
 // Europe, then of East Asia.
 std::span<const char* const> ListedEncodings();

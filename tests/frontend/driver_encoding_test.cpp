@@ -1,5 +1,7 @@
 // The driver's two encoding edges: every file is decoded before its reader
 // runs, every output is encoded after its writer has built it.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -126,6 +128,36 @@ TEST_F(DriverEncodingTest, ALossyOutputIsWrittenButFailsTheFile) {
   EXPECT_EQ(Failed, std::vector<std::string>{Dir / "in.srt"});
   EXPECT_EQ(Log, std::vector<std::string>{"Error: Cannot write 2 characters in windows-1251: written as \"?\", "
                                           "the first in line 7 of \"" + Dir / "in.srt.srt" + "\""});
+}
+
+// An output of megabytes goes to its file part by part as it is built: the
+// file is the one the whole text gives, one mark at its head, and a lossy
+// character deep in it is found on its line.
+TEST_F(DriverEncodingTest, ALongOutputIsWrittenAsItsWholeText) {
+  std::string text;
+  constexpr int kEntries = 60000, kLossy = 45000;
+  for (int k = 1; k <= kEntries; ++k) {
+    char times[40];
+    std::snprintf(times, sizeof times, "%02d:%02d:%02d,000 --> %02d:%02d:%02d,500", k / 3600, k / 60 % 60, k % 60,
+                  k / 3600, k / 60 % 60, k % 60);
+    text += std::to_string(k) + "\r\n" + times + "\r\n" + (k == kLossy ? "Запись 日本" : "Запись " + std::to_string(k)) +
+            "\r\n\r\n";
+  }
+  ASSERT_GT(text.size(), size_t{3} << 20);
+  // Where they part, rather than megabytes of both.
+  const auto same = [](const std::string& got, const std::string& want) {
+    const auto at = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    if (at.first == got.end() && at.second == want.end()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size() << ", apart from byte "
+                                         << (at.first - got.begin());
+  };
+  Ui.Setup.OutputEncoding = "UTF-16";
+  EXPECT_TRUE(same(Convert(text), "\xFF\xFE" + Bytes(text, "UTF-16LE")));
+  Ui.Setup.OutputEncoding = "windows-1251";
+  EXPECT_TRUE(same(Convert(text), Bytes(ReplaceAll(text, "日本", "??"), "windows-1251")));
+  EXPECT_EQ(Log, std::vector<std::string>{"Error: Cannot write 2 characters in windows-1251: written as \"?\", "
+                                          "the first in line " + std::to_string(4 * kLossy - 1) + " of \"" +
+                                          Dir / "in.srt.srt" + "\""});
 }
 
 // WebVTT allows no other encoding: the run's choice applies to the other outputs only.

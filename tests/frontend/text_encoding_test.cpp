@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frontend/encoding_cases.h"
 #include "support/test_util.h"
@@ -169,6 +170,35 @@ TEST(EncodeText, AddsAByteOrderMarkToUtfOnly) {
   // A reader of "UTF-16" cannot know the order without the mark.
   EXPECT_EQ(EncodeText("a", "UTF-16").Bytes, std::string("\xFF\xFE" "a\0", 4));
   EXPECT_EQ(EncodeText("a", "windows-1251", true).Bytes, "a");
+}
+
+// Cut at every place between characters, into two parts and into one part
+// per character, the parts give the bytes and the counts of the whole.
+TEST(TPartEncoder, EncodesPartsAsEncodeTextEncodesTheWhole) {
+  const std::string text = "Привет €\r\nмир 日本\r\r\n\n\xFF end\r";
+  std::vector<size_t> cuts;  // every place that is not inside a character
+  for (size_t i = 0; i <= text.size(); ++i)
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+  const auto encodeParts = [&](const char* encoding, bool mark, const std::vector<size_t>& at) {
+    TPartEncoder encoder(encoding, mark);
+    std::string bytes;
+    for (size_t k = 0; k + 1 < at.size(); ++k) bytes += encoder.Encode(std::string_view(text).substr(at[k], at[k + 1] - at[k]));
+    return TEncodedText{bytes, encoder.UnmappableCount(), encoder.FirstUnmappableLine()};
+  };
+  for (const char* encoding : {"UTF-8", "UTF-16", "UTF-16BE", "windows-1251", "ISO-8859-1"})
+    for (const bool mark : {false, true}) {
+      SCOPED_TRACE(std::string(encoding) + (mark ? " with a mark" : ""));
+      const TEncodedText whole = EncodeText(text, encoding, mark);
+      for (size_t cut : cuts) {
+        const TEncodedText parts = encodeParts(encoding, mark, {0, cut, text.size()});
+        EXPECT_EQ(parts.Bytes, whole.Bytes) << "cut at " << cut;
+        EXPECT_EQ(parts.UnmappableCount, whole.UnmappableCount) << "cut at " << cut;
+        EXPECT_EQ(parts.FirstUnmappableLine, whole.FirstUnmappableLine) << "cut at " << cut;
+      }
+      const TEncodedText each = encodeParts(encoding, mark, cuts);
+      EXPECT_EQ(each.Bytes, whole.Bytes);
+      EXPECT_EQ(each.FirstUnmappableLine, whole.FirstUnmappableLine);
+    }
 }
 
 TEST(TextEncoding, RejectsUnknownNames) {
