@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace lanternix {
 
 inline uint64_t LoadWord(const char* p) {
@@ -46,14 +50,23 @@ inline size_t FindEither(std::string_view text, char a, char b, size_t from = 0)
 // followed by an LF, and one for a last line without its line end.
 inline size_t CountLines(std::string_view text) {
   size_t count = 0, i = 0;
-  // Each step looks one byte ahead, for the LF after a CR.
-  for (; i + 9 <= text.size(); i += 8) {
-    const uint64_t word = LoadWord(text.data() + i);
-    const uint64_t ends = BytesEqual(word, '\n') | (BytesEqual(word, '\r') & ~BytesEqual(LoadWord(text.data() + i + 1), '\n'));
-    // One bit per line end, summed by a multiply: the machine may have no
-    // instruction that counts bits.
-    count += static_cast<size_t>(((ends >> 7) * 0x0101010101010101) >> 56);
+#ifdef __SSE2__
+  // Sixteen bytes a step, the line ends of each byte position summed in its
+  // lane (at most 255 steps before the lanes are added up); each step looks
+  // one byte ahead, for the LF after a CR.
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  while (i + 17 <= text.size()) {
+    __m128i lanes = _mm_setzero_si128();
+    for (int steps = 0; steps < 255 && i + 17 <= text.size(); ++steps, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 1));
+      const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(bytes, cr));
+      lanes = _mm_sub_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), loneCr));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
+#endif
   for (; i < text.size(); ++i)
     count += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
   return count + (!text.empty() && text.back() != '\n' && text.back() != '\r');

@@ -187,11 +187,15 @@ void TScript::SortItemsByTime() {
       return Time != o.Time ? Time < o.Time : UID != o.UID ? UID < o.UID : Index < o.Index;
     }
   };
+  // Readers mostly leave the list in order already: no keys are made for it.
+  const auto before = [](const std::unique_ptr<TScriptItem>& a, const std::unique_ptr<TScriptItem>& b) {
+    return a->Time != b->Time ? a->Time < b->Time : a->UID < b->UID;
+  };
+  if (std::is_sorted(Items.begin(), Items.end(), before)) return;
   std::vector<Key> keys;
   keys.reserve(Items.size());
   for (size_t i = 0; i < Items.size(); ++i)
     keys.push_back({Items[i]->Time, Items[i]->UID, static_cast<uint32_t>(i)});
-  if (std::is_sorted(keys.begin(), keys.end())) return;
   std::sort(keys.begin(), keys.end());
   std::vector<std::unique_ptr<TScriptItem>> sorted;
   sorted.reserve(Items.capacity());

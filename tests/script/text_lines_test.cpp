@@ -21,11 +21,16 @@ TEST(TextLines, SplitsAsSplitLinesDoes) {
   }
 }
 
-// The count that sizes the lines' room, around the eight-byte steps of its
-// search: a CR as a step's last byte with its LF the next step's first.
+// The count that sizes the lines' room, around the steps of its search: a
+// CR as a step's last byte with its LF the next step's first, and texts of
+// line ends only, long enough to fill the per-byte sums it adds up.
 TEST(TextLines, CountsTheLinesSplitFinds) {
-  std::vector<std::string> texts = {"", "a", "\r", "\n", "\r\n", "\n\r", "a\rb\nc\r\nd", "\r\r\n\n"};
-  for (size_t at = 0; at < 18; ++at)
+  std::vector<std::string> texts = {"", "a", "\r", "\n", "\r\n", "\n\r", "a\rb\nc\r\nd", "\r\r\n\n",
+                                    std::string(16 * 600 + 3, '\n'), std::string(16 * 600 + 5, '\r')};
+  std::string mixed;
+  for (int k = 0; k < 2000; ++k) mixed += k % 3 == 0 ? "\r\n" : k % 3 == 1 ? "x\r" : "\n";
+  texts.push_back(mixed);
+  for (size_t at = 0; at < 34; ++at)
     for (const char* end : {"\r\n", "\r", "\n", "\r\r", "\n\n"}) {
       texts.push_back(std::string(at, 'x') + end + "tail");
       texts.push_back(std::string(at, 'x') + end);
