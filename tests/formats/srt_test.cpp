@@ -169,11 +169,15 @@ TEST(LoadSRT, EndTimeOverflowRaises) {
 TEST(LoadSRT, ReadsEveryTimeTextAsStrToTimeValue) {
   std::vector<std::string> texts = {"00:00:01,000", "99:59:59,999", "00:00:01.500", "99:99:99,999", "0:00:01,000",
                                     "00:00:01,00",  "00:00:01,0000", "00:0a:01,000", "00:00:01;000", "-0:00:01,000",
-                                    "00:00:01:000", "+1:00:01,000", "00:00:01,-10", "00:00:01,5"};
+                                    "00:00:01:000", "+1:00:01,000", "00:00:01,-10", "00:00:01,5",
+                                    // Long recordings: hours of three digits, up to the last time there is.
+                                    "100:00:00,000", "555:33:20,000", "596:31:23,647", "0100:00:00,000",
+                                    "05:00:00,000", "+10:00:00,000", "1-0:00:00,000"};
   std::mt19937 rng(7);
   for (int i = 0; i < 200; ++i) {
-    std::string t = "00:00:00,000";
-    for (size_t k : {0, 1, 3, 4, 6, 7, 9, 10, 11}) t[k] = static_cast<char>('0' + rng() % 10);
+    std::string t = i % 2 ? "00:00:00,000" : "000:00:00,000";
+    for (size_t k = 0; k < t.size(); ++k)
+      if (t[k] == '0') t[k] = static_cast<char>('0' + rng() % (t.size() == 13 && k == 0 ? 5 : 10));
     texts.push_back(t);
   }
   for (const auto& t : texts) {
