@@ -48,7 +48,7 @@ std::string MakeASSStyleLine(const TNamedStyle& named) {
 
 std::string BuildASSText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string text;
-  text.reserve(SubStationEstimate(script));
+  TOutputParts parts(text, options, SubStationEstimate(script));
   AddLine(text, "[Script Info]");
   AddLine(text, std::string("; Script converted by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION);
   AddLine(text, "ScriptType: v4.00+");
@@ -57,7 +57,7 @@ std::string BuildASSText(const TScript& script, const TWriteOptions& options, in
     out += std::to_string(item.NumericData[0]);
     out += ',';
   };
-  AppendSubStationBody(text, script, classNo, {"[V4+ Styles]", kStylesFormat, MakeASSStyleLine, kEventsFormat, layer, false});
+  AppendSubStationBody(text, parts, script, classNo, {"[V4+ Styles]", kStylesFormat, MakeASSStyleLine, kEventsFormat, layer, false});
   return text;
 }
 

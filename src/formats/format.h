@@ -93,4 +93,27 @@ void AtLine(int32_t lineNo, TRead read) {
 // as much as room used, and more than 16 MiB takes a slower road in it.
 size_t OutputEstimate(const TScript& script, size_t perItem);
 
+// A writer's output as it grows, in out. With a sink in the options, each
+// time the writer says that what it wrote is final and a part's worth has
+// gathered, the part goes to the sink and out starts again; without one, out
+// gets room for the whole estimate at once.
+class TOutputParts {
+ public:
+  static constexpr size_t kPartSize = size_t{1} << 20;
+
+  TOutputParts(std::string& out, const TWriteOptions& options, size_t estimate);
+  // Everything in out is final.
+  void Final() {
+    if (Sink_ && Out_.size() >= kPartSize) HandOver();
+  }
+  uint64_t HandedOver() const { return HandedOver_; }
+
+ private:
+  void HandOver();
+
+  std::string& Out_;
+  TOutputSink* Sink_;
+  uint64_t HandedOver_ = 0;
+};
+
 }  // namespace lanternix

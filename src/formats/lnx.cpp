@@ -221,9 +221,9 @@ void ReadLNXBlockHead(std::string_view line, TScriptItem& item) {
 
 }  // namespace
 
-std::string BuildLNXText(const TScript& script, const TWriteOptions&, int32_t classNo) {
+std::string BuildLNXText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string text;
-  text.reserve(LNXEstimate(script));
+  TOutputParts parts(text, options, LNXEstimate(script));
   AppendLine(text, "[#STARTING Lanternix script]");
   AppendLine(text, "ScriptCount=" + std::to_string(script.Count() - 1));
   AppendLine(text, "Level=-1");
@@ -235,6 +235,7 @@ std::string BuildLNXText(const TScript& script, const TWriteOptions&, int32_t cl
     if ((classNo >= 0 && item.Class != classNo) || item.Generated) continue;
     AppendLNXBlock(script, item, values, text);
     AppendLine(text, "");
+    parts.Final();
   }
   for (const char* line : {"", "[#END OF LNX FILE]", ""}) AppendLine(text, line);
   return text;

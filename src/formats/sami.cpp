@@ -249,8 +249,8 @@ void ShowBreaks(std::string& out, size_t from, std::string_view lineBreakTag, st
 class TSAMIWriter {
  public:
   TSAMIWriter(const TScript& script, const TWriteOptions& options, int32_t classNo, std::string& out)
-      : Script_(script), Options_(options), Out_(out), ClassNo_(classNo),
-        ClearShown_(ReplaceAllCI(kClear, script.LineBreakTag, "<BR>")) {
+      : Script_(script), Options_(options), Out_(out), Parts_(out, options, OutputEstimate(script, 88)),
+        ClassNo_(classNo), ClearShown_(ReplaceAllCI(kClear, script.LineBreakTag, "<BR>")) {
     if (ClearShown_.empty()) ClearShown_ = kClear;
   }
 
@@ -259,7 +259,7 @@ class TSAMIWriter {
     AppendSyncStart(segStart);
     const size_t textStart = Out_.size();
     AppendJoined(chosen);
-    CheckOutputSize(mark + (Out_.size() - textStart), Options_.MaxOutputSize);
+    CheckOutputSize(Parts_.HandedOver() + mark + (Out_.size() - textStart), Options_.MaxOutputSize);
     const std::string_view text = TrimView(std::string_view(Out_).substr(textStart));
     if (text.empty()) {
       Out_.resize(textStart);
@@ -277,6 +277,7 @@ class TSAMIWriter {
       LastEnd_ = segEnd;
     }
     EndLine(mark);
+    Parts_.Final();
   }
 
   // Nothing was shown, so there is nothing to clear at the end.
@@ -330,6 +331,7 @@ class TSAMIWriter {
   const TScript& Script_;
   const TWriteOptions& Options_;
   std::string& Out_;
+  TOutputParts Parts_;
   int32_t ClassNo_;
   std::string ClearShown_;
   std::string Scratch_;
@@ -361,7 +363,6 @@ std::string BuildSAMIText(const TScript& script, const TWriteOptions& options, i
   if (timeLine.size() < 2) return {};
   std::string out = BuildSAMIHeader(script, classNo, options.SAMITitle);
   TidySAMILine(out, 0);
-  out.reserve(OutputEstimate(script, 88));
   TSAMIWriter writer(script, options, classNo, out);
   WalkSegments(script, timeLine, classNo, 3, [&writer](int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
     writer.Segment(segStart, segEnd, chosen);

@@ -446,14 +446,14 @@ bool ShowsNothing(const TScript& script, int32_t k, std::string& plain, std::str
 class TSRTWriter {
  public:
   TSRTWriter(const TScript& script, const TWriteOptions& options, std::string& out)
-      : Script_(script), Options_(options), Out_(out) {}
+      : Script_(script), Options_(options), Out_(out), Parts_(out, options, OutputEstimate(script, 64)) {}
 
   void Entry(int32_t start, int32_t end, const std::vector<int32_t>& items) {
     const size_t mark = Out_.size();
     AppendSRTHead(Out_, Number_, start, end);
     const size_t textStart = Out_.size();
     AppendJoined(items);
-    CheckOutputSize(HandedOver_ + mark + (Out_.size() - textStart), Options_.MaxOutputSize);
+    CheckOutputSize(Parts_.HandedOver() + mark + (Out_.size() - textStart), Options_.MaxOutputSize);
     const std::string_view joined = std::string_view(Out_).substr(textStart);
     const bool mended = NeedsCleaning(joined);
     const std::string_view text = mended ? CleanEntryText(joined, Options_.KeepSRTTags, Scratch_) : TrimView(joined);
@@ -474,14 +474,14 @@ class TSRTWriter {
       Out_.erase(std::remove(Out_.begin() + static_cast<std::ptrdiff_t>(textStart), Out_.end(), '\t'), Out_.end());
     Out_.append("\r\n\r\n", 4);
     ++Number_;
-    if (Options_.Sink && Out_.size() >= kHandOverSize) HandOver();
+    Parts_.Final();
   }
 
   // The file neither begins nor ends with blanks, and ends with a blank line.
   // Entries begin with their number and end with their blank line, so once
   // one is handed over there is nothing left to trim.
   void Finish() {
-    if (HandedOver_ > 0) return;
+    if (Parts_.HandedOver() > 0) return;
     while (!Out_.empty() && IsTrimmedChar(Out_.back())) Out_.pop_back();
     Out_.erase(Out_.begin(), std::find_if(Out_.begin(), Out_.end(), [](char c) { return !IsTrimmedChar(c); }));
     Out_ += kCrLf;
@@ -490,16 +490,7 @@ class TSRTWriter {
 
   bool ShowsNothing(int32_t k) { return lanternix::ShowsNothing(Script_, k, Plain_, PlainScratch_); }
 
-  // What the output holds at once when it is handed over as it goes.
-  static constexpr size_t kHandOverSize = size_t{1} << 20;
-
  private:
-  void HandOver() {
-    Options_.Sink->Take(Out_);
-    HandedOver_ += Out_.size();
-    Out_.clear();
-  }
-
   void AppendJoined(const std::vector<int32_t>& items) {
     if (Options_.KeepSRTTags) {
       AppendTaggedTexts(Out_, Script_, items, Scratch_);
@@ -519,7 +510,7 @@ class TSRTWriter {
   const TScript& Script_;
   const TWriteOptions& Options_;
   std::string& Out_;
-  uint64_t HandedOver_ = 0;
+  TOutputParts Parts_;
   int32_t Number_ = 1;
   std::string Scratch_, Plain_, PlainScratch_;
 };
@@ -528,8 +519,6 @@ class TSRTWriter {
 
 std::string BuildSRTText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string out;
-  // Handed over as it goes, the output needs room for a part and its last entry.
-  out.reserve(options.Sink ? 2 * TSRTWriter::kHandOverSize : OutputEstimate(script, 64));
   TSRTWriter writer(script, options, out);
   TEntryCursor entries(script, options, classNo, [&writer](int32_t k) { return writer.ShowsNothing(k); });
   for (TTimeSpan entry; entries.Next(entry);) writer.Entry(entry.Start, entry.End, *entry.Items);

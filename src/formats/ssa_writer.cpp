@@ -218,7 +218,8 @@ void AppendSubStationEventTail(std::string& out, const TScript& script, const TS
 // Room for the whole output at once: the pages not written to cost nothing.
 size_t SubStationEstimate(const TScript& script) { return OutputEstimate(script, 40); }
 
-void AppendSubStationBody(std::string& text, const TScript& script, int32_t classNo, const TSubStationBody& body) {
+void AppendSubStationBody(std::string& text, TOutputParts& parts, const TScript& script, int32_t classNo,
+                          const TSubStationBody& body) {
   for (const std::string& line : script.SSAInfo.InfoLines) AddLine(text, line);
   AddLine(text, "");
   AddLine(text, body.StylesHeader);
@@ -231,6 +232,7 @@ void AppendSubStationBody(std::string& text, const TScript& script, int32_t clas
     text += keyword;
     body.EventStart(text, item);
     AppendSubStationEventTail(text, script, item, body.PaddedMargins);
+    parts.Final();
   });
   if (!script.SSAInfo.Sections.empty()) AddLine(text, "");
   for (const std::string& line : script.SSAInfo.Sections) AddLine(text, line);
@@ -251,7 +253,7 @@ void AddUnlessGiven(std::string& text, const TScript& script, std::string_view k
 
 std::string BuildSSAText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string text;
-  text.reserve(SubStationEstimate(script));
+  TOutputParts parts(text, options, SubStationEstimate(script));
   for (const char* line : kHeader) AddLine(text, line);
   AddLine(text, std::string("; by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION);
   AddLine(text, std::string("; for information write to ") + LANTERNIX_CONTACT);
@@ -260,7 +262,7 @@ std::string BuildSSAText(const TScript& script, const TWriteOptions& options, in
   for (const std::string& line : SubStationResolution(script, options, false)) AddLine(text, line);
   AddUnlessGiven(text, script, "Timer", "Timer: 100,0000");
   const auto marked = [](std::string& out, const TScriptItem& item) { out += item.Selected ? "Marked=1," : "Marked=0,"; };
-  AppendSubStationBody(text, script, classNo, {"[V4 Styles]", kStylesFormat, MakeSSAStyleLine, kEventsFormat, marked, true});
+  AppendSubStationBody(text, parts, script, classNo, {"[V4 Styles]", kStylesFormat, MakeSSAStyleLine, kEventsFormat, marked, true});
   return text;
 }
 

@@ -36,8 +36,9 @@ struct TSubStationBody {
 };
 // The rest of a SubStation file: a source's other [Script Info] entries, the
 // styles, the events of classNo, and the source's sections no reader takes
-// ([Fonts], [Graphics] ...).
-void AppendSubStationBody(std::string& text, const TScript& script, int32_t classNo, const TSubStationBody& body);
+// ([Fonts], [Graphics] ...); each event ends a piece parts may hand over.
+void AppendSubStationBody(std::string& text, TOutputParts& parts, const TScript& script, int32_t classNo,
+                          const TSubStationBody& body);
 // An event's fields from Start on, and its line end: "Start,End,Style,Name,MarginL,MarginR,MarginV,Effect,Text".
 void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins);
 // Room for a SubStation writer's whole output at once.

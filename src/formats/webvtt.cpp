@@ -589,7 +589,7 @@ void LoadWebVTT(TScript& script, const TTextLines& lines, const TReadContext& co
 
 std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string out = "WEBVTT\n";
-  out.reserve(OutputEstimate(script, 48));
+  TOutputParts parts(out, options, OutputEstimate(script, 48));
   std::string scratch;
   // Each cue goes straight into the output, its timing line first; a cue
   // whose texts show nothing is taken back.
@@ -613,8 +613,9 @@ std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options,
       out.resize(mark);
       return;
     }
-    CheckOutputSize(out.size(), options.MaxOutputSize);
+    CheckOutputSize(parts.HandedOver() + out.size(), options.MaxOutputSize);
     out += '\n';
+    parts.Final();
   });
   return out;
 }
