@@ -2,6 +2,7 @@
 // same files with the same bytes, the same log, status and notifications,
 // including what one file carries to the next.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -63,10 +64,28 @@ class ParallelBatchTest : public ::testing::Test {
     Add("f.txt", "no reader for this\r\n");
     Add("g.srt", srt);
     Add("h.srt", CrLf({"1", "00:01:00,000 --> 00:01:02,000", "Last", ""}));
-    // Its outputs are a's names: built and put on disk ahead, then refused at
-    // their turn, they must leave nothing behind.
+    // Outputs of megabytes, handed to their staged files part by part.
+    Add("i.srt", LongSubRip(40000));
+    // Its outputs are a's and i's names: built and put on disk ahead, then
+    // refused at their turn, they must leave nothing behind.
     fs::create_directory(Dir / "in/again");
     Add("again/a.srt", CrLf({"1", "00:02:00,000 --> 00:02:02,000", "Not a's", ""}));
+    Add("again/i.srt", LongSubRip(30000));
+  }
+
+  // Entries two seconds apart, each overlapping the next.
+  static std::string LongSubRip(int entries) {
+    std::string text;
+    for (int k = 0; k < entries; ++k) {
+      const auto time = [](int ms) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+        return std::string(buf);
+      };
+      text += std::to_string(k + 1) + "\r\n" + time(2000 * k) + " --> " + time(2000 * k + 2500) + "\r\nEntry " +
+              std::to_string(k) + "\r\nsecond line\r\n\r\n";
+    }
+    return text;
   }
 
   void Add(const std::string& name, const std::string& bytes) {
@@ -130,8 +149,9 @@ TEST_F(ParallelBatchTest, EightThreadsWriteWhatOneWrites) {
     ASSERT_NE(serial.Outputs.at("h.ssa").find("Style: Default,Verdana,18,1,2,3,7,"), std::string::npos)
         << serial.Outputs.at("h.ssa");
     ASSERT_NE(serial.Outputs.at("a.smi").find("<Title>a.lnx</Title>"), std::string::npos);
-    // The missing file, the one without a reader, g, and the second a.
-    ASSERT_EQ(serial.Failed.size(), 4u) << serial.Log;
+    // The missing file, the one without a reader, g, and the second a and i.
+    ASSERT_EQ(serial.Failed.size(), 5u) << serial.Log;
+    ASSERT_GT(serial.Outputs.at("i.srt").size(), size_t{2} << 20);
     for (const int jobs : {2, 8}) {
       SCOPED_TRACE(std::to_string(jobs) + " threads, split " + std::to_string(split));
       ExpectSame(serial, Run(jobs, "parallel" + std::to_string(jobs) + (split ? "" : "-whole")));
