@@ -16,10 +16,10 @@ TOutputParts::TOutputParts(std::string& out, const TWriteOptions& options, size_
   out.reserve(Sink_ ? 2 * kPartSize : estimate);
 }
 
-void TOutputParts::HandOver() {
-  Sink_->Take(Out_);
-  HandedOver_ += Out_.size();
-  Out_.clear();
+void TOutputParts::HandOver(size_t end) {
+  Sink_->Take(std::string_view(Out_).substr(0, end));
+  HandedOver_ += end;
+  Out_.erase(0, end);
 }
 
 }  // namespace lanternix

@@ -103,13 +103,15 @@ class TOutputParts {
 
   TOutputParts(std::string& out, const TWriteOptions& options, size_t estimate);
   // Everything in out is final.
-  void Final() {
-    if (Sink_ && Out_.size() >= kPartSize) HandOver();
+  void Final() { FinalBefore(Out_.size()); }
+  // What out holds before end is final; the rest may still change.
+  void FinalBefore(size_t end) {
+    if (Sink_ && end >= kPartSize) HandOver(end);
   }
   uint64_t HandedOver() const { return HandedOver_; }
 
  private:
-  void HandOver();
+  void HandOver(size_t end);
 
   std::string& Out_;
   TOutputSink* Sink_;

@@ -474,16 +474,16 @@ class TSRTWriter {
       Out_.erase(std::remove(Out_.begin() + static_cast<std::ptrdiff_t>(textStart), Out_.end(), '\t'), Out_.end());
     Out_.append("\r\n\r\n", 4);
     ++Number_;
-    Parts_.Final();
+    // The last entry stays: the end of the file is trimmed in it.
+    Parts_.FinalBefore(mark);
   }
 
   // The file neither begins nor ends with blanks, and ends with a blank line.
-  // Entries begin with their number and end with their blank line, so once
-  // one is handed over there is nothing left to trim.
+  // What was handed over began with the first entry's number.
   void Finish() {
-    if (Parts_.HandedOver() > 0) return;
     while (!Out_.empty() && IsTrimmedChar(Out_.back())) Out_.pop_back();
-    Out_.erase(Out_.begin(), std::find_if(Out_.begin(), Out_.end(), [](char c) { return !IsTrimmedChar(c); }));
+    if (Parts_.HandedOver() == 0)
+      Out_.erase(Out_.begin(), std::find_if(Out_.begin(), Out_.end(), [](char c) { return !IsTrimmedChar(c); }));
     Out_ += kCrLf;
     Out_ += kCrLf;
   }
