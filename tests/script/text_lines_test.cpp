@@ -21,10 +21,11 @@ TEST(TextLines, SplitsAsSplitLinesDoes) {
   }
 }
 
-// The count that sizes the lines' room, around the steps of its search: a
-// CR as a step's last byte with its LF the next step's first, and texts of
-// line ends only, long enough to fill the per-byte sums it adds up.
-TEST(TextLines, CountsTheLinesSplitFinds) {
+// The count that sizes the lines' room, and the split, around the steps of
+// their searches: a CR as a step's last byte with its LF the next step's
+// first, and texts of line ends only, long enough to fill the per-byte sums
+// the count adds up.
+TEST(TextLines, CountsAndSplitsAcrossTheStepsOfTheSearch) {
   std::vector<std::string> texts = {"", "a", "\r", "\n", "\r\n", "\n\r", "a\rb\nc\r\nd", "\r\r\n\n",
                                     std::string(16 * 600 + 3, '\n'), std::string(16 * 600 + 5, '\r')};
   std::string mixed;
@@ -35,7 +36,10 @@ TEST(TextLines, CountsTheLinesSplitFinds) {
       texts.push_back(std::string(at, 'x') + end + "tail");
       texts.push_back(std::string(at, 'x') + end);
     }
-  for (const std::string& text : texts) EXPECT_EQ(CountLines(text), SplitLineViews(text).size()) << text;
+  for (const std::string& text : texts) {
+    EXPECT_EQ(CountLines(text), SplitLineViews(text).size()) << text;
+    EXPECT_EQ(Copied(TTextLines::Split(text)), SplitLines(text)) << text;
+  }
 }
 
 // The joined lines are the text itself where its lines end in CR LF, the
