@@ -72,6 +72,33 @@ inline size_t CountLines(std::string_view text) {
   return count + (!text.empty() && text.back() != '\n' && text.back() != '\r');
 }
 
+// add(start, size) for each line of text, split at CR LF, CR or LF; a line
+// end at the very end adds no empty line. The CRs and LFs are found sixteen
+// bytes a step where the machine can: a film's lines are short, and a
+// search per line costs more than the line.
+template <class TAdd>
+void ForEachLine(std::string_view text, TAdd&& add) {
+  size_t start = 0;  // of the line being read
+  const auto lineEnd = [&](size_t at) {
+    if (at < start) return;  // the LF of a CR LF, taken with its CR
+    add(start, at - start);
+    start = at + 1 + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
+  };
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    for (auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+         ends != 0; ends &= ends - 1)
+      lineEnd(i + static_cast<size_t>(std::countr_zero(ends)));
+  }
+#endif
+  for (; i < text.size(); ++i)
+    if (text[i] == '\n' || text[i] == '\r') lineEnd(i);
+  if (start < text.size()) add(start, text.size() - start);
+}
+
 // text.find(c, from).
 inline size_t FindByte(std::string_view text, char c, size_t from = 0) { return FindEither(text, c, c, from); }
 

@@ -181,12 +181,7 @@ size_t FindLineEnd(std::string_view text, size_t from) { return std::min(FindEit
 
 std::vector<std::string_view> SplitLineViews(std::string_view text) {
   std::vector<std::string_view> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = FindLineEnd(text, start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
-  }
+  ForEachLine(text, [&](size_t start, size_t size) { lines.push_back(text.substr(start, size)); });
   return lines;
 }
 

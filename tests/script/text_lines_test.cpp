@@ -13,6 +13,23 @@ namespace {
 
 std::vector<std::string> Copied(const TTextLines& lines) { return {lines.begin(), lines.end()}; }
 
+// The lines a byte at a time: what the searches of many bytes a step must give.
+std::vector<std::string> BytewiseLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') {
+      line += text[i];
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 TEST(TextLines, SplitsAsSplitLinesDoes) {
   for (const char* text : {"a\r\nb\rc\nd", "a\r\n\r\n", "\n\n", "", "x", "a\r\nb", "a\r\nb\r\n", "\r\n"}) {
     const TTextLines lines = TTextLines::Split(text);
@@ -37,8 +54,10 @@ TEST(TextLines, CountsAndSplitsAcrossTheStepsOfTheSearch) {
       texts.push_back(std::string(at, 'x') + end);
     }
   for (const std::string& text : texts) {
-    EXPECT_EQ(CountLines(text), SplitLineViews(text).size()) << text;
-    EXPECT_EQ(Copied(TTextLines::Split(text)), SplitLines(text)) << text;
+    const std::vector<std::string> lines = BytewiseLines(text);
+    EXPECT_EQ(CountLines(text), lines.size()) << text;
+    EXPECT_EQ(Copied(TTextLines::Split(text)), lines) << text;
+    EXPECT_EQ(SplitLines(text), lines) << text;
   }
 }
 
