@@ -10,6 +10,10 @@
 
 #include "formats/kept_tags.h"
 #include "formats/srt.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include "formats/signature.h"
 #include "formats/timeline.h"
 #include "script/byte_scan.h"
@@ -294,12 +298,24 @@ bool NeedsCleaningAt(std::string_view text, size_t i) {
 }
 
 // Whether an entry's joined texts hold anything its clean-up changes:
-// most hold no "&", "<", tab or blank line, and are only trimmed. Eight
-// bytes a step, as this looks at every byte of the output: a blank line is
-// a CR at a byte, an LF at the next and so on, in four words one byte apart.
+// most hold no "&", "<", tab or blank line, and are only trimmed. Sixteen
+// bytes a step where the machine can, else eight, as this looks at every
+// byte of the output: a blank line is a CR at a byte, an LF at the next and
+// so on, in four loads one byte apart.
 bool NeedsCleaning(std::string_view text) {
   const char* p = text.data();
   size_t i = 0;
+#ifdef __SSE2__
+  const auto load = [p](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+  const auto is = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+  for (; i + 16 + 3 <= text.size(); i += 16) {
+    const __m128i bytes = load(i);
+    const __m128i marked = _mm_or_si128(_mm_or_si128(is(bytes, '&'), is(bytes, '<')), is(bytes, '\t'));
+    const __m128i blankLine = _mm_and_si128(_mm_and_si128(is(bytes, '\r'), is(load(i + 1), '\n')),
+                                            _mm_and_si128(is(load(i + 2), '\r'), is(load(i + 3), '\n')));
+    if (_mm_movemask_epi8(_mm_or_si128(marked, blankLine)) != 0) return true;
+  }
+#endif
   for (; i + 8 + 3 <= text.size(); i += 8) {
     const uint64_t word = LoadWord(p + i);
     if (BytesEqual(word, '&') | BytesEqual(word, '<') | BytesEqual(word, '\t')) return true;

@@ -284,6 +284,26 @@ TEST(BuildSRTText, PlainTextAgreesWithMakePlainText) {
   }
 }
 
+// What the clean-up changes is found wherever it lies in a long text, in the
+// steps of many bytes its search takes and in the bytes left after them.
+TEST(BuildSRTText, CleansWhatLiesAnywhereInALongText) {
+  struct Case {
+    const char* inserted;
+    const char* shown;
+  };
+  const Case kCases[] = {{"&nbsp;", ""}, {"<i>", ""}, {"\t", ""}, {"\r\n\r\n", "\r\n"}, {"&quot;", "\""}};
+  for (const Case& c : kCases)
+    for (size_t at = 1; at < 48; ++at) {
+      const std::string text = std::string(at, 'a') + c.inserted + std::string(48 - at, 'b');
+      TScript s;
+      AddText(s, 1000, 1000, "");
+      s.Item(0).Text = text;  // past AddItem, which takes tabs out itself
+      const std::string want = std::string(at, 'a') + c.shown + std::string(48 - at, 'b');
+      EXPECT_EQ(test::Build(s, "srt"), CrLf({"1", "00:00:01,000 --> 00:00:02,000", want, ""}))
+          << c.inserted << " at " << at;
+    }
+}
+
 TWriteOptions WithTags() {
   TWriteOptions options;
   options.KeepSRTTags = true;
