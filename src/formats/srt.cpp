@@ -74,6 +74,8 @@ bool ReadUsualTime(std::string_view s, int32_t& time) {
 // "G:[n]" and "A:[name]" on a time line: the value is the first bracketed
 // text at or after the tag's colon.
 void ReadSRTLineTags(TScript& script, TScriptItem& item, std::string_view line) {
+  // Nearly every time line has neither: one look instead of two searches.
+  if (FindEither(line, 'G', 'A') == std::string_view::npos) return;
   if (const int32_t group = PosFrom("G:", line)) {
     item.Group = StrToInt(Trim(TScript::ExtractBetween("[", "]", line, group + 1)));
   }
