@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/kept_tags.h"
-#include "formats/srt.h"
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+
+#include "formats/kept_tags.h"
+#include "formats/srt.h"
 #include "formats/signature.h"
 #include "formats/timeline.h"
 #include "script/byte_scan.h"

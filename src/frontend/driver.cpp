@@ -642,10 +642,11 @@ void TBatchDriver::Write(const TOutput& output) {
 TBatchDriver::TEncodedOutput TBatchDriver::BuildOutput(const TOutput& output, const TScript& doc,
                                                        TWriteOptions options, TOnInterrupt onInterrupt) const {
   if (Settings_.ToStandardOutput) return Encode(output, output.Build(doc, options, output.ClassNo));
-  TStreamedOutput streamed(FittedPath(output.Path), Settings_.MaxOutputSize, onInterrupt, EncodingOf(output), OutputMarked());
+  TStreamedOutput streamed(FittedPath(output.Path), Settings_.MaxOutputSize, onInterrupt, EncodingOf(output),
+                           OutputMarked());
   options.Sink = &streamed;
-  const std::string rest = output.Build(doc, options, output.ClassNo);
-  if (!streamed.Started()) return Encode(output, rest);
+  std::string rest = output.Build(doc, options, output.ClassNo);
+  if (!streamed.Started()) return Encode(output, std::move(rest));
   streamed.Take(rest);
   TEncodedOutput encoded;
   encoded.Encoding = EncodingOf(output);

@@ -89,8 +89,8 @@ void ForEachLine(std::string_view text, TAdd&& add) {
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
   for (; i + 16 <= text.size(); i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    for (auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
-         ends != 0; ends &= ends - 1)
+    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr));
+    for (auto ends = static_cast<unsigned>(_mm_movemask_epi8(found)); ends != 0; ends &= ends - 1)
       lineEnd(i + static_cast<size_t>(std::countr_zero(ends)));
   }
 #endif

@@ -40,7 +40,10 @@ class TTextLines {
     const_iterator operator++(int) { const_iterator old = *this; ++Index_; return old; }
     const_iterator& operator--() { --Index_; return *this; }
     const_iterator operator--(int) { const_iterator old = *this; --Index_; return old; }
-    const_iterator& operator+=(difference_type n) { Index_ = static_cast<size_t>(static_cast<difference_type>(Index_) + n); return *this; }
+    const_iterator& operator+=(difference_type n) {
+      Index_ = static_cast<size_t>(static_cast<difference_type>(Index_) + n);
+      return *this;
+    }
     const_iterator& operator-=(difference_type n) { return *this += -n; }
     friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
     friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
