@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,9 +23,9 @@ const std::string kEarlier = "an earlier output\r\n";
 
 // Long enough that a run over kInputs of them is stopped well inside, once
 // its first output is in place.
-std::string LongSrt() {
+std::string LongSrt(int entries = 12000) {
   std::string text;
-  for (int i = 0; i < 12000; ++i)
+  for (int i = 0; i < entries; ++i)
     text += std::to_string(i + 1) + "\r\n" + "00:" + std::to_string(10 + i / 60 % 50) + ":" +
             std::to_string(10 + i % 50) + ",000 --> 00:" + std::to_string(10 + i / 60 % 50) + ":" +
             std::to_string(10 + i % 50) + ",900\r\nLine " + std::to_string(i) + "\r\n\r\n";
@@ -109,6 +110,31 @@ TEST(CliInterrupt, StoppedRunsLoseNothingAndTheNextRunLeavesNoDebris) {
     ::utimensat(AT_FDCWD, (d + "/out/.lanternix-123456.tmp").c_str(), longAgo, 0);
     WriteFile(d + "/small.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\nHi\r\n\r\n");
     EXPECT_EQ(RunCli({"-q", "-o", d + "/out", d + "/small.srt"}).ExitCode, 0);
+    EXPECT_TRUE(Temporaries(d + "/out").empty());
+  }
+}
+
+// An output of megabytes goes to its temporary file part by part while it
+// is built; a run stopped then leaves the file it would replace as it was.
+TEST(CliInterrupt, AnOutputStoppedWhileItIsWrittenLeavesNothing) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir root;
+    const std::string d = root.Path().string();
+    fs::create_directories(d + "/out");
+    WriteFile(d + "/long.srt", LongSrt(400000));
+    WriteFile(d + "/out/long.srt", kEarlier);
+    const RunResult r = RunCli({"-q", "-o", d + "/out", d + "/long.srt"}, [&](int pid) {
+      for (int waited = 0; waited < 20000; ++waited) {
+        const std::vector<std::string> temporaries = Temporaries(d + "/out");
+        std::error_code ec;
+        if (!temporaries.empty() && fs::file_size(temporaries.front(), ec) > 0 && !ec) break;
+        ::usleep(500);
+      }
+      ::kill(pid, signal);
+    });
+    EXPECT_EQ(r.ExitCode, 128 + signal) << r.Err;
+    EXPECT_EQ(ReadFile(d + "/out/long.srt"), kEarlier);
     EXPECT_TRUE(Temporaries(d + "/out").empty());
   }
 }
