@@ -48,7 +48,7 @@ std::string MakeASSStyleLine(const TNamedStyle& named) {
 
 std::string BuildASSText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string text;
-  TOutputParts parts(text, options, SubStationEstimate(script));
+  TOutputParts parts(text, options, [&script] { return SubStationEstimate(script); });
   AddLine(text, "[Script Info]");
   AddLine(text, std::string("; Script converted by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION);
   AddLine(text, "ScriptType: v4.00+");

@@ -10,12 +10,6 @@ size_t OutputEstimate(const TScript& script, size_t perItem) {
   return 2 * texts + perItem * static_cast<size_t>(script.Count()) + 4096;
 }
 
-TOutputParts::TOutputParts(std::string& out, const TWriteOptions& options, size_t estimate)
-    : Out_(out), Sink_(options.Sink) {
-  // A part, and the last piece that made it one.
-  out.reserve(Sink_ ? 2 * kPartSize : estimate);
-}
-
 void TOutputParts::HandOver(size_t end) {
   Sink_->Take(std::string_view(Out_).substr(0, end));
   HandedOver_ += end;

@@ -96,12 +96,18 @@ size_t OutputEstimate(const TScript& script, size_t perItem);
 // A writer's output as it grows, in out. With a sink in the options, each
 // time the writer says that what it wrote is final and a part's worth has
 // gathered, the part goes to the sink and out starts again; without one, out
-// gets room for the whole estimate at once.
+// gets room for the whole estimate at once. estimate() is asked only then:
+// it walks every item.
 class TOutputParts {
  public:
   static constexpr size_t kPartSize = size_t{1} << 20;
 
-  TOutputParts(std::string& out, const TWriteOptions& options, size_t estimate);
+  template <class TEstimate>
+  TOutputParts(std::string& out, const TWriteOptions& options, TEstimate&& estimate)
+      : Out_(out), Sink_(options.Sink) {
+    // With a sink: a part, and the last piece that made it one.
+    out.reserve(Sink_ ? 2 * kPartSize : estimate());
+  }
   // Everything in out is final.
   void Final() { FinalBefore(Out_.size()); }
   // What out holds before end is final; the rest may still change.

@@ -223,7 +223,7 @@ void ReadLNXBlockHead(std::string_view line, TScriptItem& item) {
 
 std::string BuildLNXText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string text;
-  TOutputParts parts(text, options, LNXEstimate(script));
+  TOutputParts parts(text, options, [&script] { return LNXEstimate(script); });
   AppendLine(text, "[#STARTING Lanternix script]");
   AppendLine(text, "ScriptCount=" + std::to_string(script.Count() - 1));
   AppendLine(text, "Level=-1");

@@ -249,7 +249,8 @@ void ShowBreaks(std::string& out, size_t from, std::string_view lineBreakTag, st
 class TSAMIWriter {
  public:
   TSAMIWriter(const TScript& script, const TWriteOptions& options, int32_t classNo, std::string& out)
-      : Script_(script), Options_(options), Out_(out), Parts_(out, options, OutputEstimate(script, 88)),
+      : Script_(script), Options_(options), Out_(out),
+        Parts_(out, options, [&script] { return OutputEstimate(script, 88); }),
         ClassNo_(classNo), ClearShown_(ReplaceAllCI(kClear, script.LineBreakTag, "<BR>")) {
     if (ClearShown_.empty()) ClearShown_ = kClear;
   }

@@ -303,7 +303,7 @@ bool NeedsCleaningAt(std::string_view text, size_t i) {
 // most hold no "&", "<", tab or blank line, and are only trimmed. Sixteen
 // bytes a step where the machine can, else eight, as this looks at every
 // byte of the output: a blank line is a CR at a byte, an LF at the next and
-// so on, in four loads one byte apart.
+// so on, in four loads one byte apart. The last few bytes go one by one.
 bool NeedsCleaning(std::string_view text) {
   const char* p = text.data();
   size_t i = 0;
@@ -317,7 +317,7 @@ bool NeedsCleaning(std::string_view text) {
                                             _mm_and_si128(is(load(i + 2), '\r'), is(load(i + 3), '\n')));
     if (_mm_movemask_epi8(_mm_or_si128(marked, blankLine)) != 0) return true;
   }
-#endif
+#else
   for (; i + 8 + 3 <= text.size(); i += 8) {
     const uint64_t word = LoadWord(p + i);
     if (BytesEqual(word, '&') | BytesEqual(word, '<') | BytesEqual(word, '\t')) return true;
@@ -325,6 +325,7 @@ bool NeedsCleaning(std::string_view text) {
         BytesEqual(LoadWord(p + i + 3), '\n'))
       return true;
   }
+#endif
   for (; i < text.size(); ++i)
     if (NeedsCleaningAt(text, i)) return true;
   return false;
@@ -464,7 +465,8 @@ bool ShowsNothing(const TScript& script, int32_t k, std::string& plain, std::str
 class TSRTWriter {
  public:
   TSRTWriter(const TScript& script, const TWriteOptions& options, std::string& out)
-      : Script_(script), Options_(options), Out_(out), Parts_(out, options, OutputEstimate(script, 64)) {}
+      : Script_(script), Options_(options), Out_(out),
+        Parts_(out, options, [&script] { return OutputEstimate(script, 64); }) {}
 
   void Entry(int32_t start, int32_t end, const std::vector<int32_t>& items) {
     const size_t mark = Out_.size();

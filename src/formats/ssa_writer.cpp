@@ -218,6 +218,24 @@ void AppendSubStationEventTail(std::string& out, const TScript& script, const TS
 // Room for the whole output at once: the pages not written to cost nothing.
 size_t SubStationEstimate(const TScript& script) { return OutputEstimate(script, 40); }
 
+namespace {
+
+// The events of classNo (all classes when negative), in list order, each with
+// its keyword: every Text item a Dialogue, and every Comment a SubStation
+// file had a Comment again (karaoke templates and notes live there).
+template <class TVisit>
+void ForEachEvent(const TScript& script, int32_t classNo, TVisit visit) {
+  for (int32_t i = 0; i < script.Count(); ++i) {
+    const TScriptItem& item = script.Item(i);
+    if (classNo >= 0 && item.Class != classNo) continue;
+    if (item.Status == kStatusText) visit(item, "Dialogue: ");
+    else if (item.Status == kStatusOther && item.Comment == "SSA: Comment" && item.Time != NoTimeValue)
+      visit(item, "Comment: ");
+  }
+}
+
+}  // namespace
+
 void AppendSubStationBody(std::string& text, TOutputParts& parts, const TScript& script, int32_t classNo,
                           const TSubStationBody& body) {
   for (const std::string& line : script.SSAInfo.InfoLines) AddLine(text, line);
@@ -253,7 +271,7 @@ void AddUnlessGiven(std::string& text, const TScript& script, std::string_view k
 
 std::string BuildSSAText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string text;
-  TOutputParts parts(text, options, SubStationEstimate(script));
+  TOutputParts parts(text, options, [&script] { return SubStationEstimate(script); });
   for (const char* line : kHeader) AddLine(text, line);
   AddLine(text, std::string("; by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION);
   AddLine(text, std::string("; for information write to ") + LANTERNIX_CONTACT);

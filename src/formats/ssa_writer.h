@@ -51,19 +51,6 @@ std::string StyleLineStart(const TNamedStyle& named, std::string (*colourText)(u
 std::string StyleLinePlacement(const TSubTextFormatting& style, int32_t alignment);
 // A number as short as it reads back exactly: "2", "3.4".
 std::string NumberText(float value);
-// The events of classNo (all classes when negative), in list order, each with
-// its keyword: every Text item a Dialogue, and every Comment a SubStation
-// file had a Comment again (karaoke templates and notes live there).
-template <class TVisit>
-void ForEachEvent(const TScript& script, int32_t classNo, TVisit visit) {
-  for (int32_t i = 0; i < script.Count(); ++i) {
-    const TScriptItem& item = script.Item(i);
-    if (classNo >= 0 && item.Class != classNo) continue;
-    if (item.Status == kStatusText) visit(item, "Dialogue: ");
-    else if (item.Status == kStatusOther && item.Comment == "SSA: Comment" && item.Time != NoTimeValue)
-      visit(item, "Comment: ");
-  }
-}
 void AddLine(std::string& text, const std::string& line);
 
 }  // namespace lanternix

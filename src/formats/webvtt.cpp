@@ -589,7 +589,7 @@ void LoadWebVTT(TScript& script, const TTextLines& lines, const TReadContext& co
 
 std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string out = "WEBVTT\n";
-  TOutputParts parts(out, options, OutputEstimate(script, 48));
+  TOutputParts parts(out, options, [&script] { return OutputEstimate(script, 48); });
   std::string scratch;
   // Each cue goes straight into the output, its timing line first; a cue
   // whose texts show nothing is taken back.

@@ -642,14 +642,14 @@ void TBatchDriver::Write(const TOutput& output) {
 TBatchDriver::TEncodedOutput TBatchDriver::BuildOutput(const TOutput& output, const TScript& doc,
                                                        TWriteOptions options, TOnInterrupt onInterrupt) const {
   if (Settings_.ToStandardOutput) return Encode(output, output.Build(doc, options, output.ClassNo));
-  TStreamedOutput streamed(FittedPath(output.Path), Settings_.MaxOutputSize, onInterrupt, EncodingOf(output),
-                           OutputMarked());
+  const std::string encoding = EncodingOf(output);
+  TStreamedOutput streamed(FittedPath(output.Path), Settings_.MaxOutputSize, onInterrupt, encoding, OutputMarked());
   options.Sink = &streamed;
   std::string rest = output.Build(doc, options, output.ClassNo);
   if (!streamed.Started()) return Encode(output, std::move(rest));
   streamed.Take(rest);
   TEncodedOutput encoded;
-  encoded.Encoding = EncodingOf(output);
+  encoded.Encoding = encoding;
   encoded.Encoded.UnmappableCount = streamed.Encoder().UnmappableCount();
   encoded.Encoded.FirstUnmappableLine = streamed.Encoder().FirstUnmappableLine();
   encoded.Staged = streamed.Release();

@@ -273,14 +273,13 @@ std::string_view TPartEncoder::Encode(std::string_view part) {
     Bytes_ = std::move(encoded.Bytes);
     bytes = Bytes_;
   }
-  if (Unmappable_ == 0) CountLines(part);
+  if (Unmappable_ == 0) AddLineEnds(part);
   return bytes;
 }
 
-void TPartEncoder::CountLines(std::string_view part) {
+void TPartEncoder::AddLineEnds(std::string_view part) {
   if (part.empty()) return;
-  const bool unended = part.back() != '\n' && part.back() != '\r';
-  LinesBefore_ += static_cast<int64_t>(lanternix::CountLines(part)) - unended - (EndedInCr_ && part.front() == '\n');
+  LinesBefore_ += static_cast<int64_t>(CountLineEnds(part)) - (EndedInCr_ && part.front() == '\n');
   EndedInCr_ = part.back() == '\r';
 }
 

@@ -67,7 +67,7 @@ class TPartEncoder {
   int64_t FirstUnmappableLine() const { return FirstUnmappableLine_; }
 
  private:
-  void CountLines(std::string_view part);
+  void AddLineEnds(std::string_view part);
 
   std::string Encoding_;
   bool Mark_;

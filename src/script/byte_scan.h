@@ -46,9 +46,8 @@ inline size_t FindEither(std::string_view text, char a, char b, size_t from = 0)
   return std::string_view::npos;
 }
 
-// How many lines SplitLineViews finds in text: one per LF, per CR not
-// followed by an LF, and one for a last line without its line end.
-inline size_t CountLines(std::string_view text) {
+// How many line ends text holds: each LF, and each CR not followed by an LF.
+inline size_t CountLineEnds(std::string_view text) {
   size_t count = 0, i = 0;
 #ifdef __SSE2__
   // Sixteen bytes a step, the line ends of each byte position summed in its
@@ -69,7 +68,13 @@ inline size_t CountLines(std::string_view text) {
 #endif
   for (; i < text.size(); ++i)
     count += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
-  return count + (!text.empty() && text.back() != '\n' && text.back() != '\r');
+  return count;
+}
+
+// How many lines SplitLineViews finds in text: one per line end, and one for
+// a last line without its line end.
+inline size_t CountLines(std::string_view text) {
+  return CountLineEnds(text) + (!text.empty() && text.back() != '\n' && text.back() != '\r');
 }
 
 // add(start, size) for each line of text, split at CR LF, CR or LF; a line

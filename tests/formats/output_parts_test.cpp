@@ -2,12 +2,13 @@
 // and what the writer returns after them are the text it builds whole.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "formats/format.h"
+#include "script/time_value.h"
 #include "support/format_util.h"
+#include "support/test_util.h"
 
 namespace lanternix {
 namespace {
@@ -25,12 +26,8 @@ struct TCollected : TOutputSink {
 // one whose text is nothing but a tag.
 std::string LongSubRip() {
   std::string text;
+  const auto time = [](int32_t ms) { return TimeValueToStr(ms, 3, ','); };
   for (int k = 0; k < 40000; ++k) {
-    const auto time = [](int ms) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
-      return std::string(buf);
-    };
     const char* body = k % 3 == 0 ? "<i>Entry</i> &amp; more\r\nsecond line" : k % 3 == 1 ? "Plain entry" : "<b>x</b>\t&nbsp;";
     text += std::to_string(k + 1) + "\r\n" + time(1500 * k) + " --> " + time(1500 * k + 2000) + "\r\n" + body + "\r\n\r\n";
   }
@@ -49,7 +46,7 @@ TEST(OutputParts, HandedOverPartsAndTheRestAreTheWholeText) {
       TCollected parts;
       options.Sink = &parts;
       const std::string rest = test::Build(script, id, -1, options);
-      EXPECT_TRUE(parts.Text + rest == whole) << parts.Text.size() << " + " << rest.size() << " against " << whole.size();
+      EXPECT_TRUE(test::SameText(whole, parts.Text + rest));
       // The RealText and Sasami writers return their whole text.
       if (std::string_view(id) != "rt" && std::string_view(id) != "s2k") {
         EXPECT_GE(parts.Parts, 2);

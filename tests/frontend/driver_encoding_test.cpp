@@ -1,7 +1,5 @@
 // The driver's two encoding edges: every file is decoded before its reader
 // runs, every output is encoded after its writer has built it.
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -10,6 +8,7 @@
 #include "frontend/driver.h"
 #include "frontend/fake_front_end.h"
 #include "frontend/text_encoding.h"
+#include "script/time_value.h"
 #include "support/test_util.h"
 
 namespace lanternix::test {
@@ -137,24 +136,16 @@ TEST_F(DriverEncodingTest, ALongOutputIsWrittenAsItsWholeText) {
   std::string text;
   constexpr int kEntries = 60000, kLossy = 45000;
   for (int k = 1; k <= kEntries; ++k) {
-    char times[40];
-    std::snprintf(times, sizeof times, "%02d:%02d:%02d,000 --> %02d:%02d:%02d,500", k / 3600, k / 60 % 60, k % 60,
-                  k / 3600, k / 60 % 60, k % 60);
+    const std::string times = TimeValueToStr(1000 * k, 3, ',') + " --> " + TimeValueToStr(1000 * k + 500, 3, ',');
     text += std::to_string(k) + "\r\n" + times + "\r\n" + (k == kLossy ? "Запись 日本" : "Запись " + std::to_string(k)) +
             "\r\n\r\n";
   }
   ASSERT_GT(text.size(), size_t{3} << 20);
   // Where they part, rather than megabytes of both.
-  const auto same = [](const std::string& got, const std::string& want) {
-    const auto at = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
-    if (at.first == got.end() && at.second == want.end()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size() << ", apart from byte "
-                                         << (at.first - got.begin());
-  };
   Ui.Setup.OutputEncoding = "UTF-16";
-  EXPECT_TRUE(same(Convert(text), "\xFF\xFE" + Bytes(text, "UTF-16LE")));
+  EXPECT_TRUE(SameText("\xFF\xFE" + Bytes(text, "UTF-16LE"), Convert(text)));
   Ui.Setup.OutputEncoding = "windows-1251";
-  EXPECT_TRUE(same(Convert(text), Bytes(ReplaceAll(text, "日本", "??"), "windows-1251")));
+  EXPECT_TRUE(SameText(Bytes(ReplaceAll(text, "日本", "??"), "windows-1251"), Convert(text)));
   EXPECT_EQ(Log, std::vector<std::string>{"Error: Cannot write 2 characters in windows-1251: written as \"?\", "
                                           "the first in line " + std::to_string(4 * kLossy - 1) + " of \"" +
                                           Dir / "in.srt.srt" + "\""});

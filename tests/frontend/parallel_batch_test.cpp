@@ -2,7 +2,6 @@
 // same files with the same bytes, the same log, status and notifications,
 // including what one file carries to the next.
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,6 +11,7 @@
 
 #include "frontend/driver.h"
 #include "frontend/fake_front_end.h"
+#include "script/time_value.h"
 #include "support/test_util.h"
 
 namespace lanternix::test {
@@ -76,12 +76,8 @@ class ParallelBatchTest : public ::testing::Test {
   // Entries two seconds apart, each overlapping the next.
   static std::string LongSubRip(int entries) {
     std::string text;
+    const auto time = [](int32_t ms) { return TimeValueToStr(ms, 3, ','); };
     for (int k = 0; k < entries; ++k) {
-      const auto time = [](int ms) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
-        return std::string(buf);
-      };
       text += std::to_string(k + 1) + "\r\n" + time(2000 * k) + " --> " + time(2000 * k + 2500) + "\r\nEntry " +
               std::to_string(k) + "\r\nsecond line\r\n\r\n";
     }
