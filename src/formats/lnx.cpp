@@ -37,8 +37,8 @@ constexpr THeadMarker kHeadMarkers[] = {
 bool Contains(std::string_view text, const char* part) { return text.find(part) != std::string_view::npos; }
 
 // A value never spans lines: a line end inside it would start a new key.
-std::string OneLine(const std::string& value, const std::string& lineBreakTag) {
-  if (value.find_first_of("\r\n") == std::string::npos) return value;
+std::string OneLine(std::string_view value, const std::string& lineBreakTag) {
+  if (value.find_first_of("\r\n") == std::string_view::npos) return std::string(value);
   return ReplaceAll(ReplaceAll(ReplaceAll(value, "\r\n", lineBreakTag), "\r", lineBreakTag), "\n", lineBreakTag);
 }
 
@@ -89,23 +89,25 @@ class TFieldIndexCache {
 };
 
 // Key=Value, both trimmed. Text keys are handled here, not by SetFieldText,
-// so they are joined and still read after a Locked line.
-void ReadKeyLine(TScript& script, std::string_view line, TScriptItem& item, TFieldIndexCache& fields) {
+// so they are joined and still read after a Locked line; the block's text
+// is made in text, which began as the template's, and is the item's at its end.
+void ReadKeyLine(TScript& script, std::string_view line, TScriptItem& item, std::string& text,
+                 TFieldIndexCache& fields) {
   const size_t equals = line.find('=');
   const std::string_view key = TrimView(line.substr(0, equals));
   std::string value = Trim(line.substr(equals + 1));
   if (SameText(key, "BLOCK")) {
-    item.Text = "Block Not Loaded: " + value;
+    text = "Block Not Loaded: " + value;
     return;
   }
   const uint8_t field = fields.IndexOf(script, key);
   if (field != kFieldText) {
     script.SetFieldText(field, value, item);  // a refused or unreadable value keeps the field
-  } else if (item.Text == script.TemplateItem.Text) {
-    item.Text = std::move(value);
+  } else if (text == script.TemplateItem.Text) {
+    text = std::move(value);
   } else {
-    item.Text += script.LineBreakTag;
-    item.Text += value;
+    text += script.LineBreakTag;
+    text += value;
   }
 }
 
@@ -151,7 +153,7 @@ class TLNXValueWriter {
       case kFieldRevision: return AppendNumber(item.Revision);
       case kFieldElementNumber: return AppendNumber(item.ElementNumber);
       case kFieldText: return AppendOneLine(item.Text);
-      case kFieldComment: return AppendOneLine(item.Comment.str());
+      case kFieldComment: return AppendOneLine(item.Comment);
       case kFieldLastChanged:
         // The same value prints the same; a NaN is never equal and is printed each time.
         if (!(item.LastChanged == DateValue_)) {
@@ -169,8 +171,8 @@ class TLNXValueWriter {
     Out_.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
   }
 
-  void AppendOneLine(const std::string& value) {
-    if (value.find_first_of("\r\n") == std::string::npos) Out_ += value;
+  void AppendOneLine(std::string_view value) {
+    if (value.find_first_of("\r\n") == std::string_view::npos) Out_ += value;
     else Out_ += OneLine(value, Script_.LineBreakTag);
   }
 
@@ -249,7 +251,9 @@ void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext&) {
   size_t first = 2;
   while (first < lines.size() && !IsFirstHead(lines[first])) ++first;
 
+  std::string text;
   auto finish = [&](std::unique_ptr<TScriptItem> item) {
+    item->Text = text;
     if (script.UIDInUse(item->UID)) item->UID = script.NextUID();
     if (item->Class == script.TemplateItem.Class) item->Class = script.AddClass(scriptClass);
     script.AddItem(std::move(item));
@@ -267,8 +271,9 @@ void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext&) {
         ReadLNXBlockHead(line, *next);
         if (pending) finish(std::move(pending));
         pending = std::move(next);
+        text = pending->Text;
       } else if (kind == TLineKind::Key && pending) {
-        ReadKeyLine(script, line, *pending, fields);
+        ReadKeyLine(script, line, *pending, text, fields);
       }
     });
   }

@@ -24,15 +24,16 @@ void AddTimedText(TScript& script, const TFoundTag& found, const std::string& cl
   const int32_t end = AttributeTime(script, found.Own, "end");
   // A duration needs both ends: one of them missing leaves it to NormalizeItems.
   if (item->Time != NoTimeValue && end != NoTimeValue) item->Length = CheckedSub(end, item->Time);
-  item->Text = Trim(ReplaceAllCI(UnwrapLines(found.Content), "<clear/>", ""));
-  if (item->Text.empty()) item->Text = "&nbsp;";
+  std::string text = Trim(ReplaceAllCI(UnwrapLines(found.Content), "<clear/>", ""));
+  if (text.empty()) text = "&nbsp;";
+  ClearIfBlank(text, script.LineBreakTag);
+  item->Text = text;
   item->Class = script.AddClass(className);
   static const TSharedText kComment = "[SMIL/RT]";
   item->Comment = kComment;
   item->LastChanged = fileDate;
   item->ElementNumber = elementNo;
   item->Status = kStatusText;
-  ClearIfBlank(item->Text, script.LineBreakTag);
   script.AddItem(std::move(item));
 }
 
@@ -40,16 +41,17 @@ void AddTimedText(TScript& script, const TFoundTag& found, const std::string& cl
 // tags of the window with it; written back, they would end our own window
 // early. A closer whose opening tag the text itself holds stays.
 void DropFrameClosers(TScript& script) {
-  std::string& text = script.Item(script.Count() - 1).Text;
-  text = ReplaceAllCI(text, "</window>", "");
+  TItemText& last = script.Item(script.Count() - 1).Text;
+  std::string text = ReplaceAllCI(last, "</window>", "");
   for (const char* name : {"center", "font"})
     if (!PosFromCI(std::string("<") + name, text))
       text = ReplaceAllCI(text, std::string("</") + name + ">", "");
   text = Trim(text);
   ClearIfBlank(text, script.LineBreakTag);
+  last = text;
 }
 
-void AppendRealTextLine(std::string& out, int32_t startTime, int32_t endTime, const std::string& text) {
+void AppendRealTextLine(std::string& out, int32_t startTime, int32_t endTime, std::string_view text) {
   out += "<time begin=\"";
   AppendTimeValue(out, startTime, 3, '.');
   out += "\" end=\"";

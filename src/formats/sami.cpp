@@ -59,10 +59,11 @@ void AddParagraph(TScript& script, const TParagraph& paragraph, int32_t time,
   const std::string className = Trim(TScript::GetTagAttribute(paragraph.ClassSource, "CLASS"));
   item->Class = script.AddClass(className.empty() ? freshClass : className);
   item->Time = time;
-  item->Text = UnwrapLines(paragraph.TextSource);
-  ReplaceAllCIInPlace(item->Text, "<BR>", script.LineBreakTag);
-  TrimInPlace(item->Text);
-  ClearIfBlank(item->Text, script.LineBreakTag);
+  std::string text = UnwrapLines(paragraph.TextSource);
+  ReplaceAllCIInPlace(text, "<BR>", script.LineBreakTag);
+  TrimInPlace(text);
+  ClearIfBlank(text, script.LineBreakTag);
+  item->Text = text;
   static const TSharedText kComment = "[SAMI]";
   item->Comment = kComment;
   item->LastChanged = fileDate;
@@ -73,10 +74,12 @@ void AddParagraph(TScript& script, const TParagraph& paragraph, int32_t time,
 
 // The file's closing tags follow the last paragraph; they are not caption text.
 void DropClosingTags(TScript& script) {
-  std::string& text = script.Item(script.Count() - 1).Text;
+  TItemText& last = script.Item(script.Count() - 1).Text;
+  std::string text = last.str();
   for (const char* tag : {"</TABLE>", "</BODY>", "</SAMI>"}) text = ReplaceAllCI(text, tag, "");
   text = Trim(text);
   ClearIfBlank(text, script.LineBreakTag);
+  last = text;
 }
 
 // The head of a file: what comes before its body or its first SYNC.

@@ -198,21 +198,24 @@ class TSRTReader {
     return TrimView(line.substr(from, blank == std::string_view::npos ? std::string_view::npos : blank - from));
   }
 
-  // The text lines are views into the file's text until the entry ends,
-  // when they are joined into the item's text in one allocation.
+  // The text lines are views into the file's text until the entry ends.
+  // One line is the item's text as it stands in the file, which the
+  // document keeps; more are joined into the item's text in one allocation.
   void ReadTextLine(std::string_view line) { TextLines_.push_back(TrimView(line)); }
 
   void JoinTextLines() {
+    if (TextLines_.size() == 1) return Item_->Text.Refer(TextLines_.front());
     const std::string& tag = Script_.LineBreakTag;
     size_t size = tag.size() * (TextLines_.size() - 1);
     for (const std::string_view line : TextLines_) size += line.size();
-    std::string& text = Item_->Text;
-    text.reserve(size);
-    text += TextLines_.front();
-    for (size_t k = 1; k < TextLines_.size(); ++k) {
-      text += tag;
-      text += TextLines_[k];
-    }
+    Item_->Text.Fill(size, [&](char* out) {
+      const auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+      put(TextLines_.front());
+      for (size_t k = 1; k < TextLines_.size(); ++k) {
+        put(tag);
+        put(TextLines_[k]);
+      }
+    });
   }
 
   TScript& Script_;
@@ -445,7 +448,7 @@ void AppendPlainText(std::string& out, std::string_view text, std::string_view l
 // line ends to an entry, and the entry's clean-up folds those away: it is
 // left out of the join, so that a crowd of them overlapping costs nothing.
 bool ShowsNothing(const TScript& script, int32_t k, std::string& plain, std::string& scratch) {
-  const std::string& own = script.Item(k).Text;
+  const std::string_view own = script.Item(k).Text;
   // The plain text begins with the text's first character unless that
   // opens a tag, an entity or a line end: most texts are told at once.
   if (!own.empty() && own.front() != '<' && own.front() != '&' && own.front() != '\r' &&
@@ -548,6 +551,7 @@ std::string BuildSRTText(const TScript& script, const TWriteOptions& options, in
 
 void LoadSRT(TScript& script, const TTextLines& lines, const TReadContext& context) {
   if (lines.empty()) return;
+  script.KeepSource(lines.Source());
   TSRTReader reader(script, script.AddClass(context.ClassName), context.FileDate);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (IsBlankLine(lines[i])) {

@@ -568,7 +568,7 @@ void ReadSSAEvent(TScript& script, std::string_view line, TEventKeyword keyword,
   }
   event.Text = std::string(line.substr(cut.Commas[textField - 1] + 1));
   item.Text = script.SSATextToTags(event.Text);
-  item.SSA = std::make_shared<const TSubStationEvent>(std::move(event));
+  item.SSA = TShared<TSubStationEvent>::Make(std::move(event));
   item.Status = cut.Keyword.IsComment ? kStatusOther : kStatusText;
   static const TSharedText kComment = "SSA: Comment", kDialogue = "SSA: Dialogue";
   item.Comment = cut.Keyword.IsComment ? kComment : kDialogue;

@@ -254,7 +254,7 @@ std::string TScript::FieldText(uint8_t fieldNo, const TScriptItem& item) const {
     case kFieldUID: return std::to_string(item.UID);
     case kFieldTime: return std::to_string(item.Time);
     case kFieldLength: return std::to_string(item.Length);
-    case kFieldText: return item.Text;
+    case kFieldText: return item.Text.str();
     case kFieldClass: return ClassNameOf(TableIndex(item.Class));
     case kFieldActor: return ActorNameOf(TableIndex(item.Actor));
     case kFieldFlag: return FlagText(item.Flag);

@@ -61,7 +61,11 @@ void TScript::AddItem(std::unique_ptr<TScriptItem> item) {
   if (!item) return;
   if (item->Class == 0) item->Class = ClassCount > 0 ? ClassCount : AddClass(DefaultClassName());
   if (item->UID == -1) item->UID = NextUID();
-  std::erase(item->Text, '\t');
+  if (item->Text.find('\t') != std::string_view::npos) {
+    std::string text = item->Text.str();
+    std::erase(text, '\t');
+    item->Text = text;
+  }
   ListUID(item->UID);
   Items.push_back(std::move(item));
 }
@@ -172,7 +176,7 @@ void TScript::NormalizeItems() {
 }
 
 // Long enough to read: 50 ms a visible character, at least half a second.
-int32_t TScript::ReadingLength(const std::string& text) {
+int32_t TScript::ReadingLength(std::string_view text) {
   const int64_t visible = static_cast<int64_t>(CodePointCount(StripTags(text)));
   return static_cast<int32_t>(std::clamp<int64_t>(50 * visible, 500, INT32_MAX));
 }

@@ -73,7 +73,7 @@ void AppendPlain(std::string& out, const std::string& text, size_t from, size_t 
 // A brace in a text would open an override block, so it goes out as "\{" or "\}". A whole block
 // that starts with a backslash ("{\an8}") stays a block: SubRip files carry SubStation codes that
 // their authors meant as codes.
-std::string EscapeBraces(const std::string& text) {
+std::string EscapeBraces(std::string_view text) {
   std::string r;
   r.reserve(text.size());
   bool closeAhead = true;  // false once no "}" is left: hostile texts stay linear
@@ -81,7 +81,7 @@ std::string EscapeBraces(const std::string& text) {
     const char c = text[i];
     if (c == '{' && closeAhead && i + 1 < text.size() && text[i + 1] == '\\') {
       const size_t close = text.find('}', i + 1);
-      closeAhead = close != std::string::npos;
+      closeAhead = close != std::string_view::npos;
       if (closeAhead) {
         r.append(text, i, close - i + 1);
         i = close;
@@ -195,7 +195,7 @@ std::string OnePassSSAText(const std::string& escaped) {
 
 }  // namespace
 
-std::string TScript::TagsToSSAText(const std::string& text) const {
+std::string TScript::TagsToSSAText(std::string_view text) const {
   std::string stripped;
   if (SameText(LineBreakTag, "<BR>")) {
     stripped = OnePassSSAText(EscapeBraces(text));

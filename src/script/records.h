@@ -2,13 +2,17 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "script/item_text.h"
 
 namespace lanternix {
 
@@ -103,6 +107,51 @@ class TOutOfLine {
   std::unique_ptr<T> Value_;
 };
 
+// A value that copies share, held by one pointer where a shared_ptr holds
+// two: each of a film's hundred thousand items holds one or two of them.
+// Never changed once made. Copies on other threads may share the value (a
+// reader's note is one constant for every file), so the count is atomic.
+template <class T>
+class TShared {
+ public:
+  TShared() = default;
+  TShared(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads as no value
+  template <class... TArgs>
+  static TShared Make(TArgs&&... args) {
+    TShared shared;
+    shared.Block_ = new TBlock{{1}, T(std::forward<TArgs>(args)...)};
+    return shared;
+  }
+  TShared(const TShared& other) noexcept : Block_(other.Block_) {
+    if (Block_) Block_->Refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  TShared(TShared&& other) noexcept : Block_(std::exchange(other.Block_, nullptr)) {}
+  TShared& operator=(TShared other) noexcept {
+    std::swap(Block_, other.Block_);
+    return *this;
+  }
+  ~TShared() {
+    if (Block_ && Block_->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete Block_;
+  }
+
+  explicit operator bool() const { return Block_ != nullptr; }
+  const T& operator*() const { return Block_->Value; }
+  const T* operator->() const { return &Block_->Value; }
+
+  friend bool operator==(const TShared& a, const TShared& b) {
+    return a.Block_ == b.Block_ || (a && b && *a == *b);
+  }
+  friend bool operator==(const TShared& a, std::nullptr_t) { return !a; }
+
+ private:
+  struct TBlock {
+    std::atomic<size_t> Refs;
+    T Value;
+  };
+
+  TBlock* Block_ = nullptr;
+};
+
 // A text that many items hold the same of, such as a reader's note on where
 // they came from: copies share it, so a film's items do not each hold one.
 // Never changed in place; a new value is assigned.
@@ -110,7 +159,7 @@ class TSharedText {
  public:
   TSharedText() = default;
   TSharedText(std::string text)  // NOLINT(google-explicit-constructor): reads as its text
-      : Text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
+      : Text_(text.empty() ? nullptr : TShared<std::string>::Make(std::move(text))) {}
   TSharedText(const char* text) : TSharedText(std::string(text)) {}  // NOLINT(google-explicit-constructor)
 
   const std::string& str() const { return Text_ ? *Text_ : Empty(); }
@@ -130,7 +179,7 @@ class TSharedText {
     return kEmpty;
   }
 
-  std::shared_ptr<const std::string> Text_;
+  TShared<std::string> Text_;
 };
 
 // An item's ten free numbers (a SubStation event's layer and margins). Most
@@ -185,7 +234,7 @@ struct TSubStationEvent {
 struct TScriptItem {
   int32_t Time = NoTimeValue;
   int32_t Length = NoTimeValue;
-  std::string Text;
+  TItemText Text;
   int32_t Class = 0;
   int32_t Actor = 0;
   int32_t UID = -1;
@@ -205,7 +254,7 @@ struct TScriptItem {
   bool Overlapping = false;
   // Set by the SubStation reader alone, and shared by copies of the item: the SubStation writers
   // give the event back as written while Text still reads as its text did.
-  std::shared_ptr<const TSubStationEvent> SSA;
+  TShared<TSubStationEvent> SSA;
 
   bool operator==(const TScriptItem&) const = default;
 };

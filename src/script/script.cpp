@@ -29,9 +29,14 @@ TScript::TScript() {
 
 TScript::~TScript() = default;
 
+void TScript::KeepSource(std::shared_ptr<const std::string> text) {
+  if (text && (Sources.empty() || Sources.back() != text)) Sources.push_back(std::move(text));
+}
+
 void TScript::ClearScript() {
   Items.clear();
   Items.shrink_to_fit();
+  Sources.clear();
   ListedUIDs.clear();
   UIDsListed = false;
   for (int c = 1; c <= ClassCount; ++c) Classes[c].Formatting.reset();

@@ -68,7 +68,10 @@ class TScript {
   void OffsetUIDs(int32_t offset);
   static bool InRange(int32_t x, int32_t start, int32_t length);
   // The duration given to an item that has none and no later item to end it.
-  static int32_t ReadingLength(const std::string& text);
+  static int32_t ReadingLength(std::string_view text);
+  // Keeps a file's text for as long as the items that refer to it
+  // (TItemText::Refer); ClearScript lets it go with them.
+  void KeepSource(std::shared_ptr<const std::string> text);
   // A fresh item for a reader: a copy of TemplateItem.
   std::unique_ptr<TScriptItem> NewItem() const { return std::make_unique<TScriptItem>(TemplateItem); }
   // Access that may change them marks them used: a batch reading files ahead
@@ -85,7 +88,7 @@ class TScript {
   // ---- Inline markup and text searches ------------------------------------
   std::string SSATextToTags(const std::string& text) const;
   static std::string SSAOverridesToTags(const std::string& codes);
-  std::string TagsToSSAText(const std::string& text) const;
+  std::string TagsToSSAText(std::string_view text) const;
   static std::string ExtractBetween(std::string_view openMarker, std::string_view closeMarker,
                                     std::string_view text, int32_t start);
   static void FindTag(std::string_view text, std::string_view tagName, int32_t start,
@@ -135,6 +138,8 @@ class TScript {
 
   void ListUID(int32_t uid);
 
+  // Before Items, so that the items go first.
+  std::vector<std::shared_ptr<const std::string>> Sources;
   std::vector<std::unique_ptr<TScriptItem>> Items;
   // The UIDs of Items, kept with the list so that UIDInUse need not walk it;
   // made at its first question, since most files never ask one.

@@ -78,6 +78,9 @@ class TTextLines {
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 
+  // The text the lines lie in, for a document that keeps places in it.
+  const std::shared_ptr<const std::string>& Source() const { return Text_; }
+
   // The lines joined, each followed by CR LF: the text itself when it is
   // already so (no copy); otherwise built into storage, which is returned.
   std::string_view JoinedWithCrLf(std::string& storage) const;

@@ -105,7 +105,7 @@ TEST(BuildASSText, WholeFileFromADocumentWithoutASource) {
   test::AddText(s, 2000, 1500, "Top", classNo);
   s.Item(1).Group = sign;
   s.Item(1).NumericData = {3, 10, 20, 30};
-  s.Item(1).SSA = std::make_shared<const TSubStationEvent>(TSubStationEvent{"", "Banner;5,x"});
+  s.Item(1).SSA = TShared<TSubStationEvent>::Make(TSubStationEvent{"", "Banner;5,x"});
   const std::vector<std::string> want = {
       "[Script Info]",
       std::string("; Script converted by ") + LANTERNIX_NAME + " " + LANTERNIX_VERSION,

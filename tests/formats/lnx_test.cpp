@@ -155,7 +155,7 @@ struct ReadCase {
 
 std::vector<std::string> Texts(const TScript& s) {
   std::vector<std::string> t;
-  for (int32_t i = 0; i < s.Count(); ++i) t.push_back(s.Item(i).Text);
+  for (int32_t i = 0; i < s.Count(); ++i) t.push_back(s.Item(i).Text.str());
   return t;
 }
 

@@ -364,7 +364,7 @@ TEST(BuildSAMIText, DropsTabsAndBlanksBeforeBreaks) {
   AddText(s, 0, 1000, "One <br>two");
   // AddItem removes tabs; a text changed later may hold one. A tab goes
   // first, so the blank it parted from a break goes too.
-  s.Item(0).Text += "\tthree \t<Br>four";
+  s.Item(0).Text = s.Item(0).Text.str() + "\tthree \t<Br>four";
   s.NormalizeItems();
   EXPECT_TRUE(SameText(CrLf({"<SYNC Start=0ms><P class=ENCC>One<BR>twothree<BR>four",
                              "<SYNC Start=1000ms><P class=ENCC>&nbsp;"}) +
@@ -550,7 +550,7 @@ TEST(SAMIRoundTrip, TwoLanguagesKeepTheirNamesLanguagesAndTitle) {
     std::vector<std::string> texts;
     for (int32_t k = 0; k < s.Count(); ++k)
       if (s.Item(k).Status == kStatusText)
-        texts.push_back(std::to_string(s.Item(k).Time) + " " + s.ClassNameOf(s.Item(k).Class) + " " + s.Item(k).Text);
+        texts.push_back(std::to_string(s.Item(k).Time) + " " + s.ClassNameOf(s.Item(k).Class) + " " + s.Item(k).Text.str());
     return texts;
   };
   EXPECT_EQ(shown(whole), shown(first));

@@ -85,7 +85,7 @@ TEST(LoadSubViewer, EntryLayouts) {
     TScript s;
     Read(s, c.lines);
     std::vector<std::string> texts;
-    for (int32_t k = 0; k < s.Count(); ++k) texts.push_back(s.Item(k).Text);
+    for (int32_t k = 0; k < s.Count(); ++k) texts.push_back(s.Item(k).Text.str());
     EXPECT_EQ(texts, c.texts) << c.name;
     EXPECT_TRUE(s.ErrorLog.empty()) << c.name << ": " << s.ErrorLog.front();
   }

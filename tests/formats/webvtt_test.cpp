@@ -24,7 +24,7 @@ std::ostream& operator<<(std::ostream& os, const TCue& c) {
 
 std::vector<TCue> CuesOf(const TScript& s) {
   std::vector<TCue> cues;
-  for (int32_t k = 0; k < s.Count(); ++k) cues.push_back({s.Item(k).Time, s.Item(k).Time + s.Item(k).Length, s.Item(k).Text});
+  for (int32_t k = 0; k < s.Count(); ++k) cues.push_back({s.Item(k).Time, s.Item(k).Time + s.Item(k).Length, s.Item(k).Text.str()});
   return cues;
 }
 
