@@ -87,20 +87,15 @@ void ReadSRTLineTags(TScript& script, TScriptItem& item, std::string_view line) 
 // Empty, or blanks only: a line of blanks separates entries as well as an empty one.
 bool IsBlankLine(std::string_view line) { return TrimView(line).empty(); }
 
-// The first line from index from on that is not blank; the line count when none is.
-size_t NextTextLine(const TTextLines& lines, size_t from) {
-  while (from < lines.size() && IsBlankLine(lines[from])) ++from;
-  return from;
-}
-
-// Whether the line at index begins an entry: a time line, or a number line
-// with a time line after it. A time line is known by its arrow, as the
-// reader knows the time line of an entry without a number.
-bool StartsEntry(const TTextLines& lines, size_t index) {
-  const auto isTimeLine = [](std::string_view line) { return line.find("-->") != std::string_view::npos; };
-  if (isTimeLine(lines[index])) return true;
+// Whether line begins an entry: a time line, or a number line with a time
+// line after it (the next line of rest). A time line is known by its arrow,
+// as the reader knows the time line of an entry without a number.
+bool StartsEntry(std::string_view line, TTextLines::TWalk rest) {
+  const auto isTimeLine = [](std::string_view text) { return text.find("-->") != std::string_view::npos; };
+  if (isTimeLine(line)) return true;
   int32_t number = 0;
-  return index + 1 < lines.size() && TryStrToInt(TrimView(lines[index]), number) && isTimeLine(lines[index + 1]);
+  std::string_view next;
+  return TryStrToInt(TrimView(line), number) && rest.Next(next) && isTimeLine(next);
 }
 
 // One entry in the making. The state counts the entry's non-blank lines:
@@ -550,20 +545,23 @@ std::string BuildSRTText(const TScript& script, const TWriteOptions& options, in
 }
 
 void LoadSRT(TScript& script, const TTextLines& lines, const TReadContext& context) {
-  if (lines.empty()) return;
+  TTextLines::TWalk walk = lines.Walk();
+  std::string_view line;
+  bool more = walk.Next(line);
+  if (!more) return;
   script.KeepSource(lines.Source());
   TSRTReader reader(script, script.AddClass(context.ClassName), context.FileDate);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (IsBlankLine(lines[i])) {
+  while (more) {
+    if (IsBlankLine(line)) {
       // A blank line ends the entry only when a new entry follows it:
       // translators leave blank lines inside texts.
-      const size_t next = NextTextLine(lines, i);
-      if (!reader.InText() || next == lines.size() || StartsEntry(lines, next)) reader.FinishEntry();
-      i = next - 1;
+      while ((more = walk.Next(line)) && IsBlankLine(line)) {}
+      if (!reader.InText() || !more || StartsEntry(line, walk)) reader.FinishEntry();
       continue;
     }
-    const auto lineNo = static_cast<int32_t>(i);
-    AtLine(lineNo, [&] { reader.ReadLine(lines[i], lineNo); });
+    const auto lineNo = static_cast<int32_t>(walk.Index());
+    AtLine(lineNo, [&] { reader.ReadLine(line, lineNo); });
+    more = walk.Next(line);
   }
   reader.FinishEntry();
 }

@@ -137,8 +137,8 @@ bool HasTimedSubtitle(const TScript& script) {
 // The start of the file's text, as the readers' signatures look at it.
 std::string HeadOf(const TTextLines& lines) {
   std::string head;
-  for (const std::string_view line : lines) {
-    if (head.size() >= kHeadSize) break;
+  TTextLines::TWalk walk = lines.Walk();
+  for (std::string_view line; head.size() < kHeadSize && walk.Next(line);) {
     head.append(line, 0, kHeadSize - head.size());
     head += '\n';
   }

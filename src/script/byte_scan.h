@@ -1,5 +1,5 @@
-// Byte searches eight bytes a step, for the short texts of subtitle lines,
-// where memchr's start-up per call costs more than it saves.
+// Byte searches sixteen or eight bytes a step, for the short texts of
+// subtitle lines, where memchr's start-up per call costs more than it saves.
 #pragma once
 
 #include <bit>
@@ -37,6 +37,14 @@ inline size_t FirstMarkedByte(uint64_t marks) {
 // The first a or b at or after from, or npos.
 inline size_t FindEither(std::string_view text, char a, char b, size_t from = 0) {
   size_t i = from;
+#ifdef __SSE2__
+  const __m128i as = _mm_set1_epi8(a), bs = _mm_set1_epi8(b);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const int marks = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, as), _mm_cmpeq_epi8(bytes, bs)));
+    if (marks != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(marks)));
+  }
+#endif
   for (; i + 8 <= text.size(); i += 8) {
     const uint64_t word = LoadWord(text.data() + i);
     if (const uint64_t marks = BytesEqual(word, a) | BytesEqual(word, b)) return i + FirstMarkedByte(marks);
@@ -102,6 +110,31 @@ void ForEachLine(std::string_view text, TAdd&& add) {
   for (; i < text.size(); ++i)
     if (text[i] == '\n' || text[i] == '\r') lineEnd(i);
   if (start < text.size()) add(start, text.size() - start);
+}
+
+// Whether every line end of text is a CR LF (a text without any is so).
+inline bool AllLineEndsCrLf(std::string_view text) {
+  const auto bad = [text](size_t i) {
+    return (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ||
+           (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+  };
+  size_t i = 0;
+#ifdef __SSE2__
+  if (!text.empty() && bad(0)) return false;
+  // Each step looks one byte behind, for the CR before an LF, and one ahead.
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (i = 1; i + 17 <= text.size(); i += 16) {
+    const auto at = [&text](size_t from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from)); };
+    const __m128i bytes = at(i);
+    const __m128i loneLf = _mm_andnot_si128(_mm_cmpeq_epi8(at(i - 1), cr), _mm_cmpeq_epi8(bytes, lf));
+    const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(at(i + 1), lf), _mm_cmpeq_epi8(bytes, cr));
+    if (_mm_movemask_epi8(_mm_or_si128(loneLf, loneCr)) != 0) return false;
+  }
+  if (text.empty()) return true;
+#endif
+  for (; i < text.size(); ++i)
+    if (bad(i)) return false;
+  return true;
 }
 
 // text.find(c, from).

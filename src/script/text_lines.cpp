@@ -19,33 +19,41 @@ void CheckTextSize(size_t size) {
 
 TTextLines TTextLines::Split(std::string text) {
   CheckTextSize(text.size());
-  auto owned = std::make_shared<std::string>(std::move(text));
-  TTextLines lines;
-  lines.Text_ = owned;
-  lines.SplitText();
-  // Two bytes between lines with no empty line between them can only be CR LF.
-  size_t next = 0;
-  bool crLf = true;
-  for (const TSpan& span : lines.Spans_) {
-    if (span.Start != next) {
-      crLf = false;
-      break;
-    }
-    next += span.Size + 2;
-  }
   // A last line without its line end is given one, which adds no line:
-  // files often end so, and the text then still serves as the joined lines.
-  // The lines are places in the text, so they stay valid wherever it moves.
-  if (crLf && next == owned->size() + 2) owned->append("\r\n");
-  lines.CrLfJoined_ = crLf && next == owned->size();
+  // files often end so, and a text whose lines all end in CR LF then serves
+  // as the joined lines. Room for it was left where the file was read.
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
+  TTextLines lines;
+  lines.Text_ = std::make_shared<const std::string>(std::move(text));
+  lines.Split_ = true;
   return lines;
 }
 
 // As SplitLineViews splits, into room for exactly the lines there are.
-void TTextLines::SplitText() {
-  const std::string_view text = *Text_;
-  Spans_.reserve(CountLines(text));
-  ForEachLine(text, [this](size_t start, size_t size) { AddSpan(start, size); });
+const std::vector<TTextLines::TSpan>& TTextLines::Table() const {
+  if (Split_ && !Tabled_) {
+    const std::string_view text = *Text_;
+    Spans_.reserve(CountLines(text));
+    ForEachLine(text, [this](size_t start, size_t size) { AddSpan(start, size); });
+    Tabled_ = true;
+  }
+  return Spans_;
+}
+
+bool TTextLines::TWalk::Next(std::string_view& line) {
+  const TTextLines& lines = *Lines_;
+  if (!lines.Split_) {
+    if (Index_ >= lines.Spans_.size()) return false;
+    line = lines[Index_++];
+    return true;
+  }
+  const std::string_view text = lines.Text_ ? std::string_view(*lines.Text_) : std::string_view();
+  if (Offset_ >= text.size()) return false;
+  const size_t end = FindEither(text, '\r', '\n', Offset_);
+  line = text.substr(Offset_, end == std::string_view::npos ? std::string_view::npos : end - Offset_);
+  Offset_ = end == std::string_view::npos ? text.size() : end + 1 + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n');
+  ++Index_;
+  return true;
 }
 
 TTextLines::TTextLines(const TStringList& lines) { Keep(lines); }
@@ -68,9 +76,10 @@ void TTextLines::Keep(const TList& lines) {
 }
 
 std::string_view TTextLines::JoinedWithCrLf(std::string& storage) const {
-  if (CrLfJoined_) return *Text_;
+  // A split text ends with a line end, or is empty.
+  if (Split_ && AllLineEndsCrLf(*Text_)) return *Text_;
   size_t size = 0;
-  for (const TSpan& span : Spans_) size += span.Size + 2;
+  for (const TSpan& span : Table()) size += span.Size + 2;
   storage.clear();
   storage.reserve(size);
   for (const std::string_view line : *this) {

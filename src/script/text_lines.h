@@ -1,6 +1,9 @@
 // A file's text and its lines. The text is kept once and every line is a
 // place in it: a reader looks at a file of megabytes without a copy of
-// each of its lines. Readers copy what an item keeps.
+// each of its lines. The table of where they lie is made when a line is
+// first asked for by its index; a reader that goes through them in order
+// walks them (Walk) without one. That makes the table on a first const
+// call: a TTextLines is read by one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -69,10 +72,29 @@ class TTextLines {
   // A file's text split at CR LF, CR or LF, as SplitLines splits; the text is moved in.
   static TTextLines Split(std::string text);
 
-  size_t size() const { return Spans_.size(); }
-  bool empty() const { return Spans_.empty(); }
+  // The lines one after another, for a reader that goes forward: a film's
+  // half a million lines then need no table. A copy walks on by itself,
+  // so a reader looks ahead on a copy.
+  class TWalk {
+   public:
+    // The next line; false after the last.
+    bool Next(std::string_view& line);
+    // The index of the line Next gave last.
+    size_t Index() const { return Index_ - 1; }
+
+   private:
+    friend class TTextLines;
+    explicit TWalk(const TTextLines& lines) : Lines_(&lines) {}
+    const TTextLines* Lines_;
+    size_t Index_ = 0;  // of the line Next gives next
+    size_t Offset_ = 0;  // where it starts in a split text
+  };
+  TWalk Walk() const { return TWalk(*this); }
+
+  size_t size() const { return Table().size(); }
+  bool empty() const { return Table().empty(); }
   std::string_view operator[](size_t index) const {
-    const TSpan span = Spans_[index];
+    const TSpan span = Table()[index];
     return {Text_->data() + span.Start, span.Size};
   }
   const_iterator begin() const { return {this, 0}; }
@@ -88,16 +110,19 @@ class TTextLines {
  private:
   template <class TList>
   void Keep(const TList& lines);
-  void SplitText();
-  void AddSpan(size_t start, size_t size) {
+  const std::vector<TSpan>& Table() const;
+  void AddSpan(size_t start, size_t size) const {
     Spans_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(size)});
   }
 
   // Shared, so that a copy's lines stay valid; never changed once split.
   std::shared_ptr<const std::string> Text_;
-  std::vector<TSpan> Spans_;
-  // Every line is followed by CR LF in Text_, the last one too.
-  bool CrLfJoined_ = false;
+  mutable std::vector<TSpan> Spans_;
+  // Split_: Text_ is a file's text, its lines found at its line ends; the
+  // table is made (Tabled_) when first asked. Otherwise the lines were given
+  // one by one, and the table is where each lies.
+  bool Split_ = false;
+  mutable bool Tabled_ = false;
 };
 
 }  // namespace lanternix

@@ -532,5 +532,24 @@ TEST(SRTCorpus, RealFilesConvertWithTheirEntriesIntact) {
   }
 }
 
+// SubRip's one-line texts are places in the file's text, which the document
+// keeps after the reader's lines are gone, and lets go with its items.
+TEST(LoadSRT, ADocumentKeepsTheTextItsItemsLieIn) {
+  TScript script;
+  {
+    const TTextLines lines = TTextLines::Split("1\r\n00:00:01,000 --> 00:00:02,000\r\none line\r\n\r\n"
+                                               "2\r\n00:00:03,000 --> 00:00:04,000\r\ntwo\r\nlines\r\n");
+    LoadSRT(script, lines, {"SRT0", 0});
+  }
+  ASSERT_EQ(script.Count(), 2);
+  EXPECT_TRUE(script.Item(0).Text.IsPlace());
+  EXPECT_EQ(script.Item(0).Text, "one line");
+  EXPECT_FALSE(script.Item(1).Text.IsPlace());
+  EXPECT_EQ(script.Item(1).Text, "two<BR>lines");
+  const TScriptItem copy = script.Item(0);
+  script.ClearScript();
+  EXPECT_EQ(copy.Text, "one line");
+}
+
 }  // namespace
 }  // namespace lanternix

@@ -13,6 +13,25 @@ namespace {
 
 std::vector<std::string> Copied(const TTextLines& lines) { return {lines.begin(), lines.end()}; }
 
+// The lines as a walk gives them; each index is the line's place in the list.
+std::vector<std::string> Walked(const TTextLines& lines) {
+  std::vector<std::string> walked;
+  TTextLines::TWalk walk = lines.Walk();
+  for (std::string_view line; walk.Next(line);) {
+    EXPECT_EQ(walk.Index(), walked.size());
+    walked.emplace_back(line);
+  }
+  return walked;
+}
+
+bool BytewiseAllCrLf(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return false;
+  }
+  return true;
+}
+
 // The lines a byte at a time: what the searches of many bytes a step must give.
 std::vector<std::string> BytewiseLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -53,11 +72,19 @@ TEST(TextLines, CountsAndSplitsAcrossTheStepsOfTheSearch) {
       texts.push_back(std::string(at, 'x') + end + "tail");
       texts.push_back(std::string(at, 'x') + end);
     }
+  // Lines that all end in CR LF, and each with one lone CR or LF put in.
+  std::string crLf;
+  for (int k = 0; k < 12; ++k) crLf += "x\r\n";
+  texts.push_back(crLf);
+  for (size_t at = 0; at < crLf.size(); at += 3)
+    for (const char lone : {'\r', '\n'}) texts.push_back(std::string(crLf).replace(at, 1, 1, lone));
   for (const std::string& text : texts) {
     const std::vector<std::string> lines = BytewiseLines(text);
     EXPECT_EQ(CountLines(text), lines.size()) << text;
     EXPECT_EQ(Copied(TTextLines::Split(text)), lines) << text;
+    EXPECT_EQ(Walked(TTextLines::Split(text)), lines) << text;
     EXPECT_EQ(SplitLines(text), lines) << text;
+    EXPECT_EQ(AllLineEndsCrLf(text), BytewiseAllCrLf(text)) << text;
   }
 }
 
@@ -88,6 +115,7 @@ TEST(TextLines, KeepsGivenLinesAsTheyAre) {
   const TStringList given = {"one", "", "two\r\nstill two", std::string("a\0b", 3)};
   const TTextLines lines = given;
   EXPECT_EQ(Copied(lines), given);
+  EXPECT_EQ(Walked(lines), given);
   std::string storage;
   EXPECT_EQ(lines.JoinedWithCrLf(storage), std::string("one\r\n\r\ntwo\r\nstill two\r\na\0b\r\n", 28));
   const TTextLines listed = {"x", "y"};
