@@ -100,7 +100,9 @@ size_t OutputEstimate(const TScript& script, size_t perItem);
 // it walks every item.
 class TOutputParts {
  public:
-  static constexpr size_t kPartSize = size_t{1} << 20;
+  // A write per part costs nothing at this size, and the room for a part
+  // (twice this) stays a small share of what a film's items take.
+  static constexpr size_t kPartSize = size_t{1} << 18;
 
   template <class TEstimate>
   TOutputParts(std::string& out, const TWriteOptions& options, TEstimate&& estimate)
