@@ -88,27 +88,59 @@ class TFieldIndexCache {
   std::vector<std::pair<std::string, uint8_t>> Known_;
 };
 
+// The text of the block being read. It begins as the template's; a Text
+// value given in place of that stays a place in the file, which the
+// document keeps, until a second one joins it.
+class TBlockText {
+ public:
+  explicit TBlockText(const TScript& script) : Script_(script) {}
+
+  void Start() { State_ = TState::Template; }
+  void Replace(std::string text) {
+    Own_ = std::move(text);
+    State_ = TState::Own;
+  }
+  void Add(std::string_view value) {
+    if (Current() == Script_.TemplateItem.Text) {
+      Place_ = value;
+      State_ = TState::Place;
+      return;
+    }
+    if (State_ == TState::Place) Own_ = Place_;
+    State_ = TState::Own;
+    Own_ += Script_.LineBreakTag;
+    Own_ += value;
+  }
+  // A block without a Text value keeps the template's, which its item has.
+  void GiveTo(TScriptItem& item) const {
+    if (State_ == TState::Place) item.Text.Refer(Place_);
+    if (State_ == TState::Own) item.Text = Own_;
+  }
+
+ private:
+  enum class TState { Template, Place, Own };
+
+  std::string_view Current() const {
+    return State_ == TState::Template ? Script_.TemplateItem.Text.view() : State_ == TState::Place ? Place_ : Own_;
+  }
+
+  const TScript& Script_;
+  TState State_ = TState::Template;
+  std::string_view Place_;
+  std::string Own_;
+};
+
 // Key=Value, both trimmed. Text keys are handled here, not by SetFieldText,
-// so they are joined and still read after a Locked line; the block's text
-// is made in text, which began as the template's, and is the item's at its end.
-void ReadKeyLine(TScript& script, std::string_view line, TScriptItem& item, std::string& text,
+// so they are joined and still read after a Locked line.
+void ReadKeyLine(TScript& script, std::string_view line, TScriptItem& item, TBlockText& text,
                  TFieldIndexCache& fields) {
   const size_t equals = line.find('=');
   const std::string_view key = TrimView(line.substr(0, equals));
-  std::string value = Trim(line.substr(equals + 1));
-  if (SameText(key, "BLOCK")) {
-    text = "Block Not Loaded: " + value;
-    return;
-  }
+  const std::string_view value = TrimView(line.substr(equals + 1));
+  if (SameText(key, "BLOCK")) return text.Replace("Block Not Loaded: " + std::string(value));
   const uint8_t field = fields.IndexOf(script, key);
-  if (field != kFieldText) {
-    script.SetFieldText(field, value, item);  // a refused or unreadable value keeps the field
-  } else if (text == script.TemplateItem.Text) {
-    text = std::move(value);
-  } else {
-    text += script.LineBreakTag;
-    text += value;
-  }
+  if (field == kFieldText) return text.Add(value);
+  script.SetFieldText(field, std::string(value), item);  // a refused or unreadable value keeps the field
 }
 
 bool FieldIsSet(const TScript& script, uint8_t fieldNo, const TScriptItem& item) {
@@ -251,9 +283,10 @@ void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext&) {
   size_t first = 2;
   while (first < lines.size() && !IsFirstHead(lines[first])) ++first;
 
-  std::string text;
+  script.KeepSource(lines.Source());
+  TBlockText text(script);
   auto finish = [&](std::unique_ptr<TScriptItem> item) {
-    item->Text = text;
+    text.GiveTo(*item);
     if (script.UIDInUse(item->UID)) item->UID = script.NextUID();
     if (item->Class == script.TemplateItem.Class) item->Class = script.AddClass(scriptClass);
     script.AddItem(std::move(item));
@@ -271,7 +304,7 @@ void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext&) {
         ReadLNXBlockHead(line, *next);
         if (pending) finish(std::move(pending));
         pending = std::move(next);
-        text = pending->Text;
+        text.Start();
       } else if (kind == TLineKind::Key && pending) {
         ReadKeyLine(script, line, *pending, text, fields);
       }
