@@ -40,6 +40,7 @@ const std::vector<TTextLines::TSpan>& TTextLines::Table() const {
   return Spans_;
 }
 
+// Split as the table is: a line end at the very end adds no empty line.
 bool TTextLines::TWalk::Next(std::string_view& line) {
   const TTextLines& lines = *Lines_;
   if (!lines.Split_) {
@@ -47,11 +48,16 @@ bool TTextLines::TWalk::Next(std::string_view& line) {
     line = lines[Index_++];
     return true;
   }
-  const std::string_view text = lines.Text_ ? std::string_view(*lines.Text_) : std::string_view();
+  const std::string_view text = *lines.Text_;
   if (Offset_ >= text.size()) return false;
   const size_t end = FindEither(text, '\r', '\n', Offset_);
-  line = text.substr(Offset_, end == std::string_view::npos ? std::string_view::npos : end - Offset_);
-  Offset_ = end == std::string_view::npos ? text.size() : end + 1 + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n');
+  if (end == std::string_view::npos) {
+    line = text.substr(Offset_);
+    Offset_ = text.size();
+  } else {
+    line = text.substr(Offset_, end - Offset_);
+    Offset_ = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+  }
   ++Index_;
   return true;
 }
