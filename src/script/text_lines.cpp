@@ -50,14 +50,9 @@ bool TTextLines::TWalk::Next(std::string_view& line) {
   }
   const std::string_view text = *lines.Text_;
   if (Offset_ >= text.size()) return false;
-  const size_t end = FindEither(text, '\r', '\n', Offset_);
-  if (end == std::string_view::npos) {
-    line = text.substr(Offset_);
-    Offset_ = text.size();
-  } else {
-    line = text.substr(Offset_, end - Offset_);
-    Offset_ = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
-  }
+  const size_t end = FindLineEnd(text, Offset_);
+  line = text.substr(Offset_, end - Offset_);
+  Offset_ = end == text.size() ? end : end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
   ++Index_;
   return true;
 }
