@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "script/byte_scan.h"
 #include "script/script.h"
 #include "script/text.h"
 #include "script/time_value.h"

@@ -137,6 +137,12 @@ inline bool AllLineEndsCrLf(std::string_view text) {
   return true;
 }
 
+// The first CR or LF at or after from (0-based); the text's size when none is.
+inline size_t FindLineEnd(std::string_view text, size_t from) {
+  const size_t end = FindEither(text, '\n', '\r', from);
+  return end == std::string_view::npos ? text.size() : end;
+}
+
 // text.find(c, from).
 inline size_t FindByte(std::string_view text, char c, size_t from = 0) { return FindEither(text, c, c, from); }
 

@@ -176,10 +176,6 @@ std::string FileNamePart(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-size_t FindLineEnd(std::string_view text, size_t from) {
-  return std::min(FindEither(text, '\n', '\r', from), text.size());
-}
-
 std::vector<std::string_view> SplitLineViews(std::string_view text) {
   std::vector<std::string_view> lines;
   ForEachLine(text, [&](size_t start, size_t size) { lines.push_back(text.substr(start, size)); });

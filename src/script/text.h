@@ -50,8 +50,6 @@ int32_t StrToIntDef(std::string_view s, int32_t fallback);
 // What follows the last "/" of a path: the file's name.
 std::string FileNamePart(std::string_view path);
 
-// The first CR or LF at or after from (0-based); the text's size when none is.
-size_t FindLineEnd(std::string_view text, size_t from);
 // Splits at CR LF, CR or LF. A final line end adds no empty line.
 TStringList SplitLines(std::string_view text);
 // The same lines as views into the text.
