@@ -22,6 +22,13 @@
 # installed, SubRip to SubRip is timed once more with the flush taken out,
 # and the floor and ffmpeg targets are judged on that even footing; both
 # figures are printed.
+#
+# Every timed run writes a file that does not exist yet (the last run's
+# output is removed, untimed): a file replaced costs ext4 the freeing of
+# the old one's blocks, 5 ms for 13 MB on a discard mount, and more when
+# they had been written out, as a rename over a file makes them be; an
+# in-place truncate mostly finds them still unallocated. Left in, that
+# would time the file system's bookkeeping of the previous run.
 set -eu
 
 build=${1:-build}
@@ -42,12 +49,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 
-# Best wall time in seconds (of $runs runs) into best_time, the peak memory
-# (KB) of that run into best_kb.
+# Best wall time in seconds (of $runs runs) of the command after the output
+# path into best_time, the peak memory (KB) of that run into best_kb.
 measure() {
+  output=$1
+  shift
   best_ns="" best_kb=""
   i=0
   while [ "$i" -lt "$runs" ]; do
+    rm -f "$output"
     start=$(date +%s%N)
     "$timer" -f "%M" -o "$work/kb" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 2; }
     ns=$(($(date +%s%N) - start))
@@ -73,7 +83,7 @@ for n in $sizes; do
   for c in $conversions; do
     name=${c%%:*} rest=${c#*:}
     ext=${rest%%:*} to=${rest#*:}
-    measure "$lanternix" -q -t "$to" -o "$dir/out" "$dir/in.$ext"
+    measure "$dir/out/in.$to" "$lanternix" -q -t "$to" -o "$dir/out" "$dir/in.$ext"
     eval "time_${name%%-*}_${name##*-}_$n=$best_time"
     if [ "$name" = srt-srt ]; then base=$best_time base_kb=$best_kb; fi
     growth="-"
@@ -95,12 +105,12 @@ for n in $sizes; do
   "$floor" "$dir/in.srt" "$dir/floor.srt"
   "$lanternix" -q -t srt -o "$dir/out" "$dir/in.srt"
   cmp -s "$dir/floor.srt" "$dir/out/in.srt" || { echo "the floor's output differs from ours: fix the floor" >&2; exit 2; }
-  measure "$floor" "$dir/in.srt" "$dir/floor.srt"
+  measure "$dir/floor.srt" "$floor" "$dir/in.srt" "$dir/floor.srt"
   floor_time=$best_time floor_kb=$best_kb
   # The time the floor and ffmpeg are held against: without our disk flush where that can be taken out.
   judged=$base
   if command -v eatmydata >/dev/null 2>&1; then
-    measure eatmydata "$lanternix" -q -t srt -o "$dir/out" "$dir/in.srt"
+    measure "$dir/out/in.srt" eatmydata "$lanternix" -q -t srt -o "$dir/out" "$dir/in.srt"
     judged=$best_time
   fi
   echo
@@ -111,7 +121,7 @@ for n in $sizes; do
   [ "$judged" = "$base" ] || echo "(ours/them without the disk flush; with it, $(ratio "$base" "$floor_time")x the floor's time)"
   if above "$(ratio "$judged" "$floor_time")" 1.5; then miss "srt-srt takes more than 1.5x the floor's time"; fi
   if [ "$have_ffmpeg" = yes ]; then
-    measure ffmpeg -v error -nostdin -y -i "$dir/in.srt" "$dir/ffmpeg.srt"
+    measure "$dir/ffmpeg.srt" ffmpeg -v error -nostdin -y -i "$dir/in.srt" "$dir/ffmpeg.srt"
     printf '%-22s %9s %9s %11s %9s\n' ffmpeg "$best_time" "$best_kb" "$(ratio "$judged" "$best_time")" "$(ratio "$base_kb" "$best_kb")"
     if ! above "$(ratio "$best_time" "$judged")" 12; then miss "srt-srt less than 12x faster than ffmpeg"; fi
   fi
