@@ -5,12 +5,14 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/sami.h"
 #include "formats/timed_markup.h"
 #include "formats/timeline.h"
+#include "script/byte_scan.h"
 #include "version.h"
 
 namespace lanternix {
@@ -52,6 +54,33 @@ int32_t SyncTime(TScript& script, std::string_view syncTag) {
   return script.StrToTimeValue(Trim(start), -1, -1);
 }
 
+// Whether the paragraph's text, trimmed, is what the unwrapping and the
+// line-break tags below would make of it: one line whose "<BR>"s are the
+// document's line-break tag as it is written.
+bool ReadsAsWritten(std::string_view trimmed, std::string_view lineBreakTag) {
+  if (FindEither(trimmed, '\r', '\n', 0) != std::string_view::npos) return false;
+  for (size_t at = FindCI(trimmed, "<BR>", 0); at != std::string_view::npos; at = FindCI(trimmed, "<BR>", at + 4))
+    if (trimmed.substr(at, lineBreakTag.size()) != lineBreakTag) return false;
+  return true;
+}
+
+// The item's text: a place in the text read (which the document keeps)
+// when that is the text, else the paragraph unwrapped and trimmed. A blank
+// paragraph clears the screen.
+void TakeParagraphText(TItemText& into, std::string_view source, std::string_view lineBreakTag) {
+  static constexpr std::string_view kClearText = kClear;
+  const std::string_view trimmed = TrimView(source);
+  if (ReadsAsWritten(trimmed, lineBreakTag)) {
+    into.Refer(ShowsOnlyBlank(trimmed, lineBreakTag) ? kClearText : trimmed);
+    return;
+  }
+  std::string text = UnwrapLines(source);
+  ReplaceAllCIInPlace(text, "<BR>", lineBreakTag);
+  TrimInPlace(text);
+  ClearIfBlank(text, lineBreakTag);
+  into = text;
+}
+
 void AddParagraph(TScript& script, const TParagraph& paragraph, int32_t time,
                   const std::string& freshClass, TDateTime fileDate, int32_t elementNo) {
   auto item = script.NewItem();
@@ -59,11 +88,7 @@ void AddParagraph(TScript& script, const TParagraph& paragraph, int32_t time,
   const std::string className = Trim(TScript::GetTagAttribute(paragraph.ClassSource, "CLASS"));
   item->Class = script.AddClass(className.empty() ? freshClass : className);
   item->Time = time;
-  std::string text = UnwrapLines(paragraph.TextSource);
-  ReplaceAllCIInPlace(text, "<BR>", script.LineBreakTag);
-  TrimInPlace(text);
-  ClearIfBlank(text, script.LineBreakTag);
-  item->Text = text;
+  TakeParagraphText(item->Text, paragraph.TextSource, script.LineBreakTag);
   static const TSharedText kComment = "[SAMI]";
   item->Comment = kComment;
   item->LastChanged = fileDate;
@@ -347,8 +372,11 @@ class TSAMIWriter {
 
 void LoadSAMI(TScript& script, const TTextLines& lines, const TReadContext& context) {
   const std::string freshClass = script.DefaultClassName();
-  std::string joined;
-  const std::string_view text = lines.JoinedWithCrLf(joined);
+  // The items' texts are mostly places in the text read: the document keeps it.
+  auto joined = std::make_shared<std::string>();
+  const std::string_view text = lines.JoinedWithCrLf(*joined);
+  if (text.data() == joined->data()) script.KeepSource(std::move(joined));
+  else script.KeepSource(lines.Source());
   int32_t elementNo = 0;
   ForEachTag(text, "SYNC", [&](const TFoundTag& sync) {
     const int32_t time = SyncTime(script, sync.Own);

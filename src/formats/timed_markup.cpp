@@ -80,11 +80,8 @@ std::string UnwrapLines(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// Whether Trim(MakePlainText(text, lineBreakTag)) is empty or "&nbsp;", found
-// in one pass without building it: the visible characters of the plain text
-// must be none, or "&nbsp;" with no blank inside.
+// Found in one pass without building the plain text: its visible
+// characters must be none, or "&nbsp;" with no blank inside.
 bool ShowsOnlyBlank(std::string_view text, std::string_view lineBreakTag) {
   constexpr std::string_view kBlank = "&nbsp;";
   size_t shown = 0;  // visible characters so far, each matching kBlank
@@ -115,8 +112,6 @@ bool ShowsOnlyBlank(std::string_view text, std::string_view lineBreakTag) {
   }
   return shown == 0 || shown == kBlank.size();
 }
-
-}  // namespace
 
 void ClearIfBlank(std::string& text, std::string_view lineBreakTag) {
   if (ShowsOnlyBlank(text, lineBreakTag)) text = "&nbsp;";

@@ -29,6 +29,8 @@ void ForEachTag(std::string_view text, std::string_view name, const std::functio
 // adds nothing, so no blank lands at the start or end of a shown line.
 std::string UnwrapLines(std::string_view text);
 
+// Whether Trim(MakePlainText(text, lineBreakTag)) is empty or "&nbsp;".
+bool ShowsOnlyBlank(std::string_view text, std::string_view lineBreakTag);
 // Text is "&nbsp;" when nothing visible is left of it.
 void ClearIfBlank(std::string& text, std::string_view lineBreakTag);
 

@@ -1,6 +1,7 @@
 // SAMI reader, single-class text, header and multi-class file.
 #include <gtest/gtest.h>
 
+#include "formats/sami.h"
 #include "formats/timed_text_util.h"
 #include "script/script.h"
 #include "support/format_util.h"
@@ -196,6 +197,31 @@ TEST(LoadSAMI, BadStartIsLoggedAndReadingGoesOn) {
   ASSERT_EQ(s.ErrorLog.size(), 1u);
   EXPECT_NE(s.ErrorLog[0].find("Cannot convert \"1:2x\" to Time Value: Assigning -1"),
             std::string::npos);
+}
+
+// A paragraph's text that reads as written is a place in the text read,
+// whether the file itself (CR LF line ends) or its lines joined with CR LF
+// (any other): the document keeps that text after the reader's lines are
+// gone, and lets go with its items.
+TEST(LoadSAMI, ADocumentKeepsTheTextItsItemsLieIn) {
+  for (const std::string lineEnd : {"\r\n", "\n"}) {
+    TScript s;
+    {
+      const TTextLines lines = TTextLines::Split("<SYNC Start=1000><P Class=A>as written<BR>two" + lineEnd +
+                                                 "<SYNC Start=2000><P Class=A>  " + lineEnd +
+                                                 "<SYNC Start=3000><P Class=A>wrapped" + lineEnd + "text" + lineEnd);
+      LoadSAMI(s, lines, {"CC0", kFileDate});
+    }
+    ASSERT_EQ(s.Count(), 3);
+    EXPECT_TRUE(s.Item(0).Text.IsPlace());
+    EXPECT_EQ(s.Item(0).Text, "as written<BR>two");
+    EXPECT_EQ(s.Item(1).Text, "&nbsp;");
+    EXPECT_FALSE(s.Item(2).Text.IsPlace());
+    EXPECT_EQ(s.Item(2).Text, "wrapped text");
+    const TScriptItem copy = s.Item(0);
+    s.ClearScript();
+    EXPECT_EQ(copy.Text, "as written<BR>two");
+  }
 }
 
 // ---- One SYNC line ----------------------------------------------------------
