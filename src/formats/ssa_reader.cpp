@@ -517,14 +517,17 @@ bool ReadEventFields(TScript& script, const TEventLine& cut, TScriptItem& item, 
   return true;
 }
 
-// "h:mm:ss.cc" as SubStation writes its times, read without the general
-// time reader's work: it reads to what StrToTimeValue gives for it.
+// "h:mm:ss.cc" as SubStation writes its times (and "hh:mm:ss.cc" past ten
+// hours), read without the general time reader's work: it reads to what
+// StrToTimeValue gives for it.
 bool ReadUsualTime(std::string_view s, int32_t& time) {
-  if (s.size() != 10 || s[1] != ':' || s[4] != ':' || s[7] != '.') return false;
-  for (size_t i : {0, 2, 3, 5, 6, 8, 9})
+  const size_t h = s.size() == 11 ? 1 : 0;  // where the hours end, less one
+  if (s.size() != 10 + h || s[1 + h] != ':' || s[4 + h] != ':' || s[7 + h] != '.') return false;
+  for (size_t i : {size_t{0}, h, 2 + h, 3 + h, 5 + h, 6 + h, 8 + h, 9 + h})
     if (s[i] < '0' || s[i] > '9') return false;
   const auto two = [s](size_t i) { return (s[i] - '0') * 10 + s[i + 1] - '0'; };
-  time = (s[0] - '0') * 3600000 + two(2) * 60000 + two(5) * 1000 + two(8) * 10;
+  const int32_t hours = h ? two(0) : s[0] - '0';
+  time = hours * 3600000 + two(2 + h) * 60000 + two(5 + h) * 1000 + two(8 + h) * 10;
   return true;
 }
 

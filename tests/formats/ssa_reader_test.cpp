@@ -278,6 +278,8 @@ const EventCase kEvents[] = {
     // And a Comment that quotes a Dialogue stays a Comment; the times in two-digit hours read the same.
     {"Comment: Marked=0,10:00:01.00,10:00:02.5,Default,,0,0,0,,dialogue: no", 36001000, 1500, kStatusOther,
      "SSA: Comment", "dialogue: no", false, "MAIN", "N/A", {0, 0, 0, 0}, nullptr},
+    {"Dialogue: Marked=0,12:34:56.78,99:59:59.99,Default,,0,0,0,,Long", 45296780, 314703210, kStatusText,
+     "SSA: Dialogue", "Long", false, "MAIN", "N/A", {0, 0, 0, 0}, nullptr},
     // The end before the start: NormalizeItems settles the negative length.
     {"Dialogue: Marked=0,0:00:05.00,0:00:02.00,Default,,0,0,0,,Back", 5000, -3000, kStatusText, "SSA: Dialogue",
      "Back", false, "MAIN", "N/A", {0, 0, 0, 0}, nullptr},
