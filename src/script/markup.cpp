@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "script/byte_scan.h"
 #include "script/script.h"
 
 namespace lanternix {
@@ -17,17 +18,17 @@ constexpr int32_t kToEnd = std::numeric_limits<int32_t>::max();
 std::string BreaksToTag(const std::string& text, const std::string& lineBreakTag) {
   std::string r;
   r.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == 'N')) {
-      r += lineBreakTag;
-      ++i;
-    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'h') {
-      r += "\u00A0";  // the hard space: a blank no renderer breaks a line at
-      ++i;
-    } else {
-      r += text[i];
-    }
+  size_t copied = 0;  // text before this is in r
+  for (size_t i = FindByte(text, '\\'); i != std::string::npos && i + 1 < text.size();
+       i = FindByte(text, '\\', i + 1)) {
+    const char code = text[i + 1];
+    if (code != 'n' && code != 'N' && code != 'h') continue;
+    r.append(text, copied, i - copied);
+    if (code == 'h') r += "\u00A0";  // the hard space: a blank no renderer breaks a line at
+    else r += lineBreakTag;
+    copied = i + 2;
   }
+  r.append(text, copied);
   return r;
 }
 
@@ -63,11 +64,15 @@ size_t FindBlockOpen(const std::string& text, size_t from) {
 
 // Text outside the blocks, "\{" and "\}" read as the braces they stand for.
 void AppendPlain(std::string& out, const std::string& text, size_t from, size_t count) {
-  const size_t end = count == std::string::npos ? text.size() : from + count;
-  for (size_t i = from; i < end; ++i) {
-    if (text[i] == '\\' && i + 1 < end && (text[i + 1] == '{' || text[i + 1] == '}')) continue;
-    out += text[i];
+  const std::string_view part = std::string_view(text).substr(from, count);
+  size_t copied = 0;  // part before this is in out
+  for (size_t i = FindByte(part, '\\'); i != std::string_view::npos && i + 1 < part.size();
+       i = FindByte(part, '\\', i + 1)) {
+    if (part[i + 1] != '{' && part[i + 1] != '}') continue;
+    out.append(part, copied, i - copied);
+    copied = i + 1;
   }
+  out.append(part, copied);
 }
 
 // A brace in a text would open an override block, so it goes out as "\{" or "\}". A whole block

@@ -37,6 +37,8 @@ TEST(SSATextToTags, ConvertsBreaksAndBlocks) {
       {"{\\i1}Hello\\Nworld{\\i0}", "<I>Hello<BR>world</I>"},
       {"a\\nb", "a<BR>b"},
       {"x\\hy\\H", "x\u00A0y\\H"},
+      // A backslash before a backslash is a letter; the second one may still start a code.
+      {"a\\\\Nb\\", "a\\<BR>b\\"},
       {"x{}y{\\i1}z", "x{}y{\\i1}z"},
       {"{\\pos(1,2)}Sign", "Sign"},
       {"{\\i1}a{unclosed", "<I>a{unclosed"},
