@@ -294,8 +294,8 @@ TStyleFormat StyleFormatOf(std::string_view formatLine, bool numpad) {
 // ---- Sections ------------------------------------------------------------
 
 // The first line whose text holds `header` in any letter case, or kNone.
-size_t SectionStart(const TTextLines& lines, std::string_view header, size_t from = 0) {
-  for (size_t i = from; i < lines.size(); ++i)
+size_t SectionStart(const TTextLines& lines, std::string_view header) {
+  for (size_t i = 0; i < lines.size(); ++i)
     if (ContainsCI(lines[i], header)) return i;
   return kNone;
 }
@@ -306,16 +306,32 @@ bool IsSectionHeader(std::string_view line) {
   return !trimmed.empty() && trimmed.front() == '[';
 }
 
+// The first line holding a styles header in any letter case (kNone for
+// none), and whether the header is v4+'s (placed by the number pad).
+struct TStylesHeader {
+  size_t Line = kNone;
+  bool Numpad = false;
+};
+
+TStylesHeader FindStylesHeader(const TTextLines& lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    if (!ContainsCI(line, "[v4")) continue;
+    if (ContainsCI(line, "[v4 styles]")) return {i, false};
+    if (ContainsCI(line, "[v4+ styles]") || ContainsCI(line, "[v4++ styles]")) return {i, true};
+  }
+  return {};
+}
+
 void ReadStylesSection(TScript& script, const TTextLines& lines) {
-  const size_t v4 = SectionStart(lines, "[v4 styles]");
-  const size_t v4Plus = std::min(SectionStart(lines, "[v4+ styles]"), SectionStart(lines, "[v4++ styles]"));
-  if (v4 == kNone && v4Plus == kNone) {
+  const TStylesHeader header = FindStylesHeader(lines);
+  if (header.Line == kNone) {
     script.LogWarning("SSA File does not have [v4 Styles] Section: SSA v3 Assumed");
     return;
   }
-  const bool numpad = v4Plus < v4;
+  const bool numpad = header.Numpad;
   TStyleFormat format{numpad, numpad ? kV4PlusStyleOrder : kV4StyleOrder};
-  for (size_t i = std::min(v4, v4Plus) + 1; i < lines.size() && !IsSectionHeader(lines[i]); ++i) {
+  for (size_t i = header.Line + 1; i < lines.size() && !IsSectionHeader(lines[i]); ++i) {
     const std::string_view line = lines[i];
     if (StartsWithCI(line, "format:")) {
       TStyleFormat given = StyleFormatOf(line, numpad);
