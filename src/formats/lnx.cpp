@@ -64,7 +64,8 @@ bool IsFirstHead(std::string_view line) {
 // Looked for where that "=" must be: every line of the file is asked.
 std::string FindScriptClass(const TTextLines& lines) {
   constexpr std::string_view kKey = "ScriptClass";
-  for (const std::string_view line : lines)
+  TTextLines::TWalk walk = lines.Walk();
+  for (std::string_view line; walk.Next(line);)
     if (line.size() > kKey.size() && line[kKey.size()] == '=' && SameText(line.substr(0, kKey.size()), kKey))
       return std::string(line.substr(kKey.size() + 1));
   return {};
@@ -280,8 +281,10 @@ void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext&) {
   if (scriptClass.empty()) scriptClass = script.DefaultClassName();
 
   // Lines 1 and 2 are the header; reading begins at the first head after them.
-  size_t first = 2;
-  while (first < lines.size() && !IsFirstHead(lines[first])) ++first;
+  TTextLines::TWalk walk = lines.Walk();
+  std::string_view line;
+  bool more = walk.Next(line) && walk.Next(line);
+  while (more && (more = walk.Next(line)) && !IsFirstHead(line)) {}
 
   script.KeepSource(lines.Source());
   TBlockText text(script);
@@ -294,11 +297,10 @@ void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext&) {
 
   TFieldIndexCache fields;
   std::unique_ptr<TScriptItem> pending;
-  for (size_t i = first; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
+  for (; more; more = walk.Next(line)) {
     const TLineKind kind = KindOfLine(line);
     if (kind == TLineKind::End) break;
-    AtLine(static_cast<int32_t>(i), [&] {
+    AtLine(static_cast<int32_t>(walk.Index()), [&] {
       if (kind == TLineKind::Head) {
         auto next = script.NewItem();
         ReadLNXBlockHead(line, *next);
