@@ -60,7 +60,7 @@ int32_t SyncTime(TScript& script, std::string_view syncTag) {
 bool ReadsAsWritten(std::string_view trimmed, std::string_view lineBreakTag) {
   if (FindEither(trimmed, '\r', '\n', 0) != std::string_view::npos) return false;
   for (size_t at = FindCI(trimmed, "<BR>", 0); at != std::string_view::npos; at = FindCI(trimmed, "<BR>", at + 4))
-    if (trimmed.substr(at, lineBreakTag.size()) != lineBreakTag) return false;
+    if (trimmed.substr(at, 4) != lineBreakTag) return false;
   return true;
 }
 

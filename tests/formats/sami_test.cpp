@@ -80,6 +80,17 @@ TEST(LoadSAMI, TurnsParagraphIntoText) {
   }
 }
 
+// Every "<BR>", in any letter case, becomes the document's line-break tag, whatever that is.
+TEST(LoadSAMI, WritesTheDocumentsLineBreakTag) {
+  for (const std::string tag : {"<BR>", "<br>", "", "<BR/>"}) {
+    TScript s;
+    s.LineBreakTag = tag;
+    LoadText(s, "<SYNC Start=1000><P Class=A>one<BR>two<br>three\r\n<SYNC Start=2000><P Class=A>&nbsp;");
+    ASSERT_EQ(s.Count(), 2) << tag;
+    EXPECT_EQ(s.Item(0).Text, "one" + tag + "two" + tag + "three") << tag;
+  }
+}
+
 TEST(LoadSAMI, FillsItemFields) {
   TScript s;
   LoadText(s, "<SYNC Start=1000><P Class=ENCC>A\n<SYNC Start=2000><P Class=ENCC>&nbsp;");
