@@ -537,7 +537,7 @@ bool ReadEventFields(TScript& script, const TEventLine& cut, TScriptItem& item, 
 // hours), read without the general time reader's work: it reads to what
 // StrToTimeValue gives for it.
 bool ReadUsualTime(std::string_view s, int32_t& time) {
-  const size_t h = s.size() == 11 ? 1 : 0;  // where the hours end, less one
+  const size_t h = s.size() == 11 ? 1 : 0;  // 1 when the hours take two digits
   if (s.size() != 10 + h || s[1 + h] != ':' || s[4 + h] != ':' || s[7 + h] != '.') return false;
   for (size_t i : {size_t{0}, h, 2 + h, 3 + h, 5 + h, 6 + h, 8 + h, 9 + h})
     if (s[i] < '0' || s[i] > '9') return false;
