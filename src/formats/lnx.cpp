@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/signature.h"
+#include "script/byte_scan.h"
 
 namespace lanternix {
 
@@ -38,7 +39,7 @@ bool Contains(std::string_view text, const char* part) { return text.find(part) 
 
 // A value never spans lines: a line end inside it would start a new key.
 std::string OneLine(std::string_view value, const std::string& lineBreakTag) {
-  if (value.find_first_of("\r\n") == std::string_view::npos) return std::string(value);
+  if (FindEither(value, '\r', '\n') == std::string_view::npos) return std::string(value);
   return ReplaceAll(ReplaceAll(ReplaceAll(value, "\r\n", lineBreakTag), "\r", lineBreakTag), "\n", lineBreakTag);
 }
 
@@ -46,10 +47,11 @@ enum class TLineKind { End, Head, Key, Other };
 
 TLineKind KindOfLine(std::string_view line) {
   if (line.starts_with("[#END")) return TLineKind::End;
-  const int32_t head = PosFrom("[#", line);
-  const int32_t equals = PosFrom("=", line);
-  if (equals > 0 && (head == 0 || equals < head)) return TLineKind::Key;
-  if (head == 1 || head == 2) return TLineKind::Head;
+  // Only a "[#" before the first "=" counts: a value may hold one.
+  const size_t equals = line.find('=');
+  const size_t head = line.substr(0, equals).find("[#");
+  if (equals != std::string_view::npos && head == std::string_view::npos) return TLineKind::Key;
+  if (head == 0 || head == 1) return TLineKind::Head;
   return TLineKind::Other;  // also a "[#" from the third character on
 }
 
@@ -205,7 +207,7 @@ class TLNXValueWriter {
   }
 
   void AppendOneLine(std::string_view value) {
-    if (value.find_first_of("\r\n") == std::string_view::npos) Out_ += value;
+    if (FindEither(value, '\r', '\n') == std::string_view::npos) Out_ += value;
     else Out_ += OneLine(value, Script_.LineBreakTag);
   }
 

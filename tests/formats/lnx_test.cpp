@@ -175,6 +175,8 @@ TEST(LoadLNX, HeadAndKeyLineRules) {
        [](auto& s) { EXPECT_EQ(Texts(s), Strings{"A b"}); }},
       {"an = before [# makes a key line", File({"[#SUB]", "Text=see [#SUB]", "Text==[#x"}),
        [](auto& s) { EXPECT_EQ(Texts(s), Strings{"see [#SUB]<BR>=[#x"}); }},
+      {"a [# before the first = makes a head", File({"[#SUB]", "Text=A", "[#SUB] x=y", "Text=B"}),
+       [](auto& s) { EXPECT_EQ(Texts(s), (Strings{"A", "B"})); }},
       {"[# from the third character is ignored", File({"[#SUB]", "Text=A", "  [#SUB]", "x [#SUB] Text=B"}),
        [](auto& s) { EXPECT_EQ(Texts(s), Strings{"A"}); }},
       {"[# at the second character is a head", File({"[#SUB]", "Text=A", " [#ACTION]", "Text=B"}),
