@@ -176,7 +176,7 @@ std::string OnePassSSAText(const std::string& escaped) {
   size_t i = 0;
   while (i < text.size()) {
     // Up to the next "<" (or ">" inside a tag), as StripTags keeps or drops it.
-    const size_t next = text.find_first_of(inTag ? "<>" : "<", i);
+    const size_t next = FindEither(text, '<', inTag ? '>' : '<', i);
     if (!inTag) r.append(text.substr(i, next - i));
     if (next == std::string_view::npos) break;
     i = next;

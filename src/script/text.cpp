@@ -196,11 +196,14 @@ size_t CodePointCount(std::string_view text) {
 std::string StripTags(std::string_view text) {
   std::string r;
   r.reserve(text.size());
-  bool inTag = false;
-  for (char c : text) {
-    if (!inTag && c == '<') inTag = true;
-    if (!inTag) r += c;
-    if (inTag && c == '>') inTag = false;
+  // Kept up to the next "<"; the tag runs to the first ">" after it.
+  for (size_t i = 0; i < text.size();) {
+    const size_t open = FindByte(text, '<', i);
+    r.append(text.substr(i, open - i));
+    if (open == std::string_view::npos) break;
+    const size_t close = FindByte(text, '>', open + 1);
+    if (close == std::string_view::npos) break;
+    i = close + 1;
   }
   return r;
 }

@@ -98,6 +98,11 @@ TEST(Text, SplitLineViewsPointIntoTheText) {
 TEST(Text, StripTagsDropsEveryRunFromLessToGreater) {
   EXPECT_EQ(StripTags("a > b <c"), "a > b ");
   EXPECT_EQ(StripTags("<i>Hi</i> there<"), "Hi there");
+  // A "<" inside a tag opens nothing: the tag ends at its first ">".
+  EXPECT_EQ(StripTags("<a<b>c>"), "c>");
+  EXPECT_EQ(StripTags("<>x<y"), "x");
+  const std::string words(40, 'w');  // longer than one step of the byte search
+  EXPECT_EQ(StripTags(words + "<i>" + words + "</i>"), words + words);
   EXPECT_EQ(MakePlainText("<i>Hi</i><br>there"), "Hi\r\nthere");
 }
 
