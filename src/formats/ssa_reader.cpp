@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -533,17 +535,24 @@ bool ReadEventFields(TScript& script, const TEventLine& cut, TScriptItem& item, 
   return true;
 }
 
-// "h:mm:ss.cc" as SubStation writes its times (and "hh:mm:ss.cc" past ten
-// hours), read without the general time reader's work: it reads to what
-// StrToTimeValue gives for it.
+// "h:mm:ss.cc" as SubStation writes its times (with more digits of hours
+// past ten), read without the general time reader's work: it reads to what
+// StrToTimeValue gives for it, which also says what is too large.
 bool ReadUsualTime(std::string_view s, int32_t& time) {
-  const size_t h = s.size() == 11 ? 1 : 0;  // 1 when the hours take two digits
-  if (s.size() != 10 + h || s[1 + h] != ':' || s[4 + h] != ':' || s[7 + h] != '.') return false;
-  for (size_t i : {size_t{0}, h, 2 + h, 3 + h, 5 + h, 6 + h, 8 + h, 9 + h})
-    if (s[i] < '0' || s[i] > '9') return false;
-  const auto two = [s](size_t i) { return (s[i] - '0') * 10 + s[i + 1] - '0'; };
-  const int32_t hours = h ? two(0) : s[0] - '0';
-  time = hours * 3600000 + two(2 + h) * 60000 + two(5 + h) * 1000 + two(8 + h) * 10;
+  const size_t h = s.find(':');  // the digits of the hours
+  if (h == 0 || h > 3 || s.size() != h + 9 || s[h + 3] != ':' || s[h + 6] != '.') return false;
+  const auto digit = [s](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
+  for (size_t i = 0; i < s.size(); ++i)
+    if (i != h && i != h + 3 && i != h + 6 && !digit(i)) return false;
+  const auto number = [s](size_t from, size_t count) {
+    int64_t n = 0;
+    for (size_t i = from; i < from + count; ++i) n = n * 10 + (s[i] - '0');
+    return n;
+  };
+  const int64_t ms =
+      number(0, h) * 3600000 + number(h + 1, 2) * 60000 + number(h + 4, 2) * 1000 + number(h + 7, 2) * 10;
+  if (ms > std::numeric_limits<int32_t>::max()) return false;
+  time = static_cast<int32_t>(ms);
   return true;
 }
 

@@ -280,6 +280,8 @@ const EventCase kEvents[] = {
      "SSA: Comment", "dialogue: no", false, "MAIN", "N/A", {0, 0, 0, 0}, nullptr},
     {"Dialogue: Marked=0,12:34:56.78,99:59:59.99,Default,,0,0,0,,Long", 45296780, 314703210, kStatusText,
      "SSA: Dialogue", "Long", false, "MAIN", "N/A", {0, 0, 0, 0}, nullptr},
+    {"Dialogue: Marked=0,100:00:00.00,596:31:23.64,Default,,0,0,0,,Longer", 360000000, 1787483640, kStatusText,
+     "SSA: Dialogue", "Longer", false, "MAIN", "N/A", {0, 0, 0, 0}, nullptr},
     // The end before the start: NormalizeItems settles the negative length.
     {"Dialogue: Marked=0,0:00:05.00,0:00:02.00,Default,,0,0,0,,Back", 5000, -3000, kStatusText, "SSA: Dialogue",
      "Back", false, "MAIN", "N/A", {0, 0, 0, 0}, nullptr},
