@@ -47,30 +47,6 @@ bool NeedsHalving(std::string_view line) {
   return false;
 }
 
-// "hh:mm:ss,mmm" as nearly every file writes it, hours of two digits or
-// three (a long recording), read without the general time reader's work:
-// it reads to what StrToTimeValue gives for it. Beyond the range of a time
-// it is left to the general reader.
-bool ReadUsualTime(std::string_view s, int32_t& time) {
-  if (s.size() != 12 && s.size() != 13) return false;
-  const size_t h = s.size() - 10;  // the hour digits
-  if (s[h] != ':' || s[h + 3] != ':' || (s[h + 6] != ',' && s[h + 6] != '.')) return false;
-  int64_t hours = 0;
-  for (size_t i = 0; i < h; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    hours = hours * 10 + (s[i] - '0');
-  }
-  for (size_t i : {h + 1, h + 2, h + 4, h + 5, h + 7, h + 8, h + 9})
-    if (s[i] < '0' || s[i] > '9') return false;
-  const auto digit = [s](size_t i) { return s[i] - '0'; };
-  const int64_t value = hours * 3600000 + (digit(h + 1) * 10 + digit(h + 2)) * 60000 +
-                        (digit(h + 4) * 10 + digit(h + 5)) * 1000 + digit(h + 7) * 100 + digit(h + 8) * 10 +
-                        digit(h + 9);
-  if (value > INT32_MAX) return false;
-  time = static_cast<int32_t>(value);
-  return true;
-}
-
 // "G:[n]" and "A:[name]" on a time line: the value is the first bracketed
 // text at or after the tag's colon.
 void ReadSRTLineTags(TScript& script, TScriptItem& item, std::string_view line) {
@@ -181,7 +157,7 @@ class TSRTReader {
 
   int32_t ReadTime(std::string_view text, int32_t index) {
     int32_t time = 0;
-    return ReadUsualTime(text, time) ? time : Script_.StrToTimeValue(std::string(text), -1, index);
+    return ReadClockTime(text, time) ? time : Script_.StrToTimeValue(std::string(text), -1, index);
   }
 
   // What follows the arrow up to the next blank, not counting a blank right

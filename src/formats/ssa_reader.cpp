@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
-#include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -535,30 +533,9 @@ bool ReadEventFields(TScript& script, const TEventLine& cut, TScriptItem& item, 
   return true;
 }
 
-// "h:mm:ss.cc" as SubStation writes its times (with more digits of hours
-// past ten), read without the general time reader's work: it reads to what
-// StrToTimeValue gives for it, which also says what is too large.
-bool ReadUsualTime(std::string_view s, int32_t& time) {
-  const size_t h = s.find(':');  // the digits of the hours
-  if (h == 0 || h > 3 || s.size() != h + 9 || s[h + 3] != ':' || s[h + 6] != '.') return false;
-  const auto digit = [s](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
-  for (size_t i = 0; i < s.size(); ++i)
-    if (i != h && i != h + 3 && i != h + 6 && !digit(i)) return false;
-  const auto number = [s](size_t from, size_t count) {
-    int64_t n = 0;
-    for (size_t i = from; i < from + count; ++i) n = n * 10 + (s[i] - '0');
-    return n;
-  };
-  const int64_t ms =
-      number(0, h) * 3600000 + number(h + 1, 2) * 60000 + number(h + 4, 2) * 1000 + number(h + 7, 2) * 10;
-  if (ms > std::numeric_limits<int32_t>::max()) return false;
-  time = static_cast<int32_t>(ms);
-  return true;
-}
-
 int32_t ReadTime(TScript& script, const std::string& text, int32_t lineNo) {
   int32_t time = 0;
-  return ReadUsualTime(text, time) ? time : script.StrToTimeValue(text, -1, lineNo);
+  return ReadClockTime(text, time) ? time : script.StrToTimeValue(text, -1, lineNo);
 }
 
 void ReadEventTimes(TScript& script, const TEventLine& cut, TScriptItem& item) {

@@ -47,6 +47,31 @@ constexpr int64_t kUnixEpochDays = 25569;  // 1970-01-01 as a day count
 
 }  // namespace
 
+bool ReadClockTime(std::string_view s, int32_t& time) {
+  // The hours end at the first ":", within the first four characters.
+  size_t h = 1;
+  while (h < 4 && h < s.size() && s[h] != ':') ++h;
+  if (h == 4 || s.size() < h + 8 || s.size() > h + 10) return false;
+  if (s[h + 3] != ':' || (s[h + 6] != '.' && s[h + 6] != ',')) return false;
+  // A character below "0" wraps to a large digit.
+  const auto digit = [s](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i])) - '0'; };
+  const auto number = [&digit](size_t from, size_t to, int64_t& n) {
+    for (size_t i = from; i < to; ++i) {
+      if (digit(i) > 9) return false;
+      n = n * 10 + digit(i);
+    }
+    return true;
+  };
+  int64_t hours = 0, minutes = 0, seconds = 0, fraction = 0;
+  if (!number(0, h, hours) || !number(h + 1, h + 3, minutes) || !number(h + 4, h + 6, seconds) ||
+      !number(h + 7, s.size(), fraction))
+    return false;
+  const int64_t ms = hours * 3600000 + minutes * 60000 + seconds * 1000 + fraction * FractionScale(s.size() - h - 7);
+  if (ms > std::numeric_limits<int32_t>::max()) return false;
+  time = static_cast<int32_t>(ms);
+  return true;
+}
+
 int32_t CheckedAdd(int32_t a, int32_t b) { return Narrow(int64_t{a} + b); }
 int32_t CheckedSub(int32_t a, int32_t b) { return Narrow(int64_t{a} - b); }
 int32_t CheckedMul(int32_t a, int32_t b) { return Narrow(int64_t{a} * b); }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "script/records.h"
 
@@ -12,6 +13,13 @@ namespace lanternix {
 int32_t CheckedAdd(int32_t a, int32_t b);
 int32_t CheckedSub(int32_t a, int32_t b);
 int32_t CheckedMul(int32_t a, int32_t b);
+
+// "h:mm:ss.ff" (hours of one to three digits, "." or "," before one to
+// three digits of a fraction), as SubRip and SubStation files write their
+// hundreds of thousands of times, read to what TScript::StrToTimeValue gives
+// for it without its work. False for any other text, and for a time beyond
+// the range, which the general reader reports.
+bool ReadClockTime(std::string_view s, int32_t& time);
 
 // Kinds 0..4: plain ms, seconds.ms, MM:SS.ms, HH:MM:SS.ms, H:MM:SS.cc.
 std::string TimeValueToStr(int32_t value, int kind, char separator);

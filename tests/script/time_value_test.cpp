@@ -78,6 +78,27 @@ const PrintCase kPrinted[] = {
     {1000, 5, ',', ""},
 };
 
+// The quick reader of the usual clock forms reads what the general reader
+// reads, and leaves every other text (and every time beyond the range) to it.
+TEST(ReadClockTime, ReadsWhatStrToTimeValueReads) {
+  const char* const quick[] = {"0:00:01.00", "00:00:01,000", "00:00:01.5", "1:02:03,04", "12:34:56.789",
+                               "100:00:00.00", "596:31:23.647", "0:75:99.99"};
+  const char* const general[] = {"00:00:01", "0:00:01.0000", "0000:00:01.00", ":00:01.00", "0:0:01.00",
+                                 "0:00:1.00", "0:00:01.", "0:00:01:00", " 0:00:01.00", "0:00:01.0x",
+                                 "596:31:23.648", "999:59:59.999", "-1:00:01.00", "1500"};
+  TScript s;
+  for (const char* text : quick) {
+    int32_t time = -7;
+    EXPECT_TRUE(ReadClockTime(text, time)) << text;
+    EXPECT_EQ(time, s.StrToTimeValue(text, -1, -1)) << text;
+  }
+  for (const char* text : general) {
+    int32_t time = -7;
+    EXPECT_FALSE(ReadClockTime(text, time)) << text;
+    EXPECT_EQ(time, -7) << text;
+  }
+}
+
 TEST(TimeValueToStr, PrintsEveryKind) {
   for (const auto& c : kPrinted) EXPECT_EQ(TimeValueToStr(c.value, c.kind, c.sep), c.want) << c.value;
 }
