@@ -165,6 +165,10 @@ TEST(SSAStyle, V4PlusFieldsByTheFormatLine) {
   const Case cases[] = {
       {{"[V4+ Styles]", kV4PlusFormat, railgun}, RailgunDefault()},
       {{"[v4+ styles]", railgun}, RailgunDefault()},
+      {{"[V4++ Styles]", railgun}, RailgunDefault()},
+      // The first styles header decides the kind; the section ends at the next header.
+      {{"[V4+ Styles]", railgun, "[V4 Styles]", "Style: Default,Arial,20,1,2,3,4,0,0,1,2,3,2,10,10,15,0,0"},
+       RailgunDefault()},
       {{"[V4+ Styles]", "Format: Name, Alignment, Fontsize, Underline, StrikeOut, Angle, Spacing, ScaleY, ScaleX, "
                         "Fontname, Unknown, MarginV, Encoding",
         "Style: Default,8,30,1,-1,12.5,2,90,110,Times,?,25,128"},
