@@ -50,6 +50,10 @@ void ForEachParagraph(std::string_view content, TVisit visit) {
 int32_t SyncTime(TScript& script, std::string_view syncTag) {
   std::string start = TScript::GetTagAttribute(syncTag, "Start");
   if (start.empty()) return NoTimeValue;
+  // Mostly a number with "ms" after it, read as such at once.
+  std::string_view number = start;
+  if (number.size() > 2 && SameText(number.substr(number.size() - 2), "ms")) number.remove_suffix(2);
+  if (int32_t ms = 0; TryStrToInt(number, ms)) return ms;
   if (FindCI(start, "ms") != std::string::npos) start = ReplaceAllCI(start, "ms", "");
   return script.StrToTimeValue(Trim(start), -1, -1);
 }

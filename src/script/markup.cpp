@@ -242,9 +242,12 @@ void TScript::FindTag(std::string_view text, std::string_view tagName, int32_t s
 }
 
 std::string TScript::GetTagAttribute(std::string_view tagText, std::string_view attrName) {
-  const int32_t at = PosFromCI(std::string(attrName) + "=", tagText);
-  if (!at) return {};
-  const size_t v = static_cast<size_t>(at) - 1 + attrName.size() + 1;  // 0-based value start
+  // The first attrName (any case) with "=" right after it.
+  size_t at = FindCI(tagText, attrName, 0);
+  while (at != std::string_view::npos && !tagText.substr(at + attrName.size()).starts_with('='))
+    at = FindCI(tagText, attrName, at + 1);
+  if (at == std::string_view::npos) return {};
+  const size_t v = at + attrName.size() + 1;  // the value's start
   if (v >= tagText.size()) return {};
   const char quote = tagText[v];
   if (quote != '"' && quote != '\'') return UpToDelimiter(tagText, v);

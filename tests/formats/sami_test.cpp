@@ -36,6 +36,8 @@ const StartCase kStarts[] = {
     {"<SYNC Start= 1500 ms>", NoTimeValue},  // no blank after "=": the value is empty
     {"<SYNC Start=0:01.5>", 1500},        {"<SYNC>", NoTimeValue},
     {"<SYNC Start=>", NoTimeValue},       {"<SYNC Start=abc>", NoTimeValue},
+    {"<SYNC Start=1500mS>", 1500},        {"<SYNC Start=15ms00>", 1500},  // every "ms" goes
+    {"<SYNC Start=-5ms>", -5},
 };
 
 TEST(LoadSAMI, ReadsEveryStartForm) {

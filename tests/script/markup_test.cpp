@@ -132,6 +132,9 @@ TEST(GetTagAttribute, ReadsQuotedAndBareValues) {
       {"<P Class='KRCC", "Class", "KRCC"},
       {"<P Class=a/b", "Class", "a"},
       {"<P>", "Class", ""},
+      // The name must be followed by "=": a longer name holding it is another attribute.
+      {"<P ClassName=x class=y", "Class", "y"},
+      {"<P Classy Class=z", "Class", "z"},
   };
   for (const auto& c : cases) EXPECT_EQ(TScript::GetTagAttribute(c.tag, c.attr), c.want) << c.tag;
 }
