@@ -72,10 +72,10 @@ bool ReadsAsWritten(std::string_view trimmed, std::string_view lineBreakTag) {
 // when that is the text, else the paragraph unwrapped and trimmed. A blank
 // paragraph clears the screen.
 void TakeParagraphText(TItemText& into, std::string_view source, std::string_view lineBreakTag) {
-  static constexpr std::string_view kClearText = kClear;
   const std::string_view trimmed = TrimView(source);
   if (ReadsAsWritten(trimmed, lineBreakTag)) {
-    into.Refer(ShowsOnlyBlank(trimmed, lineBreakTag) ? kClearText : trimmed);
+    if (ShowsOnlyBlank(trimmed, lineBreakTag)) into = TItemText::Constant(kClear);
+    else into.Refer(trimmed);
     return;
   }
   std::string text = UnwrapLines(source);

@@ -15,7 +15,7 @@ void TItemText::Allocate(size_t size) {
   const uint32_t checked = CheckedSize(size);
   Data_ = new char[checked];
   Size_ = checked;
-  Owned_ = true;
+  Kind_ = TKind::Owned;
 }
 
 }  // namespace lanternix

@@ -1,7 +1,9 @@
 // An item's text. Most texts a reader takes are a line of the file as it
 // stands, and a film has a hundred thousand of them: such a text is a place
 // in the file's text, which the item's document keeps for as long as its
-// items (TScript::KeepSource), instead of a copy. Every other text is the
+// items (TScript::KeepSource), instead of a copy. A text every item of a
+// kind starts with (the template's, a reader's clearing text) is a constant
+// of the program, which copies refer to as well. Every other text is the
 // item's own bytes, allocated to their size.
 #pragma once
 
@@ -22,16 +24,21 @@ class TItemText {
   TItemText(const char* text) : TItemText(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
   // A copy, and a moved place, own their bytes: a place is only valid in
   // the document that keeps its file, and a copy may outlive that.
-  TItemText(const TItemText& other) : TItemText(other.view()) {}
+  TItemText(const TItemText& other) { *this = other; }
   TItemText(TItemText&& other) { *this = std::move(other); }
-  TItemText& operator=(const TItemText& other) { return *this = other.view(); }
+  TItemText& operator=(const TItemText& other) {
+    if (this == &other) return *this;
+    if (other.Kind_ != TKind::Constant) return *this = other.view();
+    Release();
+    Take(other);
+    return *this;
+  }
   TItemText& operator=(TItemText&& other) {
     if (this == &other) return *this;
-    if (!other.Owned_) return *this = other.view();
+    if (other.Kind_ == TKind::Place) return *this = other.view();
     Release();
-    Data_ = std::exchange(other.Data_, nullptr);
-    Size_ = std::exchange(other.Size_, 0);
-    Owned_ = std::exchange(other.Owned_, false);
+    Take(other);
+    other.Forget();
     return *this;
   }
   TItemText& operator=(std::string_view text) {
@@ -49,6 +56,13 @@ class TItemText {
     Release();
     Data_ = kept.data();
     Size_ = CheckedSize(kept.size());
+  }
+  // A text that lives as long as the program, which copies refer to too.
+  static TItemText Constant(std::string_view immortal) {
+    TItemText text;
+    text.Refer(immortal);
+    text.Kind_ = TKind::Constant;
+    return text;
   }
   // Bytes of its own, size of them, written by fill(char* bytes).
   template <class TFill>
@@ -70,7 +84,7 @@ class TItemText {
   size_t find(std::string_view what, size_t from = 0) const { return view().find(what, from); }
   size_t find(char what, size_t from = 0) const { return view().find(what, from); }
   // Whether the text is a place in its document's file, not bytes of its own.
-  bool IsPlace() const { return !Owned_ && Size_ > 0; }
+  bool IsPlace() const { return Kind_ == TKind::Place && Size_ > 0; }
 
   friend bool operator==(const TItemText& a, const TItemText& b) { return a.view() == b.view(); }
   friend bool operator==(const TItemText& a, std::string_view b) { return a.view() == b; }
@@ -87,21 +101,32 @@ class TItemText {
   }
   void Allocate(size_t size);
   void Release() {
-    if (Owned_) delete[] Data_;
+    if (Kind_ == TKind::Owned) delete[] Data_;
+    Forget();
+  }
+  void Forget() {
     Data_ = nullptr;
     Size_ = 0;
-    Owned_ = false;
+    Kind_ = TKind::Place;
+  }
+  // other's bytes as they are: its own (then other lets them go) or a constant.
+  void Take(const TItemText& other) {
+    Data_ = other.Data_;
+    Size_ = other.Size_;
+    Kind_ = other.Kind_;
   }
   void Swap(TItemText& other) {
     std::swap(Data_, other.Data_);
     std::swap(Size_, other.Size_);
-    std::swap(Owned_, other.Owned_);
+    std::swap(Kind_, other.Kind_);
   }
 
-  // Allocated with new[] when Owned_; otherwise a place in a kept text, or nothing.
+  enum class TKind : uint8_t { Place, Owned, Constant };
+  // Allocated with new[] when Owned; otherwise a place in a kept text or a
+  // constant, or nothing.
   const char* Data_ = nullptr;
   uint32_t Size_ = 0;
-  bool Owned_ = false;
+  TKind Kind_ = TKind::Place;
 };
 
 }  // namespace lanternix

@@ -20,7 +20,7 @@ TScript::TScript() {
   Classes[0] = {"Current", "Project Defaults", InitialProjectDefaults(), ""};
   Actors[0].Name = "N/A";
   Groups[0].Name = "MAIN";
-  TemplateItem.Text = "No Script Loaded or Script Error";
+  TemplateItem.Text = TItemText::Constant("No Script Loaded or Script Error");
   TemplateItem.Actor = AddActor("N/A");
   TemplateItem.LastChanged = NowDateTime();
   StatusNames = {"Text", "D-Text", "Clear", "Action", "Other"};

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 
 namespace lanternix {
@@ -25,6 +27,26 @@ TEST(TItemText, CopiesAndMovesOfAPlaceOwnTheirBytes) {
     EXPECT_FALSE(text->IsPlace());
     EXPECT_EQ(*text, "kept text");
   }
+}
+
+// A constant outlives every item: copies, moves and assignments refer to
+// it, and a copy of the template item allocates nothing for its text.
+TEST(TItemText, CopiesOfAConstantReferToIt) {
+  static constexpr std::string_view kConstant = "a constant text";
+  const TItemText constant = TItemText::Constant(kConstant);
+  TItemText copy = constant;
+  TItemText assigned = "owned before";
+  assigned = constant;
+  assigned = assigned;
+  TItemText moved = TItemText(copy);
+  for (const TItemText* text : std::initializer_list<const TItemText*>{&constant, &copy, &assigned, &moved}) {
+    EXPECT_EQ(text->data(), kConstant.data());
+    EXPECT_EQ(*text, kConstant);
+    EXPECT_FALSE(text->IsPlace());
+  }
+  moved = "owned again";
+  EXPECT_NE(moved.data(), kConstant.data());
+  EXPECT_EQ(copy, kConstant);
 }
 
 TEST(TItemText, AssignsFromAPartOfItself) {
