@@ -670,7 +670,8 @@ std::string TBatchDriver::EncodingOf(const TOutput& output) const {
 }
 
 // Ahead of its turn, on a worker: the disk flush, the slow part of writing,
-// is done while other files are written in order.
+// is started here and waited for in SyncStaged while other files are
+// written in order.
 void TBatchDriver::Stage(const std::string& path, TEncodedOutput& output) const {
   if (Settings_.ToStandardOutput || output.Encoding.empty()) return;
   if (!output.Staged) {
@@ -678,7 +679,11 @@ void TBatchDriver::Stage(const std::string& path, TEncodedOutput& output) const 
     output.Staged->Append(output.Encoded.Bytes);
     output.Encoded.Bytes = {};
   }
-  output.Staged->Sync();
+  output.Staged->StartWriteback();
+}
+
+void TBatchDriver::SyncStaged(TEncodedOutput& output) {
+  if (output.Staged) output.Staged->Sync();
 }
 
 // The first write of a run into a directory clears what killed runs left there.

@@ -168,8 +168,9 @@ class TBatchDriver {
   struct TEncodedOutput {
     std::string Encoding;
     TEncodedText Encoded;
-    // Written and flushed to disk ahead of its turn, the bytes already let
-    // go: at its turn it is only renamed into place.
+    // Written and flushed to disk ahead of its turn (Stage, then
+    // SyncStaged), the bytes already let go: at its turn it is only renamed
+    // into place.
     std::unique_ptr<TOutputFile> Staged;
   };
   // An output built ahead of its turn, and the options it was built with.
@@ -217,6 +218,7 @@ class TBatchDriver {
   TEncodedOutput Encode(const TOutput& output, std::string text) const;
   std::string EncodingOf(const TOutput& output) const;
   void Stage(const std::string& path, TEncodedOutput& output) const;
+  static void SyncStaged(TEncodedOutput& output);
   void Store(const std::string& path, TEncodedOutput& output);
   void FlushOutputDirectories();
   bool EndEntry(const std::string& path);

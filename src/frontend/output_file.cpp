@@ -166,6 +166,13 @@ void TOutputFile::Append(std::string_view bytes) {
   }
 }
 
+// Only a hint: Sync reports what fails.
+void TOutputFile::StartWriteback() {
+#ifdef __linux__
+  ::sync_file_range(Fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 void TOutputFile::Sync() {
   ThrowIfInterrupted();
   if (::fsync(Fd_) != 0) Fail("Cannot write", Path_, errno);

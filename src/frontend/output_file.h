@@ -43,6 +43,10 @@ class TOutputFile {
 
   // Raises EOutputTooLarge rather than grow beyond the size limit.
   void Append(std::string_view bytes);
+  // Starts putting what was appended on disk, without waiting: a Sync that
+  // follows finds it written, and files started together are flushed in
+  // fewer of the file system's journal commits than one after another.
+  void StartWriteback();
   // Flushes the file to disk, where Commit would: ahead of the turn, the
   // slow part of writing runs on any thread.
   void Sync();

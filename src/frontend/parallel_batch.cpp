@@ -283,8 +283,10 @@ class TBatchDriver::TParallelRun {
       if (output.Format == FindFormat("lnx")) Predicted_.SAMITitle = output.Path;
   }
 
-  // On a worker. An output whose build fails is built again at its turn,
-  // where the failure is logged.
+  // On a worker. An output whose build or flush fails is built again at its
+  // turn, where the failure is logged. The file's outputs are all written
+  // before any is flushed: one journal commit of the file system then
+  // mostly serves them all.
   void Build(TFileJob& job) {
     std::string title = job.TitleIn;
     for (const TOutput& output : job.Plan) {
@@ -298,6 +300,14 @@ class TBatchDriver::TParallelRun {
       if (output.Format == FindFormat("lnx")) title = output.Path;
       job.Built.push_back(std::move(built));
     }
+    std::erase_if(job.Built, [](TPrebuilt& built) {
+      try {
+        TBatchDriver::SyncStaged(built.Output);
+        return false;
+      } catch (const std::exception&) {
+        return true;
+      }
+    });
     SetStage(job, TStage::Built);
   }
 
