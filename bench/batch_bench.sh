@@ -7,9 +7,10 @@
 #
 # Target: -j 8 at least 5x faster than -j 1. Each figure is the best of $RUNS
 # runs (default 5). Exits 1 when the target is missed, 2 when the outputs differ.
-# Every output is synced to the disk, in file order, which no thread count
-# shortens; with eatmydata (Debian package) installed the run is repeated
-# without the syncs, which shows what the threads themselves gain.
+# Every output is synced to the disk, which the disk's flush rate bounds
+# however many threads wait for it (and which swings between runs); with
+# eatmydata (Debian package) installed the run is repeated without the
+# syncs, which shows what the threads themselves gain.
 set -eu
 
 build=${1:-build}
