@@ -23,7 +23,8 @@ class TItemText {
   TItemText(const std::string& text) : TItemText(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
   TItemText(const char* text) : TItemText(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
   // A copy, and a moved place, own their bytes: a place is only valid in
-  // the document that keeps its file, and a copy may outlive that.
+  // the document that keeps its file, and a copy may outlive that. Copies
+  // of a constant refer to it.
   TItemText(const TItemText& other) { *this = other; }
   TItemText(TItemText&& other) { *this = std::move(other); }
   TItemText& operator=(const TItemText& other) {
