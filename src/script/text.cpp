@@ -13,9 +13,6 @@ namespace lanternix {
 
 namespace {
 
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 int32_t ToPos(size_t found) {
   return found == std::string_view::npos ? 0 : static_cast<int32_t>(found + 1);
 }
@@ -56,12 +53,6 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, e));
 }
 
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && IsTrimmedChar(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsTrimmedChar(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 std::string UpperCase(std::string_view s) {
@@ -74,13 +65,6 @@ std::string LowerCase(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = LowerChar(c);
   return r;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-  return true;
 }
 
 int32_t PosFrom(std::string_view pattern, std::string_view text, int32_t start) {

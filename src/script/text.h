@@ -15,13 +15,26 @@ namespace lanternix {
 inline bool IsTrimmedChar(char c) { return static_cast<unsigned char>(c) <= 32; }
 // Removes characters of code 32 or less from both ends.
 std::string Trim(std::string_view s);
-// The same without a copy.
-std::string_view TrimView(std::string_view s);
+// The same without a copy. Inline, as SameText: readers and writers ask
+// them of every line and every tag.
+inline std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && IsTrimmedChar(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsTrimmedChar(s.back())) s.remove_suffix(1);
+  return s;
+}
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
-bool SameText(std::string_view a, std::string_view b);
+inline char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// Whether a and b are the same but for ASCII letter case.
+inline bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+  return true;
+}
 
 // Where pattern first begins at or after from (0-based), ignoring letter
 // case, without copying the text; npos when nowhere.
