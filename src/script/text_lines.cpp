@@ -51,8 +51,9 @@ bool TTextLines::TWalk::Next(std::string_view& line) {
   const std::string_view text = *lines.Text_;
   if (Offset_ >= text.size()) return false;
   const size_t end = FindLineEnd(text, Offset_);
-  line = text.substr(Offset_, end - Offset_);
-  Offset_ = end == text.size() ? end : end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+  line = std::string_view(text.data() + Offset_, end - Offset_);
+  if (end == text.size()) Offset_ = end;
+  else Offset_ = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   ++Index_;
   return true;
 }
