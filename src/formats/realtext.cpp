@@ -25,7 +25,6 @@ void AddTimedText(TScript& script, const TFoundTag& found, const std::string& cl
   // A duration needs both ends: one of them missing leaves it to NormalizeItems.
   if (item->Time != NoTimeValue && end != NoTimeValue) item->Length = CheckedSub(end, item->Time);
   std::string text = Trim(ReplaceAllCI(UnwrapLines(found.Content), "<clear/>", ""));
-  if (text.empty()) text = "&nbsp;";
   ClearIfBlank(text, script.LineBreakTag);
   item->Text = text;
   item->Class = script.AddClass(className);

@@ -85,6 +85,12 @@ inline size_t CountLines(std::string_view text) {
   return CountLineEnds(text) + (!text.empty() && text.back() != '\n' && text.back() != '\r');
 }
 
+// Where the line after the line end at end (a CR or an LF of text) begins:
+// a CR LF is one line end.
+inline size_t AfterLineEnd(std::string_view text, size_t end) {
+  return end + 1 + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n');
+}
+
 // add(start, size) for each line of text, split at CR LF, CR or LF; a line
 // end at the very end adds no empty line. The CRs and LFs are found sixteen
 // bytes a step where the machine can: a film's lines are short, and a
@@ -95,7 +101,7 @@ void ForEachLine(std::string_view text, TAdd&& add) {
   const auto lineEnd = [&](size_t at) {
     if (at < start) return;  // the LF of a CR LF, taken with its CR
     add(start, at - start);
-    start = at + 1 + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
+    start = AfterLineEnd(text, at);
   };
   size_t i = 0;
 #ifdef __SSE2__

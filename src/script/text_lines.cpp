@@ -52,8 +52,7 @@ bool TTextLines::TWalk::Next(std::string_view& line) {
   if (Offset_ >= text.size()) return false;
   const size_t end = FindLineEnd(text, Offset_);
   line = std::string_view(text.data() + Offset_, end - Offset_);
-  if (end == text.size()) Offset_ = end;
-  else Offset_ = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  Offset_ = end == text.size() ? end : AfterLineEnd(text, end);
   ++Index_;
   return true;
 }
