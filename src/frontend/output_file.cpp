@@ -24,6 +24,7 @@ constexpr std::string_view kTempPrefix = ".lanternix-";
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr size_t kChunk = size_t{1} << 20;  // an interruption is seen between chunks
 constexpr unsigned kGraceSeconds = 2;
+constexpr int kNameTries = 8;
 
 // What the signal handlers may touch: the temporary file in progress, and
 // the signal that asked the run to stop.
@@ -84,10 +85,24 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 // The process id in the name lets the sweep pass over a run still writing.
+// Each thread draws from its own engine: threads that shared one could draw
+// the same number at the same moment.
 std::string TempNameBeside(const std::string& path) {
-  static std::mt19937_64 random{std::random_device{}()};
+  thread_local std::mt19937_64 random{std::random_device{}()};
   return DirectoryOf(path) + std::string(kTempPrefix) + std::to_string(::getpid()) + "-" +
          std::to_string(random() % 1000000000000ULL) + std::string(kTempSuffix);
+}
+
+// A name already taken (left by a killed run of the same process id, or a
+// rare draw) is drawn again. temp gets the name of the file made.
+int CreateTemporaryBeside(const std::string& path, mode_t mode, std::string& temp) {
+  for (int tries = 0; tries < kNameTries; ++tries) {
+    const std::string name = TempNameBeside(path);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) temp = name;
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 // The permission bits of the file the output replaces; 0666 (less the
@@ -122,15 +137,10 @@ bool MayStillRun(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 ||
 TOutputFile::TOutputFile(const std::string& path, uint64_t maxSize, TOnInterrupt onInterrupt)
     : Path_(path), MaxSize_(maxSize), OnInterrupt_(onInterrupt) {
   const TTarget target = ExaminedTarget(path);
-  const std::string temp = TempNameBeside(path);
-  if (OnInterrupt_ == TOnInterrupt::Stop) TrackTemporary(temp);
-  Fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, target.Mode);
-  if (Fd_ < 0) {
-    const int error = errno;
-    UntrackTemporary();
-    Fail("Cannot create", path, error);
-  }
-  Temp_ = temp;
+  Fd_ = CreateTemporaryBeside(path, target.Mode, Temp_);
+  if (Fd_ < 0) Fail("Cannot create", path, errno);
+  // Only once the file is ours: the handler must not remove another's of that name.
+  if (OnInterrupt_ == TOnInterrupt::Stop) TrackTemporary(Temp_);
   // open() took the umask off; the replaced file's own bits are kept as they were.
   if (target.Exists && ::fchmod(Fd_, target.Mode) != 0) {
     const int error = errno;
@@ -176,15 +186,15 @@ void TOutputFile::StartWriteback() {
 void TOutputFile::Sync() {
   ThrowIfInterrupted();
   if (::fsync(Fd_) != 0) Fail("Cannot write", Path_, errno);
+  const int closed = ::close(Fd_);
+  Fd_ = -1;
+  if (closed != 0) Fail("Cannot write", Path_, errno);
   Synced_ = true;
 }
 
 void TOutputFile::Commit(TDirectoryFlush flush) {
   ThrowIfInterrupted();
   if (!Synced_) Sync();
-  const int closed = ::close(Fd_);
-  Fd_ = -1;
-  if (closed != 0) Fail("Cannot write", Path_, errno);
   if (::rename(Temp_.c_str(), Path_.c_str()) != 0) {
     const int error = errno;
     ThrowIfInterrupted();  // the handler may have removed the temporary file just now

@@ -47,8 +47,9 @@ class TOutputFile {
   // follows finds it written, and files started together are flushed in
   // fewer of the file system's journal commits than one after another.
   void StartWriteback();
-  // Flushes the file to disk, where Commit would: ahead of the turn, the
-  // slow part of writing runs on any thread.
+  // Flushes the file to disk, where Commit would, and closes it: ahead of
+  // the turn, the slow part of writing runs on any thread, and a file
+  // waiting for its turn holds no descriptor.
   void Sync();
   // Flushes the file to disk unless Sync did, renames it over the path and,
   // unless the caller flushes the directory itself later (one flush for
