@@ -2,13 +2,17 @@
 // its own and build its outputs; this thread hands out, in file order, what
 // one file carries to the next, then writes, logs and reports each file at
 // its turn exactly as a serial run does. Workers also write each output
-// beside its name and flush it to disk, so that its turn only renames it.
+// beside its name, and other threads flush it to disk, so that its turn
+// only renames it.
 // A worker reads before the files ahead of it are known, so it assumes
 // what they carry: UIDs are numbered from 0 and moved up once the UIDs
 // before the file are known, and the project defaults are the latest known.
 // A file whose read depended on something else (UIDs the file gives itself,
 // other defaults) is read again in order, and an output built with another
 // SAMI title is built again.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -36,6 +40,44 @@ constexpr size_t kReadAheadPerThread = 2;
 
 // How often the window's messages are processed while this thread waits.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
+
+// Outputs written ahead hold a descriptor each until they are on disk, and
+// a batch of small files reads ahead thousands of them: they may take half
+// of what the process may open, the rest being left to the files being
+// read, the outputs written at their turn, the log and the window.
+size_t OutputDescriptors() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 512;
+  return std::max<size_t>(1, limit.rlim_cur / 2);
+}
+
+// The descriptors the outputs written ahead may hold. A file takes those of
+// all its outputs at once, so that files holding some each cannot wait for
+// one another; a file with more outputs than there are goes alone.
+class TDescriptorBudget {
+ public:
+  explicit TDescriptorBudget(size_t count) : Count_(count) {}
+
+  void Take(size_t n) {
+    std::unique_lock lock(Mutex_);
+    Given_.wait(lock, [&] { return Taken_ == 0 || Taken_ + n <= Count_; });
+    Taken_ += n;
+  }
+
+  void Give(size_t n) {
+    {
+      std::lock_guard lock(Mutex_);
+      Taken_ -= n;
+    }
+    Given_.notify_all();
+  }
+
+ private:
+  const size_t Count_;
+  size_t Taken_ = 0;
+  std::mutex Mutex_;
+  std::condition_variable Given_;
+};
 
 // Runs jobs on a fixed number of threads. Going, it drops the jobs not yet
 // started and waits for the running ones.
@@ -147,7 +189,7 @@ class TBatchDriver::TParallelRun {
  public:
   TParallelRun(TBatchDriver& driver, int threads)
       : D_(driver), Quiet_(driver.Settings_), DocSettings_(driver.Script_), Predicted_(driver.Carried_),
-        ReadAhead_(kReadAheadPerThread * static_cast<size_t>(threads)), Pool_(threads) {}
+        ReadAhead_(kReadAheadPerThread * static_cast<size_t>(threads)), Syncers_(threads), Pool_(threads) {}
 
   // How many files were tried.
   size_t Run() {
@@ -286,8 +328,10 @@ class TBatchDriver::TParallelRun {
   // On a worker. An output whose build or flush fails is built again at its
   // turn, where the failure is logged. The file's outputs are all written
   // before any is flushed: one journal commit of the file system then
-  // mostly serves them all.
+  // mostly serves them all. The flushes wait for the disk on threads of
+  // their own, while the workers go on converting.
   void Build(TFileJob& job) {
+    Descriptors_.Take(job.Plan.size());
     std::string title = job.TitleIn;
     for (const TOutput& output : job.Plan) {
       TPrebuilt built{output.Path, D_.OptionsFor(output.Path, title), {}};
@@ -300,6 +344,10 @@ class TBatchDriver::TParallelRun {
       if (output.Format == FindFormat("lnx")) title = output.Path;
       job.Built.push_back(std::move(built));
     }
+    Syncers_.Post([this, &job] { Sync(job); });
+  }
+
+  void Sync(TFileJob& job) {
     std::erase_if(job.Built, [](TPrebuilt& built) {
       try {
         TBatchDriver::SyncStaged(built.Output);
@@ -308,6 +356,7 @@ class TBatchDriver::TParallelRun {
         return true;
       }
     });
+    Descriptors_.Give(job.Plan.size());
     SetStage(job, TStage::Built);
   }
 
@@ -354,6 +403,8 @@ class TBatchDriver::TParallelRun {
   std::vector<TFileJob*> DroppedInFlight_;  // released once built
   std::mutex Mutex_;
   std::condition_variable Done_;
+  TDescriptorBudget Descriptors_{OutputDescriptors()};
+  TWorkerPool Syncers_;  // flushes what the workers wrote
   TWorkerPool Pool_;  // last: its threads stop before the jobs they use go
 };
 

@@ -1,6 +1,8 @@
 // A batch converted on several threads gives what a serial run gives: the
 // same files with the same bytes, the same log, status and notifications,
 // including what one file carries to the next.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -165,6 +167,38 @@ TEST_F(ParallelBatchTest, EntriesUntickedDuringTheRunAreLeftOut) {
   };
   const TRunRecord serial = Run(1, "serial");
   ASSERT_EQ(serial.Outputs.count("b.ssa"), 0u);
+  ExpectSame(serial, Run(8, "parallel"));
+}
+
+// Lowers, for its lifetime, how many descriptors the process may hold open.
+class TDescriptorLimit {
+ public:
+  explicit TDescriptorLimit(rlim_t count) {
+    ::getrlimit(RLIMIT_NOFILE, &Saved_);
+    rlimit lowered = Saved_;
+    lowered.rlim_cur = std::min(count, Saved_.rlim_cur);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~TDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &Saved_); }
+  TDescriptorLimit(const TDescriptorLimit&) = delete;
+  TDescriptorLimit& operator=(const TDescriptorLimit&) = delete;
+
+ private:
+  rlimit Saved_{};
+};
+
+// Small files are read and written far ahead of their turn: their outputs
+// must not hold more descriptors than the process may open, or the files
+// past that fail with "Too many open files".
+TEST_F(ParallelBatchTest, MoreOutputsThanDescriptors) {
+  Files.clear();
+  fs::create_directory(Dir / "in/many");
+  for (int k = 0; k < 150; ++k)
+    Add("many/" + std::to_string(k) + ".srt", CrLf({"1", "00:00:01,000 --> 00:00:02,000", "No. " + std::to_string(k), ""}));
+  const TDescriptorLimit limit(64);
+  const TRunRecord serial = Run(1, "serial");
+  ASSERT_TRUE(serial.Failed.empty()) << serial.Log;
+  ASSERT_EQ(serial.Outputs.size(), 600u);
   ExpectSame(serial, Run(8, "parallel"));
 }
 
