@@ -3,7 +3,10 @@
 # as SubRip, SSA and SAMI, with -j 1 (one file after another) and -j 8, checks
 # that both runs write the same bytes, and prints the speed-up.
 #
-#   bench/batch_bench.sh [build-dir]     (default: build; FILES, ENTRIES, JOBS to vary)
+#   bench/batch_bench.sh [build-dir]     (default: build; FILES, ENTRIES, JOBS, SMALL_FILES to vary)
+#
+# Then times $SMALL_FILES (default 5,000) files of one entry with -j $JOBS
+# and prints the run's peak memory.
 #
 # Target: -j 8 at least 5x faster than -j 1. Each figure is the best of $RUNS
 # runs (default 5). Exits 1 when the target is missed, 2 when the outputs differ.
@@ -63,4 +66,22 @@ for nosync in "" eatmydata; do
     status=1
   fi
 done
+# Many small files: what the batch holds must stay bounded however many it
+# reads ahead (before that was counted by the file as well as by its bytes,
+# 20,000 one-entry files held 4 GB). Printed, with no target.
+small=${SMALL_FILES:-5000}
+if [ -x /usr/bin/time ] && [ "$small" -gt 0 ]; then
+  mkdir -p "$work/small" "$work/small-out"
+  awk -v n="$small" -v dir="$work/small" 'BEGIN {
+    for (i = 1; i <= n; i++) {
+      f = dir "/s" i ".srt"
+      printf "1\r\n00:00:01,000 --> 00:00:02,000\r\nLine %d\r\n\r\n", i > f
+      close(f)
+    }
+  }'
+  /usr/bin/time -f "%e %M" -o "$work/small.time" "$lanternix" -q -j "$jobs" -t srt,ssa,smi -o "$work/small-out" \
+    "$work"/small/*.srt
+  awk -v n="$small" -v j="$jobs" '{ printf "%d files of one entry to srt, ssa, smi: -j %d %.2f s, peak %.1f MB\n", n, j, $1, $2 / 1024 }' \
+    "$work/small.time"
+fi
 exit $status

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #ifdef LANTERNIX_MIMALLOC
 #include <mimalloc.h>
@@ -67,10 +68,9 @@ bool MakeOutputDir(const std::string& dir) {
 
 // A large script spends a third of its conversion in page faults on the
 // heap. The allocator backs the segments it takes from now on with
-// transparent huge pages when asked; the one it took before main (for the
-// C++ runtime's own start) is advised here. mimalloc 2 aligns its segments
-// to their size, 32 MiB; advising a range that is only partly mapped does
-// no harm.
+// transparent huge pages when asked; the one it took so far is advised
+// here. mimalloc 2 aligns its segments to their size, 32 MiB; advising a
+// range that is only partly mapped does no harm.
 void UseHugePages() {
 #ifdef LANTERNIX_MIMALLOC
   mi_option_set_enabled(mi_option_large_os_pages, true);
@@ -82,13 +82,25 @@ void UseHugePages() {
 #endif
 }
 
+// Each thread of a parallel run takes segments of its own, and in huge pages
+// a batch of small files held hundreds of megabytes it barely used (380 MB
+// against 52 MB for a thousand files of one entry on eight threads): only a
+// run on one thread asks for them. The driver may still choose one thread
+// where this says more (a list holding standard input); that run only goes
+// without the saving.
+bool RunsOnOneThread(const lanternix::cli::TCliOptions& options) {
+  const int jobs =
+      options.Settings.Jobs > 0 ? options.Settings.Jobs : static_cast<int>(std::thread::hardware_concurrency());
+  return options.Files.size() <= 1 || jobs <= 1 || options.Settings.ToStandardOutput;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  UseHugePages();
   const lanternix::cli::TParseResult parsed = lanternix::cli::ParseCommandLine(argc, argv);
   if (parsed.Kind == lanternix::cli::TParseResult::Exit) return parsed.ExitCode;
   const lanternix::cli::TCliOptions& options = parsed.Options;
+  if (RunsOnOneThread(options)) UseHugePages();
   if (LogNamesAnInput(options)) return kUsageError;
   if (!options.Settings.ToStandardOutput && !MakeOutputDir(options.Settings.SaveDir)) return kUsageError;
   // Ctrl-C or kill: the output in progress is dropped, the rest logged as not converted.

@@ -33,6 +33,10 @@ namespace {
 // files does not hold them all in memory at once. A file larger than this
 // is still read, alone.
 constexpr uint64_t kInFlightBytes = uint64_t{64} << 20;
+// What a file holds in flight however small it is: its document, the
+// worker's driver over it and its outputs' files. Without it a batch of
+// thousands of small files was read ahead whole, gigabytes of them.
+constexpr uint64_t kLeastBytesInFlight = uint64_t{256} << 10;
 // Files read ahead of the last one handed its carried state, per thread:
 // each assumes the project defaults known when it starts, and the nearer
 // it starts to its turn, the likelier they are right.
@@ -172,7 +176,7 @@ struct TBatchDriver::TFileJob {
 
   int Index = 0;
   std::string Path;
-  uint64_t Bytes = 0;  // its size when admitted: what it holds in flight
+  uint64_t Bytes = 0;  // what it holds in flight: its size when admitted, or the least
   TStage Stage = TStage::Reading;  // guarded by the run's mutex
   bool Dropped = false;  // its list entry changed before its turn
   std::unique_ptr<TScript> Doc;
@@ -202,7 +206,7 @@ class TBatchDriver::TParallelRun {
       auto job = std::make_unique<TFileJob>();
       job->Index = i;
       job->Path = entry.Path;
-      job->Bytes = ec ? 0 : size;
+      job->Bytes = std::max<uint64_t>(ec ? 0 : size, kLeastBytesInFlight);
       Jobs_.push_back(std::move(job));
     }
     // The list is read afresh, as a serial run reads it: entries may change

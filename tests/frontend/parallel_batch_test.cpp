@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -90,6 +91,15 @@ class ParallelBatchTest : public ::testing::Test {
     const std::string path = Dir / ("in/" + name);
     WriteFile(path, bytes);
     Files.push_back({path, true, true});
+  }
+
+  // Files of one entry each, in a directory of their own.
+  void AddSmallFiles(size_t count) {
+    fs::create_directory(Dir / "in/many");
+    for (size_t k = 0; k < count; ++k) {
+      const std::string number = std::to_string(k);
+      Add("many/" + number + ".srt", CrLf({"1", "00:00:01,000 --> 00:00:02,000", "No. " + number, ""}));
+    }
   }
 
   TRunRecord Run(int jobs, const std::string& name) {
@@ -192,14 +202,36 @@ class TDescriptorLimit {
 // past that fail with "Too many open files".
 TEST_F(ParallelBatchTest, MoreOutputsThanDescriptors) {
   Files.clear();
-  fs::create_directory(Dir / "in/many");
-  for (int k = 0; k < 150; ++k)
-    Add("many/" + std::to_string(k) + ".srt", CrLf({"1", "00:00:01,000 --> 00:00:02,000", "No. " + std::to_string(k), ""}));
+  AddSmallFiles(150);
   const TDescriptorLimit limit(64);
   const TRunRecord serial = Run(1, "serial");
   ASSERT_TRUE(serial.Failed.empty()) << serial.Log;
   ASSERT_EQ(serial.Outputs.size(), 600u);
   ExpectSame(serial, Run(8, "parallel"));
+}
+
+// However small its files, a batch reads only so far ahead of the file whose
+// turn it is: thousands of one-entry files held gigabytes when only their
+// bytes were counted. What was read ahead while a long first file was
+// built shows as the outputs staged beside their names at its turn.
+TEST_F(ParallelBatchTest, SmallFilesAreNotAllReadAhead) {
+  Files.clear();
+  Add("long.srt", LongSubRip(250000));
+  constexpr size_t kSmallFiles = 400;
+  AddSmallFiles(kSmallFiles);
+  const fs::path out = Dir / "parallel";
+  std::optional<size_t> staged;
+  OnStatus = [&](TFakeFrontEnd&, const std::string& status) {
+    if (staged || !status.starts_with("Loading...")) return;
+    staged = 0;
+    for (const auto& file : fs::directory_iterator(out))
+      *staged += file.path().filename().string().starts_with(".lanternix-");
+  };
+  const TRunRecord run = Run(8, "parallel");
+  ASSERT_TRUE(run.Failed.empty()) << run.Log;
+  ASSERT_TRUE(staged);
+  EXPECT_GT(*staged, 0u);
+  EXPECT_LT(*staged, kSmallFiles * 4) << "every small file's four outputs were staged ahead";
 }
 
 }  // namespace
