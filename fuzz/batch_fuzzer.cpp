@@ -2,10 +2,13 @@
 // fresh directory (input names and extensions, names that are outputs of
 // other inputs, hard and symbolic links between inputs, a subdirectory, the
 // output directory, the options and formats ticked), then the rest is
-// shared out as the files' contents and the batch runs. However the run
-// goes, no input may be changed and no temporary file may be left.
+// shared out as the files' contents and the batch runs, once in file order
+// and once on several threads. However the run goes, no input may be
+// changed and no temporary file may be left, and both runs must write the
+// same files with the same bytes and log the same.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +117,11 @@ std::map<std::string, std::string> LayOut(TBytes& bytes, const std::string& dir,
     }
     ui.Paths.push_back(path);
   }
+  // The same file date in both runs: the Lanternix writer writes it.
+  for (const std::string& path : ui.Paths) {
+    std::error_code ec;
+    fs::last_write_time(path, fs::file_time_type(std::chrono::hours(24 * 365 * 30)), ec);
+  }
   std::map<std::string, std::string> inputs;
   for (const std::string& path : ui.Paths) inputs[path] = ReadWhole(path);
   return inputs;
@@ -140,21 +148,54 @@ bool LeftTemporaries(const std::string& dir) {
   return false;
 }
 
-}  // namespace
+// What a run shows, with the batch's directory and the times of day masked.
+struct TRun {
+  std::map<std::string, std::string> Outputs;  // by path below the directory
+  std::string Log;
+  std::vector<std::string> Failed;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 3) return 0;
+  bool operator==(const TRun&) const = default;
+};
+
+std::string Masked(std::string text, const std::string& dir) {
+  for (size_t at; (at = text.find(dir)) != std::string::npos;) text.replace(at, dir.size(), "DIR");
+  const auto digit = [&](size_t at) { return text[at] >= '0' && text[at] <= '9'; };
+  for (size_t at = 0; at + 8 <= text.size(); ++at)
+    if (digit(at) && digit(at + 1) && text[at + 2] == ':' && digit(at + 3) && digit(at + 4) && text[at + 5] == ':' &&
+        digit(at + 6) && digit(at + 7))
+      text.replace(at, 8, "T");
+  return text;
+}
+
+TRun RunBatch(const uint8_t* data, size_t size, int jobs) {
   TBytes bytes(data, size);
   const uint8_t options = bytes.Next(), formats = bytes.Next();
   TBatchDir dir;
   TBatchFrontEnd ui;
   const std::map<std::string, std::string> inputs = LayOut(bytes, dir.Path, ui);
   Configure(options, formats, dir.Path, ui);
+  ui.Setup.Jobs = jobs;
   TScript script;
   TBatchDriver driver(script, ui);
   driver.Convert();
   for (const auto& [path, original] : inputs)
     if (ReadWhole(path) != original) std::abort();  // an input was written over
   if (LeftTemporaries(dir.Path)) std::abort();
+  TRun run;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.Path)) {
+    const std::string path = entry.path().string();
+    if (entry.is_regular_file() && !entry.is_symlink() && !inputs.contains(path))
+      run.Outputs[path.substr(dir.Path.size())] = ReadWhole(path);
+  }
+  run.Log = Masked(driver.ErrorText(), dir.Path);
+  for (const std::string& failed : driver.FailedFiles()) run.Failed.push_back(Masked(failed, dir.Path));
+  return run;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  if (RunBatch(data, size, 1) != RunBatch(data, size, 4)) std::abort();  // the threads changed the outcome
   return 0;
 }
