@@ -176,7 +176,7 @@ struct TBatchDriver::TFileJob {
 
   int Index = 0;
   std::string Path;
-  uint64_t Bytes = 0;  // what it holds in flight: its size when admitted, or the least
+  uint64_t Bytes = 0;  // what it holds in flight: its size when admitted, or kLeastBytesInFlight if more
   TStage Stage = TStage::Reading;  // guarded by the run's mutex
   bool Dropped = false;  // its list entry changed before its turn
   std::unique_ptr<TScript> Doc;
