@@ -1,8 +1,8 @@
 // lanternix [options] FILE...: the batch driver on the command line.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #ifdef LANTERNIX_MIMALLOC
 #include <mimalloc.h>
@@ -85,13 +85,11 @@ void UseHugePages() {
 // Each thread of a parallel run takes segments of its own, and in huge pages
 // a batch of small files held hundreds of megabytes it barely used (380 MB
 // against 52 MB for a thousand files of one entry on eight threads): only a
-// run on one thread asks for them. The driver may still choose one thread
-// where this says more (a list holding standard input); that run only goes
-// without the saving.
+// run on one thread asks for them.
 bool RunsOnOneThread(const lanternix::cli::TCliOptions& options) {
-  const int jobs =
-      options.Settings.Jobs > 0 ? options.Settings.Jobs : static_cast<int>(std::thread::hardware_concurrency());
-  return options.Files.size() <= 1 || jobs <= 1 || options.Settings.ToStandardOutput;
+  const std::vector<std::string>& files = options.Files;
+  const bool standardInput = std::find(files.begin(), files.end(), lanternix::kStandardStream) != files.end();
+  return lanternix::ThreadsOfRun(options.Settings, static_cast<int>(files.size()), standardInput) == 1;
 }
 
 }  // namespace

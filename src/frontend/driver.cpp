@@ -266,18 +266,22 @@ size_t TBatchDriver::ConvertInOrder() {
   return tried;
 }
 
-// Standard input and standard output take one file at a time, in order;
-// no more threads start than there are files to share them.
+int ThreadsOfRun(const TConvertSettings& settings, int files, bool standardInput) {
+  if (settings.ToStandardOutput || standardInput) return 1;
+  const int jobs = settings.Jobs > 0 ? settings.Jobs : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(jobs, 1, std::max(files, 1));
+}
+
+// Standard input anywhere in the list, ticked or not, keeps the run on one thread.
 int TBatchDriver::JobsOfRun() const {
-  if (Settings_.ToStandardOutput) return 1;
   int files = 0;
+  bool standardInput = false;
   for (int i = 0; i < Ui_.FileCount(); ++i) {
     const TFileEntry entry = Ui_.FileEntry(i);
-    if (entry.Path == kStandardStream) return 1;
+    standardInput |= entry.Path == kStandardStream;
     files += entry.Checked && entry.Enabled;
   }
-  const int jobs = Settings_.Jobs > 0 ? Settings_.Jobs : static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(jobs, 1, std::max(files, 1));
+  return ThreadsOfRun(Settings_, files, standardInput);
 }
 
 // A file the run reaches after it was asked to stop is logged, not read.

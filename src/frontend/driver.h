@@ -126,6 +126,10 @@ struct TCarriedState {
 // The writers' settings as the controls give them: sizes that do not read
 // keep their defaults.
 TWriteOptions WriteOptionsOf(const TConvertSettings& settings);
+// How many threads a run of that many files converts on: one where standard
+// input or output takes part, which take one file at a time in order, and
+// never more than there are files to share them.
+int ThreadsOfRun(const TConvertSettings& settings, int files, bool standardInput);
 // The frame rate a text gives ("25", "23.976", "29,97", "24000/1001"), above 0 and at most
 // 1000; nothing for any other text.
 std::optional<double> ParseFrameRate(std::string_view text);
