@@ -36,7 +36,7 @@ std::vector<TSrtEntry> SrtEntries(const std::string& text) {
 TEST(SSACli, CorpusSamplesToSubRipKeepEveryEvent) {
   const std::string corpus = CorpusDir("ssa");
   if (corpus.empty()) GTEST_SKIP() << "corpus not present";
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+  for (const auto& entry : CorpusFiles("ssa")) {
     TempDir out;
     const RunResult r = RunCli({"-q", "-t", "srt", "-o", out.Path().string(), entry.path().string()});
     EXPECT_EQ(r.ExitCode, 0) << entry.path() << "\n" << r.Err;
@@ -65,7 +65,7 @@ TEST(SSACli, CorpusSamplesToSubRipKeepEveryEvent) {
 TEST(ASSCli, CorpusConvertsToSubRipSSAAndASS) {
   const std::string corpus = CorpusDir("ass");
   if (corpus.empty()) GTEST_SKIP() << "corpus not present";
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+  for (const auto& entry : CorpusFiles("ass")) {
     TempDir out;
     const RunResult r = RunCli({"-q", "-t", "srt,ssa,ass", "-o", out.Path().string(), entry.path().string()});
     EXPECT_EQ(r.ExitCode, 0) << entry.path() << "\n" << r.Err;

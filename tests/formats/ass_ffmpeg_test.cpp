@@ -74,7 +74,7 @@ TEST(ASSFfmpeg, ReadsTheSameEventsFromOurFileAsFromTheSource) {
   if (corpus.empty()) GTEST_SKIP() << "corpus not present";
   test::TempDir dir;
   std::vector<std::string> sources = {test::DataPath("ass/signs_karaoke.ass")};
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) sources.push_back(entry.path().string());
+  for (const auto& entry : test::CorpusFiles("ass")) sources.push_back(entry.path().string());
   for (const std::string& source : sources) {
     const std::vector<TPeerEvent> want = FfmpegEvents(source);
     const std::vector<TPeerEvent> got = FfmpegEvents(WrittenBack(source, dir));

@@ -175,7 +175,7 @@ TEST(BuildASSText, TheSourceTextWhileTheDocumentStillReadsIt) {
 TEST(ASSRoundTrip, CorpusKeepsEveryStyleFieldAndOverride) {
   const std::string dir = test::CorpusDir("ass");
   if (dir.empty()) GTEST_SKIP() << "corpus not present";
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : test::CorpusFiles("ass")) {
     TScript first;
     test::ReadLines(first, "ass", SplitLines(ReadFileBytes(entry.path().string())), {"ASS0", 0});
     TScript second;
@@ -188,12 +188,13 @@ TEST(ASSRoundTrip, CorpusKeepsEveryStyleFieldAndOverride) {
       EXPECT_EQ(second.Groups[g].Name, first.Groups[g].Name) << entry.path();
       EXPECT_EQ(second.Groups[g].Formatting, first.Groups[g].Formatting) << entry.path() << " " << first.Groups[g].Name;
     }
-    int32_t n = 0;
+    // Comment lines are items too, in both, at the same places.
+    ASSERT_EQ(second.Count(), first.Count()) << entry.path();
     for (int32_t i = 0; i < first.Count(); ++i) {
       const TScriptItem& a = first.Item(i);
+      const TScriptItem& b = second.Item(i);
+      EXPECT_EQ(b.Status, a.Status) << entry.path() << " item " << i;
       if (a.Status != kStatusText) continue;
-      ASSERT_LT(n, second.Count()) << entry.path();
-      const TScriptItem& b = second.Item(n++);
       ASSERT_TRUE(a.SSA && b.SSA) << entry.path() << " " << a.Text;
       EXPECT_EQ(b.Time, a.Time) << entry.path() << " " << a.SSA->Text;
       EXPECT_EQ(b.Length, a.Length) << entry.path() << " " << a.SSA->Text;
@@ -202,7 +203,6 @@ TEST(ASSRoundTrip, CorpusKeepsEveryStyleFieldAndOverride) {
       EXPECT_EQ(second.Groups[b.Group].Name, first.Groups[a.Group].Name) << entry.path();
       EXPECT_EQ(second.ActorNameOf(b.Actor), first.ActorNameOf(a.Actor)) << entry.path();
     }
-    EXPECT_EQ(second.Count(), n) << entry.path();
   }
 }
 

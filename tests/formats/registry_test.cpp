@@ -102,7 +102,7 @@ TEST(ReaderByContent, TellsTheCorpusFiles) {
                {"rt", "rt"},   {"sub", "microdvd"}, {"vtt", "vtt"}};
   if (test::CorpusDir("srt").empty()) GTEST_SKIP() << "the corpus is not there";
   for (const auto& d : kDirs) {
-    for (const auto& entry : fs::directory_iterator(test::CorpusDir(d.dir))) {
+    for (const auto& entry : test::CorpusFiles(d.dir)) {
       const std::string name = entry.path().filename().string();
       std::string want = d.want;
       if (name == "subtitlesparser__GoT-mpl2-content.srt") want = "mpl2";

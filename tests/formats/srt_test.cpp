@@ -505,7 +505,7 @@ TEST(SRTCorpus, RealFilesConvertWithTheirEntriesIntact) {
   // Not SubRip at all, though named so: they only have to survive.
   const std::vector<std::string> notSubRip = {"subtitlesparser__GoT-mpl2-content.srt",
                                               "subtitlesparser__Jack_the_Giant_Slayer.srt"};
-  for (const auto& file : std::filesystem::directory_iterator(dir)) {
+  for (const auto& file : test::CorpusFiles("srt")) {
     const std::string name = file.path().filename().string();
     SCOPED_TRACE(name);
     const std::string bytes = test::ReadFile(file.path().string());

@@ -110,7 +110,7 @@ TEST(SSAFfmpeg, CorpusWrittenBackKeepsEveryEvent) {
   const std::string corpus = test::CorpusDir("ssa");
   if (corpus.empty()) GTEST_SKIP() << "corpus not present";
   test::TempDir dir;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+  for (const auto& entry : test::CorpusFiles("ssa")) {
     TScript s;
     test::ReadLines(s, "ssa", SplitLines(ReadFileBytes(entry.path().string())), {"SSA0", 0});
     const std::string path = dir / entry.path().filename().string();

@@ -521,7 +521,7 @@ TEST(LoadSSA, Utf16FileDoesNotCrash) {
 TEST(LoadSSA, CorpusSamplesKeepEveryDialogue) {
   const std::string dir = test::CorpusDir("ssa");
   if (dir.empty()) GTEST_SKIP() << "corpus not present";
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : test::CorpusFiles("ssa")) {
     const TStringList lines = SplitLines(ReadFileBytes(entry.path().string()));
     int dialogues = 0;
     for (const auto& line : lines) dialogues += PosFromCI("dialogue:", line) > 0;

@@ -293,7 +293,7 @@ TEST(SSARoundTrip, StylesAndEventsSurvive) {
 TEST(SSARoundTrip, CorpusSamples) {
   const std::string dir = test::CorpusDir("ssa");
   if (dir.empty()) GTEST_SKIP() << "corpus not present";
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : test::CorpusFiles("ssa")) {
     TScript first;
     test::ReadLines(first, "ssa", SplitLines(ReadFileBytes(entry.path().string())), {"SSA0", 0});
     TScript second;

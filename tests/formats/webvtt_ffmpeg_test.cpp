@@ -46,9 +46,12 @@ TEST(WebVTTFfmpeg, CorpusFilesConvertAndFfmpegReadsTheSameCuesFromEach) {
   const std::string corpus = test::CorpusDir("vtt");
   if (corpus.empty()) GTEST_SKIP() << "the corpus is not there";
   size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(corpus)) {
+  for (const auto& entry : test::CorpusFiles("vtt")) {
     const std::string path = entry.path().string();
     const std::string name = entry.path().filename().string();
+    // ffmpeg misreads the browser-conformance edge files (arrows, NULs,
+    // negative times); the W3C parser is their peer, in webvtt_w3c_test.
+    if (name.rfind("wpt__", 0) == 0) continue;
     SCOPED_TRACE(name);
     ++files;
     TScript s;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -49,6 +50,22 @@ std::string DataPath(const std::string& relative) { return std::string(LANTERNIX
 std::string CorpusDir(const std::string& relative) {
   fs::path p = fs::path(LANTERNIX_CORPUS) / relative;
   return fs::exists(p) ? p.string() : std::string();
+}
+
+std::vector<fs::directory_entry> CorpusFiles(const std::string& folder) {
+  std::vector<fs::directory_entry> files;
+  const std::string dir = CorpusDir(folder);
+  if (dir.empty()) return files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.is_regular_file() && entry.path().filename().string().find(".expected.") == std::string::npos)
+      files.push_back(entry);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string CorpusReference(const std::string& input, const std::string& kind) {
+  const std::string path = input + ".expected." + kind;
+  return fs::exists(path) ? path : std::string();
 }
 
 std::string CrLf(const std::vector<std::string>& lines) {

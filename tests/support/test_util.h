@@ -32,6 +32,12 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string DataPath(const std::string& relative);
 // ../shared/corpus/<relative>; empty when the corpus is absent.
 std::string CorpusDir(const std::string& relative);
+// The inputs of a corpus folder, in name order: the references that sit
+// beside them (<input>.expected.<kind>.<ext>) are not inputs. Empty when the
+// corpus is absent.
+std::vector<std::filesystem::directory_entry> CorpusFiles(const std::string& folder);
+// The references of one corpus input, the path of each by its kind.
+std::string CorpusReference(const std::string& input, const std::string& kind);
 
 // Lines joined with CR LF, each line ended by one.
 std::string CrLf(const std::vector<std::string>& lines);
