@@ -63,15 +63,18 @@ void ReadSRTLineTags(TScript& script, TScriptItem& item, std::string_view line) 
 // Empty, or blanks only: a line of blanks separates entries as well as an empty one.
 bool IsBlankLine(std::string_view line) { return TrimView(line).empty(); }
 
-// Whether line begins an entry: a time line, or a number line with a time
-// line after it (the next line of rest). A time line is known by its arrow,
-// as the reader knows the time line of an entry without a number.
+// A time line is known by its arrow, as the reader knows the time line of
+// an entry without a number.
+bool IsTimeLine(std::string_view line) { return line.find("-->") != std::string_view::npos; }
+
+// Whether the line after a blank begins an entry: a time line, or any line
+// with a time line after it (the next line of rest). The number line need
+// not read: an entry numbered "12a" is an entry, never the text of the one
+// before it.
 bool StartsEntry(std::string_view line, TTextLines::TWalk rest) {
-  const auto isTimeLine = [](std::string_view text) { return text.find("-->") != std::string_view::npos; };
-  if (isTimeLine(line)) return true;
-  int32_t number = 0;
+  if (IsTimeLine(line)) return true;
   std::string_view next;
-  return TryStrToInt(TrimView(line), number) && rest.Next(next) && isTimeLine(next);
+  return rest.Next(next) && IsTimeLine(next);
 }
 
 // One entry in the making. The state counts the entry's non-blank lines:
@@ -96,14 +99,14 @@ class TSRTReader {
     switch (State_) {
       case TState::Number:
         // Files without numbers begin their entries with the time line.
-        if (!ReadNumber(line) && line.find("-->") != std::string_view::npos) {
-          ReadTimeLine(line, index);
+        if (!ReadNumber(line) && IsTimeLine(line)) {
+          ReadTimeLineOf(line, index);
           State_ = TState::Text;
         } else {
           State_ = TState::TimeLine;
         }
         break;
-      case TState::TimeLine: ReadTimeLine(line, index); State_ = TState::Text; break;
+      case TState::TimeLine: ReadTimeLineOf(line, index); State_ = TState::Text; break;
       case TState::Text: ReadTextLine(line); break;
     }
   }
@@ -111,7 +114,7 @@ class TSRTReader {
   // At a blank line before a new entry, or at the end of the file. An
   // entry without any text line is dropped without a word.
   void FinishEntry() {
-    if (!TextLines_.empty()) {
+    if (!TextLines_.empty() && !Skipped_) {
       JoinTextLines();
       Item_->Status = kStatusText;
       static const TSharedText kComment = "Parsed string from SRT file";
@@ -132,6 +135,20 @@ class TSRTReader {
     Item_ = std::make_unique<TScriptItem>(Fresh_);
     TextLines_.clear();
     State_ = TState::Number;
+    Skipped_ = false;
+  }
+
+  // A time no document can hold (past 596:31:23,647, or hours beyond any
+  // count) loses its own entry only: the file fails, the entries after it stay.
+  void ReadTimeLineOf(std::string_view line, int32_t index) {
+    try {
+      ReadTimeLine(line, index);
+    } catch (const EOverflowError&) {
+      Skipped_ = true;
+      const std::string entry = Item_->ElementNumber >= 0 ? "entry " + std::to_string(Item_->ElementNumber) : "an entry";
+      Script_.LogFailure("Line " + std::to_string(index) + ": " + entry + " was skipped: \"" + std::string(TrimView(line)) +
+                         "\" holds a time past the largest, " + TimeValueToStr(kLargestTime, 3, ','));
+    }
   }
 
   bool ReadNumber(std::string_view line) {
@@ -194,6 +211,7 @@ class TSRTReader {
   std::unique_ptr<TScriptItem> Item_;
   std::vector<std::string_view> TextLines_;
   TState State_ = TState::Number;
+  bool Skipped_ = false;  // the entry's time line did not read: its text goes with it
 };
 
 constexpr char kDigitPairs[] =

@@ -39,6 +39,18 @@ int32_t LenientFraction(const std::string& text) {
   return -FractionScale(std::min<size_t>(text.size(), 3));
 }
 
+// A field of the lenient form: unreadable text counts as 0, as old files
+// have it, but digits too many for any time are an overflow, never a wrap
+// to 0 ("2147483648:00:00,000").
+int32_t LenientField(const std::string& text) {
+  int32_t v = 0;
+  if (TryStrToInt(text, v)) return v;
+  const std::string_view digits = TrimView(text);
+  if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw EOverflowError("Arithmetic overflow");
+  return 0;
+}
+
 struct TimeFields {
   int32_t H = 0, M = 0, Sec = 0, F = 0;
 };
@@ -98,9 +110,9 @@ int32_t TScript::StrToTimeValue(const std::string& s, int32_t defaultValue, int3
     if (ok && !TryStrToInt(text, into)) ok = false;
   };
   if (c1 && c2 && d) {
-    f.H = StrToIntDef(field(1, c1), 0);
-    f.M = StrToIntDef(field(c1 + 1, c2), 0);
-    f.Sec = StrToIntDef(field(c2 + 1, d), 0);
+    f.H = LenientField(field(1, c1));
+    f.M = LenientField(field(c1 + 1, c2));
+    f.Sec = LenientField(field(c2 + 1, d));
     f.F = LenientFraction(field(d + 1, end));
   } else if (c1 && d) {
     strict(field(1, c1), f.M);

@@ -9,6 +9,9 @@
 
 namespace lanternix {
 
+// The largest time a document holds, 596:31:23.647.
+constexpr int32_t kLargestTime = 2147483647;
+
 // Raise EOverflowError when the result leaves the signed 32-bit range.
 int32_t CheckedAdd(int32_t a, int32_t b);
 int32_t CheckedSub(int32_t a, int32_t b);

@@ -104,6 +104,17 @@ const TReadCase kReadCases[] = {
     {"blank line before a number-less entry", "1\n" + kLine1 + "\nx\n\n00:00:03,000 --> 00:00:04,000\ny\n",
      {{1, 1000, 1000, "x"}, {-1, 3000, 1000, "y"}},
      {"Warning: 00:00:03,000 --> 00:00:04,000 is not a valid SRT subtitle number"}},
+    // After a blank, a line with a time line below it starts an entry, however its number reads.
+    {"an entry whose number does not read is not swallowed",
+     " 7 \n00:00:05,000  -->  00:00:06,500 G:[2] A:[Bob]\n  line one  \n<i>line two</i>\n\n12a\n" + kLine1 +
+         "\n&nbsp;\n\n",
+     {{-1, 1000, 1000, "&nbsp;"}, {7, 5000, 1500, "line one<BR><i>line two</i>"}},
+     {"Warning: 12a is not a valid SRT subtitle number"}},
+    {"any line before a time line after a blank starts an entry", "1\n" + kLine1 + "\nx\n\nStill x?\n00:00:03,000 --> 00:00:04,000\ny\n",
+     {{1, 1000, 1000, "x"}, {-1, 3000, 1000, "y"}},
+     {"Warning: Still x? is not a valid SRT subtitle number"}},
+    {"a time line inside a text without a blank before it stays text", "1\n" + kLine1 + "\nx\n00:00:03,000 --> 00:00:04,000\n",
+     {{1, 1000, 1000, "x<BR>00:00:03,000 --> 00:00:04,000"}}, {}},
     {"a number in the text after a blank stays text", "1\n" + kLine1 + "\nRoom\n\n101\nis locked\n",
      {{1, 1000, 1000, "Room<BR>101<BR>is locked"}}, {}},
     {"no final blank line", "1\n" + kLine1 + "\nx\n\n2\n00:00:03,000 --> 00:00:04,000\ny",
@@ -132,7 +143,8 @@ TEST(LoadSRT, ReadsEntriesStatesAndWarnings) {
       EXPECT_EQ(got.Length, want.length) << k;
       EXPECT_EQ(got.Text, want.text) << k;
       EXPECT_EQ(got.Comment, want.comment) << k;
-      EXPECT_EQ(got.Status, kStatusText) << k;
+      // "&nbsp;" alone clears the screen.
+      EXPECT_EQ(got.Status, want.text == "&nbsp;" ? kStatusClear : kStatusText) << k;
     }
     EXPECT_EQ(LogTexts(s), c.log);
   }
@@ -159,9 +171,30 @@ TEST(LoadSRT, EmptyFileAddsNothingNotEvenTheClass) {
   EXPECT_EQ(s.ClassCount, 0);
 }
 
-TEST(LoadSRT, EndTimeOverflowRaises) {
-  TScript s;
-  EXPECT_TRUE(test::Raises<EOverflowError>([&] { Load(s, "1\n-2147483648 --> 0\nx\n"); }, ""));
+// A time no document holds costs its own entry, never the ones after it,
+// and never wraps to another time; the file fails for it.
+TEST(LoadSRT, EntryWithATimePastTheRangeIsSkippedAlone) {
+  const struct {
+    const char* timeLine;
+    const char* want;
+  } kCases[] = {
+      {"700:00:03,000 --> 700:00:04,000", "Line 5: entry 2 was skipped: \"700:00:03,000 --> 700:00:04,000\" holds a time past the largest, 596:31:23,647"},
+      {"2147483648:00:00,000 --> 2147483648:00:01,000", "entry 2 was skipped"},
+      {"00:00:03,000 --> 99999999999:00:00,000", "entry 2 was skipped"},
+      {"-2147483648 --> 0", "entry 2 was skipped"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.timeLine);
+    TScript s;
+    Load(s, "1\n" + kLine1 + "\none\n\n2\n" + c.timeLine + "\ntwo\nlines\n\n3\n00:00:05,000 --> 00:00:06,000\nthree\n");
+    ASSERT_EQ(s.Count(), 2);
+    EXPECT_EQ(s.Item(0).Text, "one");
+    EXPECT_EQ(s.Item(1).Text, "three");
+    EXPECT_EQ(s.FailureCount, 1);
+    ASSERT_EQ(s.ErrorLog.size(), 1u);
+    EXPECT_NE(s.ErrorLog[0].find(": Error: "), std::string::npos) << s.ErrorLog[0];
+    EXPECT_NE(s.ErrorLog[0].find(c.want), std::string::npos) << s.ErrorLog[0];
+  }
 }
 
 // The reader takes the usual "hh:mm:ss,mmm" without the general time reader;

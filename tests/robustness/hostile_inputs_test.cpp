@@ -65,7 +65,7 @@ const THostileCase kCases[] = {
      },
      0, "", "mixed.srt|Third"},
     {"SubRip times near the 32-bit limit", "late.srt",
-     [] { return CrLf({"1", "596:31:23,000 --> 596:31:24,000", "Too late", ""}); }, 1, "overflow", ""},
+     [] { return CrLf({"1", "596:31:23,000 --> 596:31:24,000", "Too late", ""}); }, 1, "holds a time past the largest", ""},
     {"JacoSub times near the 32-bit limit", "late.js",
      [] { return "0:00:01.00 0:00:02.00 D Early\r\n596:31:23.00 596:31:24.00 D Too late\r\n"; }, 1, "overflow", ""},
     {"201 classes", "classes.smi", [] { return SamiWithClasses(Numbered("C", 201)); }, 1,
