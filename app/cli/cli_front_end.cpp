@@ -54,7 +54,9 @@ void TCliFrontEnd::FinishStatus() {
   ProgressShown_ = false;
 }
 
-std::string TCliFrontEnd::ReadStandardInput() { return ReadStreamBytes(STDIN_FILENO, "standard input"); }
+std::string TCliFrontEnd::ReadStandardInput(uint64_t maxSize) {
+  return ReadStreamBytes(STDIN_FILENO, "standard input", maxSize);
+}
 
 void TCliFrontEnd::WriteStandardOutput(const std::string& bytes) {
   WriteStreamBytes(STDOUT_FILENO, bytes, "standard output");

@@ -20,7 +20,7 @@ class TCliFrontEnd : public IFrontEnd {
   void SetStatusText(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
   void FileStarted(int, const std::string&) override { ++FilesStarted_; }
-  std::string ReadStandardInput() override;
+  std::string ReadStandardInput(uint64_t maxSize) override;
   void WriteStandardOutput(const std::string& bytes) override;
 
   // Ends a progress line left on the terminal.

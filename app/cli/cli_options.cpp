@@ -129,8 +129,9 @@ void CheckStreams(TCliOptions& options) {
   settings.SaveDir = ".";  // names the output for the writers that name it
 }
 
-// Bytes, or with K, M or G (1024, 1024², 1024³) after the number, e.g. 500M.
-void ReadMaxOutputSize(const std::string& text, TConvertSettings& settings) {
+// Bytes, or with K, M or G (1024, 1024², 1024³) after the number, e.g.
+// 500M: the value of the size option named option.
+uint64_t ReadByteSize(const std::string& text, const char* option) {
   const size_t digits = text.find_first_not_of("0123456789");
   const std::string number = text.substr(0, digits);
   const std::string unit = digits == std::string::npos ? "" : UpperCase(text.substr(digits));
@@ -140,8 +141,8 @@ void ReadMaxOutputSize(const std::string& text, TConvertSettings& settings) {
                     std::stoull(number) <= (std::numeric_limits<uint64_t>::max() >> shift);
   if (read) value = std::stoull(number) << shift;
   if (!read || value == 0)
-    throw TUsageError("malformed --max-output-size \"" + text + "\": expected bytes, e.g. 500M or 2G");
-  settings.MaxOutputSize = value;
+    throw TUsageError("malformed " + std::string(option) + " \"" + text + "\": expected bytes, e.g. 500M or 2G");
+  return value;
 }
 
 struct TRawOptions {
@@ -156,6 +157,7 @@ struct TRawOptions {
   bool Bom = false;
   std::string Fps = "23.976";
   std::string MaxOutputSize = "2G";
+  std::string MaxInputSize = "2G";
 };
 
 void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
@@ -206,6 +208,9 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_option("--max-output-size", raw.MaxOutputSize,
                  "do not write an output larger than SIZE bytes, or with K, M or G (default 2G)")
       ->type_name("SIZE");
+  app.add_option("--max-input-size", raw.MaxInputSize,
+                 "do not read an input (a file or standard input) larger than SIZE bytes, or with K, M or G (default 2G)")
+      ->type_name("SIZE");
   app.add_option("-j,--jobs", options.Settings.Jobs,
                  "files converted at once (default: one per core; 1: one after another)")
       ->type_name("N")
@@ -231,7 +236,8 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
   ReadEncodings(raw.InputEncoding, raw.OutputEncoding, settings);
   settings.ByteOrderMark = raw.Bom;
   ReadFps(raw.Fps, settings);
-  ReadMaxOutputSize(raw.MaxOutputSize, settings);
+  settings.MaxOutputSize = ReadByteSize(raw.MaxOutputSize, "--max-output-size");
+  settings.MaxInputSize = ReadByteSize(raw.MaxInputSize, "--max-input-size");
   settings.SaveDir = raw.OutputDir;
   ReadInputFormat(raw.From, settings);
   settings.LogFile = options.LogFile;

@@ -147,7 +147,7 @@ std::string HeadOf(const TTextLines& lines) {
 
 }  // namespace
 
-std::string IFrontEnd::ReadStandardInput() { throw EFileError("Cannot read standard input: this front end has none"); }
+std::string IFrontEnd::ReadStandardInput(uint64_t) { throw EFileError("Cannot read standard input: this front end has none"); }
 
 void IFrontEnd::WriteStandardOutput(const std::string&) {
   throw EFileError("Cannot write standard output: this front end has none");
@@ -445,7 +445,8 @@ void TBatchDriver::RequireSubtitles(const std::string& path) {
 
 // Every reader is given UTF-8 lines, whatever the file's encoding was.
 std::string TBatchDriver::ReadSource(const std::string& path) {
-  return path == kStandardStream ? Ui_.ReadStandardInput() : ReadFileBytes(path);
+  return path == kStandardStream ? Ui_.ReadStandardInput(Settings_.MaxInputSize)
+                                  : ReadFileBytes(path, Settings_.MaxInputSize);
 }
 
 TTextLines TBatchDriver::DecodeLines(std::string bytes) {

@@ -54,6 +54,7 @@ struct TConvertSettings {
   std::string InputFormat;    // a registry id: every file is read by it, whatever its name says
   bool ToStandardOutput = false;  // the one output goes to standard output, not into SaveDir
   uint64_t MaxOutputSize = uint64_t{2} << 30;  // an output that would be larger is not written
+  uint64_t MaxInputSize = uint64_t{2} << 30;   // an input that is larger is not read
   // As typed; empty for none. Every time is rescaled by FpsFrom / FpsTo,
   // then moved by TimeShift.
   std::string TimeShift;
@@ -95,7 +96,8 @@ class IFrontEnd {
   virtual void FileFailed(const std::string& /*path*/) {}
 
   // The pipes of a front end that has them; the others raise EFileError.
-  virtual std::string ReadStandardInput();
+  // Standard input longer than maxSize raises it too.
+  virtual std::string ReadStandardInput(uint64_t maxSize);
   virtual void WriteStandardOutput(const std::string& bytes);
 };
 

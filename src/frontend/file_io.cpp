@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "script/errors.h"
 
@@ -27,6 +29,7 @@ class TFileHandle {
   TFileHandle(const TFileHandle&) = delete;
   TFileHandle& operator=(const TFileHandle&) = delete;
   int Get() const { return Fd_; }
+  int Release() { return std::exchange(Fd_, -1); }
 
  private:
   int Fd_;
@@ -36,44 +39,82 @@ class TFileHandle {
   throw EFileError(what + " \"" + path + "\": " + std::strerror(error));
 }
 
-// Up to limit bytes, or to the end.
-void ReadToEnd(int fd, const std::string& name, std::string& bytes, size_t limit = SIZE_MAX) {
+ssize_t ReadSome(int fd, const std::string& name, char* buf, size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, size);
+    if (n >= 0) return n;
+    if (errno != EINTR) Fail("Cannot read", name, errno);
+  }
+}
+
+// Up to limit bytes, or to the end. True when the end came first.
+bool ReadToEnd(int fd, const std::string& name, std::string& bytes, uint64_t limit) {
   char buf[1 << 16];
   while (bytes.size() < limit) {
-    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - bytes.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail("Cannot read", name, errno);
-    if (n == 0) break;
+    const ssize_t n = ReadSome(fd, name, buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, limit - bytes.size())));
+    if (n == 0) return true;
     bytes.append(buf, static_cast<size_t>(n));
   }
+  return false;
+}
+
+[[noreturn]] void FailTooLarge(const std::string& name, uint64_t maxSize) {
+  throw EFileError("Cannot read \"" + name + "\": it is larger than the input size limit of " +
+                   std::to_string(maxSize) + " bytes");
+}
+
+// One byte more tells a text of exactly the limit from a longer one; it is not kept.
+void ReadWhole(int fd, const std::string& name, std::string& bytes, uint64_t maxSize) {
+  char probe = 0;
+  if (!ReadToEnd(fd, name, bytes, maxSize) && ReadSome(fd, name, &probe, 1) != 0) FailTooLarge(name, maxSize);
+}
+
+// The regular file at path, open for reading. Only regular files are read:
+// a pipe would block the batch forever and a device such as /dev/zero never
+// ends. O_NONBLOCK keeps open() itself from waiting on a pipe with no writer.
+int OpenRegularFile(const std::string& path, struct stat& st) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) Fail("Cannot read", path, errno);
+  TFileHandle file(fd);
+  if (::fstat(fd, &st) != 0) Fail("Cannot read", path, errno);
+  if (S_ISDIR(st.st_mode)) Fail("Cannot read", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) throw EFileError("Cannot read \"" + path + "\": not a regular file");
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return file.Release();
+}
+
+// Two bytes to spare: the lines of a text whose last line has no line end
+// are given one in place (TTextLines), not in a copy of the whole file.
+void ReserveFor(std::string& bytes, const struct stat& st, uint64_t limit) {
+  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), limit)) + 2);
 }
 
 }  // namespace
 
-// Only regular files are read: a pipe would block the batch forever and a
-// device such as /dev/zero never ends. O_NONBLOCK keeps open() itself from
-// waiting on a pipe with no writer.
-std::string ReadFileBytes(const std::string& path) { return ReadFileHead(path, SIZE_MAX); }
+// A file whose size says it is too large is not read at all; one that grows
+// as it is read is stopped at the limit all the same.
+std::string ReadFileBytes(const std::string& path, uint64_t maxSize) {
+  struct stat st{};
+  const TFileHandle file(OpenRegularFile(path, st));
+  if (static_cast<uint64_t>(st.st_size) > maxSize) FailTooLarge(path, maxSize);
+  std::string bytes;
+  ReserveFor(bytes, st, maxSize);
+  ReadWhole(file.Get(), path, bytes, maxSize);
+  return bytes;
+}
 
 std::string ReadFileHead(const std::string& path, size_t size) {
-  TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.Get() < 0) Fail("Cannot read", path, errno);
   struct stat st{};
-  if (::fstat(file.Get(), &st) != 0) Fail("Cannot read", path, errno);
-  if (S_ISDIR(st.st_mode)) Fail("Cannot read", path, EISDIR);
-  if (!S_ISREG(st.st_mode)) throw EFileError("Cannot read \"" + path + "\": not a regular file");
-  ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
+  const TFileHandle file(OpenRegularFile(path, st));
   std::string bytes;
-  // Two bytes to spare: the lines of a text whose last line has no line end
-  // are given one in place (TTextLines), not in a copy of the whole file.
-  if (st.st_size > 0) bytes.reserve(std::min(static_cast<size_t>(st.st_size), size) + 2);
+  ReserveFor(bytes, st, size);
   ReadToEnd(file.Get(), path, bytes, size);
   return bytes;
 }
 
-std::string ReadStreamBytes(int fd, const std::string& name) {
+std::string ReadStreamBytes(int fd, const std::string& name, uint64_t maxSize) {
   std::string bytes;
-  ReadToEnd(fd, name, bytes);
+  ReadWhole(fd, name, bytes, maxSize);
   return bytes;
 }
 

@@ -10,14 +10,18 @@
 
 namespace lanternix {
 
-// The whole file, byte for byte.
-std::string ReadFileBytes(const std::string& path);
+constexpr uint64_t kNoSizeLimit = UINT64_MAX;
+
+// The whole file, byte for byte. A file larger than maxSize is refused with
+// EFileError, after at most maxSize bytes are read.
+std::string ReadFileBytes(const std::string& path, uint64_t maxSize = kNoSizeLimit);
 // Its first size bytes at most.
 std::string ReadFileHead(const std::string& path, size_t size);
 
 // A stream read to its end, or written whole: the command line's pipes.
-// name stands for the stream in messages.
-std::string ReadStreamBytes(int fd, const std::string& name);
+// name stands for the stream in messages; a stream longer than maxSize is
+// refused as a file is.
+std::string ReadStreamBytes(int fd, const std::string& name, uint64_t maxSize = kNoSizeLimit);
 void WriteStreamBytes(int fd, std::string_view bytes, const std::string& name);
 
 // Writes text to a temporary file beside path and renames it over path

@@ -41,6 +41,7 @@ const UsageCase kUsageErrors[] = {
     {{"--max-output-size", "12X", "a.srt"}, "\"12X\""},
     {{"--max-output-size", "0", "a.srt"}, "\"0\""},
     {{"--max-output-size", "99999999999G", "a.srt"}, "\"99999999999G\""},
+    {{"--max-input-size", "1T", "a.srt"}, "--max-input-size \"1T\""},
     {{"--input-encoding", "cp9999", "a.srt"}, "\"cp9999\""},
     {{"--output-encoding", "klingon", "a.srt"}, "\"klingon\""},
 };

@@ -109,5 +109,24 @@ TEST_F(CliOptions, RetimingThatDoesNotReadIsAUsageError) {
   }
 }
 
+// A file too large is not converted and the others are; standard input
+// that never ends (/dev/zero) is refused once the limit is read.
+TEST_F(CliOptions, InputsBeyondMaxInputSizeFailAndTheOthersAreConverted) {
+  const std::string big = Dir / "in/big.srt";
+  std::string text;
+  while (text.size() <= 1024) text += "1\r\n00:00:01,000 --> 00:00:02,000\r\nA long subtitle text\r\n\r\n";
+  WriteFile(big, text);
+  const std::string limit = "it is larger than the input size limit of 1024 bytes";
+  const RunResult files = RunCli({"-q", "--max-input-size", "1K", "-o", Out, big, Source});
+  EXPECT_EQ(files.ExitCode, 1) << files.Err;
+  EXPECT_NE(files.Err.find("Cannot read \"" + big + "\": " + limit), std::string::npos) << files.Err;
+  EXPECT_EQ(Written(), std::vector<std::string>{"overlap.srt"});
+
+  const RunResult zeros =
+      test::Run({"sh", "-c", "exec \"$0\" \"$@\" < /dev/zero", LANTERNIX_CLI, "-q", "--max-input-size", "1K", "-o", Out, "-"});
+  EXPECT_EQ(zeros.ExitCode, 1) << zeros.Err;
+  EXPECT_NE(zeros.Err.find("Cannot read \"standard input\": " + limit), std::string::npos) << zeros.Err;
+}
+
 }  // namespace
 }  // namespace lanternix::test
