@@ -42,7 +42,9 @@ int Report(const lanternix::TBatchDriver& driver, const lanternix::cli::TCliOpti
   return lanternix::InterruptSignal() != 0 ? lanternix::InterruptExitStatus() : exitCode;
 }
 
-// The log is written last, over whatever bears its name: never over an input.
+// The log is written last, over whatever bears its name: never over an
+// input. Asked before the output directory is made, so that nothing is
+// written, and again after, when every path through it resolves.
 bool LogNamesAnInput(const lanternix::cli::TCliOptions& options) {
   if (options.LogFile.empty()) return false;
   lanternix::TProtectedFiles inputs;
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
   if (RunsOnOneThread(options)) UseHugePages();
   if (LogNamesAnInput(options)) return kUsageError;
   if (!options.Settings.ToStandardOutput && !MakeOutputDir(options.Settings.SaveDir)) return kUsageError;
+  if (LogNamesAnInput(options)) return kUsageError;
   // Ctrl-C or kill: the output in progress is dropped, the rest logged as not converted.
   lanternix::CatchInterruptions();
 

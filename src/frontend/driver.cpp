@@ -206,20 +206,25 @@ TBatchDriver::TBatchDriver(TScript& script, IFrontEnd& ui, IWindowControls* wind
   Carried_.LastUID = script.LastUID;
 }
 
-// The inputs are known before anything is written: a file later in the
-// list is as much a source as the one being converted.
 void TBatchDriver::StartRun() {
   Settings_ = Ui_.Settings();
   WriteOptions_ = WriteOptionsOf(Settings_);
   Retiming_ = RetimingOf(Settings_, RetimingProblem_);
   FailedFiles_.clear();
   StandardOutputOverflowed_ = false;
-  Protected_ = {};
   RunOutputs_.clear();
-  Protected_.SetLogFile(Settings_.LogFile);
-  for (int i = 0; i < Ui_.FileCount(); ++i) Protected_.AddInput(Ui_.FileEntry(i).Path);
+  ProtectRunFiles();
   clock_gettime(CLOCK_REALTIME, &RunStart_);
   SweptDirs_.clear();
+}
+
+// The inputs are known before anything is written: a file later in the
+// list is as much a source as the one being converted. Known again once
+// the output directory is made: a path through it resolves only then.
+void TBatchDriver::ProtectRunFiles() {
+  Protected_ = {};
+  Protected_.SetLogFile(Settings_.LogFile);
+  for (int i = 0; i < Ui_.FileCount(); ++i) Protected_.AddInput(Ui_.FileEntry(i).Path);
 }
 
 TConvertResult TBatchDriver::Convert() {
@@ -230,6 +235,7 @@ TConvertResult TBatchDriver::Convert() {
     Ui_.ShowMessage("Failed to create output directory!");
     return TConvertResult::OutputDirFailed;
   }
+  ProtectRunFiles();
   // A list with no entry counts as showing only the empty-list entry.
   if (Ui_.FileCount() == 0 || !Ui_.FileEntry(0).Enabled) {
     Ui_.SetStatusText("Nothing to Convert");
@@ -695,7 +701,8 @@ void TBatchDriver::SyncStaged(TEncodedOutput& output) {
 void TBatchDriver::RemoveStaleTemporariesBeside(const std::string& path) {
   const std::string dir = fs::path(path).parent_path().string();
   if (!SweptDirs_.insert(dir).second) return;
-  for (const std::string& removed : RemoveStaleTemporaries(dir, RunStart_))
+  const auto isInput = [this](const struct stat& st) { return Protected_.IsInput(st); };
+  for (const std::string& removed : RemoveStaleTemporaries(dir, RunStart_, isInput))
     Script_.LogWarning("Removed \"" + removed + "\", a temporary file left by a run that was stopped");
 }
 

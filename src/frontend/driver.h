@@ -189,6 +189,7 @@ class TBatchDriver {
   class TParallelRun;
 
   void StartRun();
+  void ProtectRunFiles();
   bool EnsureOutputDir() const;
   int JobsOfRun() const;
   size_t ConvertInOrder();

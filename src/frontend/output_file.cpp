@@ -241,7 +241,8 @@ bool IsTemporaryName(std::string_view name, pid_t& pid) {
   return true;
 }
 
-std::vector<std::string> RemoveStaleTemporaries(const std::string& dir, const timespec& runStart) {
+std::vector<std::string> RemoveStaleTemporaries(const std::string& dir, const timespec& runStart,
+                                                const std::function<bool(const struct stat&)>& spare) {
   std::vector<std::string> removed;
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
   if (!listing) return removed;
@@ -254,6 +255,7 @@ std::vector<std::string> RemoveStaleTemporaries(const std::string& dir, const ti
     if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || !Before(st.st_mtim, runStart)) continue;
     if (pid != 0 && MayStillRun(pid)) continue;
+    if (spare && spare(st)) continue;
     if (::unlinkat(fd, entry->d_name, 0) == 0) removed.push_back(prefix + entry->d_name);
   }
   return removed;

@@ -5,9 +5,11 @@
 // leaves it behind, and the next run that writes to that directory removes it.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -84,9 +86,11 @@ int InterruptSignal();
 int InterruptExitStatus();
 
 // Removes from dir the temporary files of runs that were killed before they
-// could clean up: our names only, last written before runStart, and not of
-// a process still running. Gives the paths removed, for the log.
-std::vector<std::string> RemoveStaleTemporaries(const std::string& dir, const timespec& runStart);
+// could clean up: our names only, last written before runStart, not of a
+// process still running, and none that spare holds (a source of the run, which
+// may bear such a name). Gives the paths removed, for the log.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& dir, const timespec& runStart,
+                                                const std::function<bool(const struct stat&)>& spare = {});
 // Whether name is one of our temporary file names; pid gets the process
 // that made it, or 0 for the names of earlier versions, which carry none.
 bool IsTemporaryName(std::string_view name, pid_t& pid);

@@ -13,18 +13,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The path as it resolves once the directories the run makes exist: its
+// existing part with the links followed, the rest (directories still to
+// be made, which are plain ones) with "." and ".." taken as written. Empty
+// when it does not resolve at all.
+fs::path Resolved(const std::string& path) {
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(path, ec);
+  return ec ? fs::path() : resolved;
+}
+
+// By the path itself, or, where a directory on it is still to be made
+// ("out/../movie.srt" before out exists), by the path it will resolve to.
 std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
   struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (::stat(path.c_str(), &st) != 0) {
+    const fs::path resolved = Resolved(path);
+    if (resolved.empty() || ::stat(resolved.c_str(), &st) != 0) return std::nullopt;
+  }
   return std::pair{st.st_dev, st.st_ino};
 }
 
 // The log file may not exist until the run ends, so it is also compared by
 // its resolved path.
 bool SamePath(const std::string& a, const std::string& b) {
-  std::error_code ea, eb;
-  const fs::path pa = fs::weakly_canonical(a, ea), pb = fs::weakly_canonical(b, eb);
-  return !ea && !eb && pa == pb;
+  const fs::path pa = Resolved(a), pb = Resolved(b);
+  return !pa.empty() && pa == pb;
 }
 
 }  // namespace

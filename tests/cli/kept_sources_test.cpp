@@ -114,6 +114,27 @@ const TDestroyCase kCases[] = {
      {"Cannot write \"stdin.srt\": it is \"standard input\", a source of this run"},
      {},
      "stdin.srt"},
+    {"the log file named through the output directory the run makes",
+     {{"movie.srt", kSrt}},
+     nullptr,
+     {"-t", "vtt", "-o", "{d}/out", "--log", "{d}/out/../movie.srt", "{d}/movie.srt"},
+     2,
+     {"--log \"{d}/out/../movie.srt\" is \"{d}/movie.srt\", an input of this run: nothing converted"},
+     {}},
+    {"the log file named as a hard link to an input",
+     {{"movie.srt", kSrt}},
+     [](const std::string& d) { fs::create_hard_link(d + "/movie.srt", d + "/sub/log.txt"); },
+     {"-o", "{d}/out", "--log", "{d}/sub/log.txt", "{d}/movie.srt"},
+     2,
+     {"--log \"{d}/sub/log.txt\" is \"{d}/movie.srt\", an input of this run: nothing converted"},
+     {}},
+    {"a source named as a temporary file a killed run left",
+     {{".lanternix-12.tmp", kSrt}},
+     nullptr,
+     {"-o", "{d}", "{d}/.lanternix-12.tmp"},
+     0,
+     {},
+     {".lanternix-12.srt"}},
     {"the log file named as the file standard input reads",
      {{"src.srt", kSrt}},
      nullptr,
@@ -148,6 +169,10 @@ TEST(CliKeepsSources, NoOutputNorLogTakesThePlaceOfAFileOfTheRun) {
     for (const auto& line : c.WantLog) EXPECT_NE(r.Err.find(Expand(line, d)), std::string::npos) << r.Err;
     for (const auto& [name, bytes] : c.Sources) EXPECT_EQ(ReadFile(d + "/" + name), bytes) << name;
     for (const auto& name : c.Written) EXPECT_TRUE(fs::exists(d + "/" + name)) << name;
+    // A usage error writes nothing, not even the output directory.
+    if (c.WantExit == 2) {
+      EXPECT_FALSE(fs::exists(d + "/out"));
+    }
   }
 }
 
