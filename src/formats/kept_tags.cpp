@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "script/placement.h"
 #include "script/script.h"
 
 namespace lanternix {
@@ -56,13 +57,16 @@ void TKeptTagWriter::AddItem(std::string_view text, std::string_view voice) {
       Words(text.substr(from, i - from));
       Break();
       from = i += LineBreakTag_.size();
-    } else if (const size_t close = c == '<' ? text.find('>', i + 1) : std::string_view::npos;
-               close != std::string_view::npos) {
+    } else if (const size_t tag = c == '<' ? TagLengthAt(text, i) : 0; tag != 0) {
       Words(text.substr(from, i - from));
-      Tag(text.substr(i + 1, close - i - 1));
-      from = i = close + 1;
+      Tag(text.substr(i + 1, tag - 2));
+      from = i += tag;
+    } else if (const size_t block = c == '{' ? OverrideBlockLengthAt(text, i) : 0; block != 0) {
+      // Override blocks are SubStation's codes: their place is the caller's to take.
+      Words(text.substr(from, i - from));
+      from = i += block;
     } else {
-      // A "<" that no ">" closes is a character of the text.
+      // A "<" that opens no tag is a character of the text.
       ++i;
     }
   }

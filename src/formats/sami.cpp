@@ -13,11 +13,19 @@
 #include "formats/timed_markup.h"
 #include "formats/timeline.h"
 #include "script/byte_scan.h"
+#include "script/placement.h"
 #include "version.h"
 
 namespace lanternix {
 
 namespace {
+
+// A document text as SAMI shows it: SubStation's override blocks, which
+// SubRip files carry, are no text of a caption.
+void AppendShownText(std::string& out, std::string_view text) {
+  if (text.find('{') == std::string_view::npos) out += text;
+  else out += WithoutOverrideBlocks(text);
+}
 
 constexpr const char* kClear = "&nbsp;";
 
@@ -349,7 +357,7 @@ class TSAMIWriter {
     const auto append = [&](auto from, auto to) {
       for (auto k = from; k != to; ++k) {
         if (k != from) Out_ += "<BR>";
-        Out_ += Script_.Item(*k).Text;
+        AppendShownText(Out_, Script_.Item(*k).Text);
       }
     };
     if (Options_.DirectMergeOrder) append(first, chosen.end());
@@ -424,7 +432,9 @@ std::string BuildSAMIMultiClassText(const TScript& script, const TWriteOptions& 
     if (item.Time < 0 || (classNo >= 0 && item.Class != classNo)) continue;
     if (item.Status != kStatusText && item.Status != kStatusClear) continue;
     out += "<SYNC Start=" + std::to_string(item.Time) + "ms><P Class=" +
-           script.ClassNameOf(item.Class) + ">" + ReplaceAll(item.Text, "##", "\r\n") + "\r\n";
+           script.ClassNameOf(item.Class) + ">";
+    AppendShownText(out, ReplaceAll(item.Text, "##", "\r\n"));
+    out += "\r\n";
     last = &item;
   }
   // With no item written there is no caption to clear.

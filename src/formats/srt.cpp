@@ -17,6 +17,7 @@
 #include "formats/signature.h"
 #include "formats/timeline.h"
 #include "script/byte_scan.h"
+#include "script/placement.h"
 
 namespace lanternix {
 
@@ -286,7 +287,8 @@ void Replace(std::string_view& text, std::string& scratch, std::string_view what
 bool NeedsCleaningAt(std::string_view text, size_t i) {
   switch (text[i]) {
     case '&': case '<': case '\t': return true;
-    case '\r': return i + 3 < text.size() && text[i + 1] == '\n' && text[i + 2] == '\r' && text[i + 3] == '\n';
+    // A blank line, or a line that begins with a blank and may hold nothing else.
+    case '\r': return i + 2 < text.size() && text[i + 1] == '\n' && (text[i + 2] == '\r' || text[i + 2] == ' ');
     default: return false;
   }
 }
@@ -295,7 +297,8 @@ bool NeedsCleaningAt(std::string_view text, size_t i) {
 // most hold no "&", "<", tab or blank line, and are only trimmed. Sixteen
 // bytes a step where the machine can, else eight, as this looks at every
 // byte of the output: a blank line is a CR at a byte, an LF at the next and
-// so on, in four loads one byte apart. The last few bytes go one by one.
+// a CR or blank at the one after, in three loads one byte apart. The last
+// few bytes go one by one.
 bool NeedsCleaning(std::string_view text) {
   const char* p = text.data();
   size_t i = 0;
@@ -305,16 +308,17 @@ bool NeedsCleaning(std::string_view text) {
   for (; i + 16 + 3 <= text.size(); i += 16) {
     const __m128i bytes = load(i);
     const __m128i marked = _mm_or_si128(_mm_or_si128(is(bytes, '&'), is(bytes, '<')), is(bytes, '\t'));
+    const __m128i third = load(i + 2);
     const __m128i blankLine = _mm_and_si128(_mm_and_si128(is(bytes, '\r'), is(load(i + 1), '\n')),
-                                            _mm_and_si128(is(load(i + 2), '\r'), is(load(i + 3), '\n')));
+                                            _mm_or_si128(is(third, '\r'), is(third, ' ')));
     if (_mm_movemask_epi8(_mm_or_si128(marked, blankLine)) != 0) return true;
   }
 #else
   for (; i + 8 + 3 <= text.size(); i += 8) {
     const uint64_t word = LoadWord(p + i);
     if (BytesEqual(word, '&') | BytesEqual(word, '<') | BytesEqual(word, '\t')) return true;
-    if (BytesEqual(word, '\r') & BytesEqual(LoadWord(p + i + 1), '\n') & BytesEqual(LoadWord(p + i + 2), '\r') &
-        BytesEqual(LoadWord(p + i + 3), '\n'))
+    const uint64_t third = LoadWord(p + i + 2);
+    if (BytesEqual(word, '\r') & BytesEqual(LoadWord(p + i + 1), '\n') & (BytesEqual(third, '\r') | BytesEqual(third, ' ')))
       return true;
   }
 #endif
@@ -323,29 +327,39 @@ bool NeedsCleaning(std::string_view text) {
   return false;
 }
 
-// The entry's text as the file shows it: no &nbsp;, no tags (unless kept),
-// quotes mended, and no blank line inside, since a blank line would end the
-// entry; empty for an entry left out. The result views text, scratch or a
-// literal. Tabs are left to the caller.
-std::string_view CleanEntryText(std::string_view text, bool keepTags, std::string& scratch) {
-  Replace(text, scratch, "&nbsp;", "");
+// A line of blanks would end the entry for every reader of the file, ours
+// too: such lines are left out, the lines around them stay.
+void DropBlankLines(std::string_view& text, std::string& scratch) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (size_t from = 0;;) {
+    const size_t end = text.find(kCrLf, from);
+    const std::string_view line = text.substr(from, end == std::string_view::npos ? end : end - from);
+    if (!TrimView(line).empty()) {
+      if (!kept.empty()) kept += kCrLf;
+      kept += line;
+    }
+    if (end == std::string_view::npos) break;
+    from = end + 2;
+  }
+  scratch = std::move(kept);
+  text = scratch;
+}
+
+// The entry's text as the file shows it: "&nbsp;" a blank, entities as
+// their letters, and no blank line inside, since a blank line would end the
+// entry; empty for an entry left out. Its tags are those the writer kept,
+// if any. The result views text, scratch or a literal. Tabs are left to the caller.
+std::string_view CleanEntryText(std::string_view text, std::string& scratch) {
+  Replace(text, scratch, "&nbsp;", " ");
   text = TrimView(text);
   if (text.empty()) return text;
-  if (FindEither(text, '<', '&') != std::string_view::npos) {
-    if (!keepTags && text.find('<') != std::string_view::npos) {
-      scratch = StripTags(text);
-      text = scratch;
-    }
-    Replace(text, scratch, "&nbsp;", "");
-    Replace(text, scratch, "&quot;", "\"");
-  }
-  text = TrimView(text);
-  while (text.find("\r\n\r\n") != std::string_view::npos) {
-    scratch = ReplaceAll(text, "\r\n\r\n", kCrLf);
+  if (text.find('&') != std::string_view::npos) {
+    scratch = DecodeTextEntities(text);
     text = scratch;
   }
-  text = TrimView(text);
-  return text.empty() ? std::string_view(" ") : text;
+  DropBlankLines(text, scratch);
+  return TrimView(text);
 }
 
 // The number line and the time line, in one piece.
@@ -400,37 +414,32 @@ void AppendTaggedTexts(std::string& out, const TScript& script, const std::vecto
   TKeptTagWriter writer(sink, script.LineBreakTag, true);
   for (int32_t k : items) {
     std::string_view text = script.Item(k).Text;
-    Replace(text, scratch, "&nbsp;", "");
+    Replace(text, scratch, "&nbsp;", " ");
     writer.AddItem(text);
   }
   writer.Finish();
 }
 
-// A script text as SubRip shows it: MakePlainText in one pass, without its
-// two copies. The line-break tag (any letter case) becomes CR LF, and every
-// run from a "<" to the next ">" is dropped, line breaks within it too.
+// A script text as SubRip shows it: MakePlainText without its copy, and
+// without override blocks.
 void AppendPlainText(std::string& out, std::string_view text, std::string_view lineBreakTag) {
-  // The walk below finds the tag at a "<"; any other tag takes the plain road.
-  if (lineBreakTag.empty() || lineBreakTag.front() != '<') {
-    out += MakePlainText(text, lineBreakTag);
-    return;
-  }
-  bool inTag = false;
-  size_t i = 0;
-  while (i < text.size()) {
-    // Outside a tag everything up to the next "<" is kept; inside one
-    // everything up to the next "<" or ">" is dropped.
-    const size_t next = inTag ? FindEither(text, '<', '>', i) : FindByte(text, '<', i);
-    if (!inTag) out += text.substr(i, next - i);
-    if (next == std::string_view::npos) break;
-    i = next;
-    if (SameText(text.substr(i, lineBreakTag.size()), lineBreakTag)) {
-      if (!inTag) out += kCrLf;
-      i += lineBreakTag.size();
-    } else {
-      inTag = text[i++] == '<';
-    }
-  }
+  WalkPlainText(
+      text, lineBreakTag,
+      [&out](std::string_view run) {
+        if (run.find('{') == std::string_view::npos) out += run;
+        else out += WithoutOverrideBlocks(run);
+      },
+      [&out] { out += kCrLf; });
+}
+
+// Where SubRip players put an entry: the "n" code of its first text, or
+// the place its source gave it (a WebVTT "line:0" is the top); 0 where the
+// entry goes where every entry goes.
+int EntryAnchor(const TScript& script, int32_t first) {
+  const TScriptItem& item = script.Item(first);
+  int anchor = OverrideAnchor(item.Text);
+  if (anchor == 0 && item.Format) anchor = AnchorOf(*item.Format);
+  return anchor == kBottomCenter ? 0 : anchor;
 }
 
 // An item whose text is nothing but tags, &nbsp; and line breaks adds only
@@ -468,7 +477,7 @@ class TSRTWriter {
     CheckOutputSize(Parts_.HandedOver() + mark + (Out_.size() - textStart), Options_.MaxOutputSize);
     const std::string_view joined = std::string_view(Out_).substr(textStart);
     const bool mended = NeedsCleaning(joined);
-    const std::string_view text = mended ? CleanEntryText(joined, Options_.KeepSRTTags, Scratch_) : TrimView(joined);
+    const std::string_view text = mended ? CleanEntryText(joined, Scratch_) : TrimView(joined);
     if (text.empty()) {
       Out_.resize(mark);
       return;
@@ -484,6 +493,8 @@ class TSRTWriter {
     // A tab shows as nothing in SubRip.
     if (mended)
       Out_.erase(std::remove(Out_.begin() + static_cast<std::ptrdiff_t>(textStart), Out_.end(), '\t'), Out_.end());
+    if (const int anchor = EntryAnchor(Script_, items.front()))
+      Out_.insert(textStart, "{\\an" + std::to_string(anchor) + "}");
     Out_.append("\r\n\r\n", 4);
     ++Number_;
     // The last entry stays: the end of the file is trimmed in it.

@@ -86,13 +86,9 @@ bool ShowsOnlyBlank(std::string_view text, std::string_view lineBreakTag) {
   constexpr std::string_view kBlank = "&nbsp;";
   size_t shown = 0;  // visible characters so far, each matching kBlank
   bool blankAfterShown = false;
-  bool inTag = false;
-  // A character of the plain text, as StripTags passes it on; false once it cannot be blank.
+  bool blank = true;
+  // A character of the plain text; false once it cannot be blank.
   const auto take = [&](char c) {
-    if (!inTag && c == '<') inTag = true;
-    const bool kept = !inTag;
-    if (inTag && c == '>') inTag = false;
-    if (!kept) return true;
     if (IsTrimmedChar(c)) {
       blankAfterShown = shown > 0;
       return true;
@@ -101,16 +97,13 @@ bool ShowsOnlyBlank(std::string_view text, std::string_view lineBreakTag) {
     ++shown;
     return true;
   };
-  for (size_t i = 0; i < text.size();) {
-    // Each line-break tag is a line end in the plain text, as ReplaceAllCI makes it.
-    if (!lineBreakTag.empty() && SameText(text.substr(i, lineBreakTag.size()), lineBreakTag)) {
-      if (!take('\r') || !take('\n')) return false;
-      i += lineBreakTag.size();
-    } else if (!take(text[i++])) {
-      return false;
-    }
-  }
-  return shown == 0 || shown == kBlank.size();
+  WalkPlainText(
+      text, lineBreakTag,
+      [&](std::string_view run) {
+        for (size_t i = 0; blank && i < run.size(); ++i) blank = take(run[i]);
+      },
+      [&] { blank = blank && take('\r') && take('\n'); });
+  return blank && (shown == 0 || shown == kBlank.size());
 }
 
 void ClearIfBlank(std::string& text, std::string_view lineBreakTag) {

@@ -15,6 +15,7 @@
 #include "formats/kept_tags.h"
 #include "formats/line_reader.h"
 #include "formats/timeline.h"
+#include "script/placement.h"
 
 namespace lanternix {
 
@@ -551,15 +552,20 @@ void AppendTimestamp(std::string& out, int32_t time) {
   out.append(buf, p + 9);
 }
 
-// The placement of the entry's first text, as cue settings. Bottom and
-// centre are where a cue goes without settings.
+// The placement of the entry's first text, as cue settings: the "\an"
+// code of its text (SubRip files place their entries so), else its style's.
+// Bottom and centre are where a cue goes without settings.
 void AppendSettings(std::string& out, const TScript& script, int32_t item) {
-  TSubTextFormatting f;
-  script.ResolveFormatting(script.Item(item), f);
-  if (f.VAlign == 2) out += " line:0";
-  else if (f.VAlign == 1) out += " line:50%";
-  if (f.HAlign == 0) out += " align:left";
-  else if (f.HAlign == 2) out += " align:right";
+  int anchor = OverrideAnchor(script.Item(item).Text);
+  if (anchor == 0) {
+    TSubTextFormatting f;
+    script.ResolveFormatting(script.Item(item), f);
+    anchor = AnchorOf(f);
+  }
+  if (AnchorRow(anchor) == 2) out += " line:0";
+  else if (AnchorRow(anchor) == 1) out += " line:50%";
+  if (AnchorColumn(anchor) == 0) out += " align:left";
+  else if (AnchorColumn(anchor) == 2) out += " align:right";
 }
 
 std::string SpeakerOf(const TScript& script, const TScriptItem& item) {

@@ -162,39 +162,30 @@ std::string TScript::SSATextToTags(const std::string& text) const {
 namespace {
 
 // TagsToSSAText's replacements and StripTags in one pass, for the usual
-// line-break tag "<BR>": the seven tags never overlap, none of their codes
-// holds a "<" or ">", so replacing each where it stands and dropping the
-// rest of the tags as StripTags would gives the same text.
+// line-break tag "<BR>": the seven tags are tags as StripTags finds them,
+// so replacing each where it stands and dropping the other tags gives the
+// same text.
 std::string OnePassSSAText(const std::string& escaped) {
   static constexpr std::pair<std::string_view, std::string_view> kCodes[] = {
       {"<I>", "{\\i1}"}, {"</I>", "{\\i0}"}, {"<B>", "{\\b1}"}, {"</B>", "{\\b0}"},
       {"<U>", "{\\u1}"}, {"</U>", "{\\u0}"}, {"<BR>", "\\N"}};
   std::string r;
   r.reserve(escaped.size());
-  bool inTag = false;
   const std::string_view text = escaped;
-  size_t i = 0;
-  while (i < text.size()) {
-    // Up to the next "<" (or ">" inside a tag), as StripTags keeps or drops it.
-    const size_t next = FindEither(text, '<', inTag ? '>' : '<', i);
-    if (!inTag) r.append(text.substr(i, next - i));
-    if (next == std::string_view::npos) break;
-    i = next;
-    if (text[i] == '>') {
-      inTag = false;
-      ++i;
+  size_t from = 0;  // text before this is in r
+  for (size_t i = FindByte(text, '<'); i != std::string_view::npos; i = FindByte(text, '<', i)) {
+    const size_t tag = TagLengthAt(text, i);
+    if (tag == 0) {
+      ++i;  // a letter
       continue;
     }
+    r.append(text.substr(from, i - from));
     const auto* code = std::find_if(std::begin(kCodes), std::end(kCodes),
-                                    [&](const auto& c) { return SameText(text.substr(i, c.first.size()), c.first); });
-    if (code == std::end(kCodes)) {
-      inTag = true;
-      ++i;
-      continue;
-    }
-    if (!inTag) r.append(code->second);
-    i += code->first.size();
+                                    [&](const auto& c) { return SameText(text.substr(i, tag), c.first); });
+    if (code != std::end(kCodes)) r.append(code->second);
+    from = i += tag;
   }
+  r.append(text.substr(from));
   return r;
 }
 
@@ -217,7 +208,7 @@ std::string TScript::TagsToSSAText(std::string_view text) const {
   }
   // Renderers show references as they stand: the letters go out as letters.
   if (stripped.find('&') == std::string::npos) return Trim(stripped);
-  return Trim(ReplaceAll(ReplaceAll(stripped, "&lt;", "<"), "&gt;", ">"));
+  return Trim(DecodeTextEntities(stripped));
 }
 
 std::string TScript::ExtractBetween(std::string_view openMarker, std::string_view closeMarker, std::string_view text,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "script/byte_scan.h"
 #include "script/errors.h"
@@ -177,23 +178,75 @@ size_t CodePointCount(std::string_view text) {
   return count;
 }
 
+namespace {
+
+// The tags of the document's markup and of the files it reads them from:
+// HTML's text tags (SubRip, SAMI), RealText's and WebVTT's cue spans.
+bool IsTagName(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "b",    "i",     "u",      "s",     "c",     "v",     "br",  "font",   "lang",  "ruby", "rt",    "span",
+      "p",    "div",   "strike", "em",    "strong", "sub",  "sup", "big",    "small", "tt",   "q",     "a",
+      "hr",   "center", "time",  "clear", "window", "pos",  "tu",  "tl",     "ol",    "ul",   "li",    "pre",
+      "sync", "sami",  "head",   "body",  "title", "style", "table", "tr",   "td",    "required"};
+  return std::any_of(std::begin(kNames), std::end(kNames), [name](std::string_view n) { return SameText(n, name); });
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A WebVTT timestamp tag's inside, "00:00:01.500": digits, colons and a point.
+bool IsTimestamp(std::string_view inside) {
+  return !inside.empty() && IsDigit(inside.front()) &&
+         std::all_of(inside.begin(), inside.end(), [](char c) { return IsDigit(c) || c == ':' || c == '.'; });
+}
+
+}  // namespace
+
+size_t TagLengthAt(std::string_view text, size_t at) {
+  // A tag ends on its own line.
+  const size_t close = text.find_first_of("<>\r\n", at + 1);
+  if (close == std::string_view::npos || text[close] != '>') return 0;
+  std::string_view inside = text.substr(at + 1, close - at - 1);
+  // Comments and declarations ("<!-- -->") are tags as well.
+  if (IsTimestamp(inside) || inside.starts_with('!')) return close - at + 1;
+  if (inside.starts_with('/')) inside.remove_prefix(1);
+  size_t nameEnd = 0;
+  while (nameEnd < inside.size() && IsAsciiLetter(inside[nameEnd])) ++nameEnd;
+  // The name ends the tag, or a blank, "/" or WebVTT's class "." follows it.
+  if (nameEnd < inside.size() && !IsTrimmedChar(inside[nameEnd]) && inside[nameEnd] != '/' && inside[nameEnd] != '.')
+    return 0;
+  return IsTagName(inside.substr(0, nameEnd)) ? close - at + 1 : 0;
+}
+
 std::string StripTags(std::string_view text) {
   std::string r;
   r.reserve(text.size());
-  // Kept up to the next "<"; the tag runs to the first ">" after it.
+  WalkPlainText(text, {}, [&r](std::string_view run) { r += run; }, [] {});
+  return r;
+}
+
+std::string DecodeTextEntities(std::string_view text) {
+  static constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}};
+  std::string r;
+  r.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const size_t open = FindByte(text, '<', i);
-    r.append(text.substr(i, open - i));
-    if (open == std::string_view::npos) break;
-    const size_t close = FindByte(text, '>', open + 1);
-    if (close == std::string_view::npos) break;
-    i = close + 1;
+    const size_t amp = FindByte(text, '&', i);
+    r.append(text.substr(i, amp - i));
+    if (amp == std::string_view::npos) break;
+    const auto* entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                      [&](const auto& e) { return SameText(text.substr(amp, e.first.size()), e.first); });
+    r += entity == std::end(kEntities) ? '&' : entity->second;
+    i = amp + (entity == std::end(kEntities) ? 1 : entity->first.size());
   }
   return r;
 }
 
 std::string MakePlainText(std::string_view text, std::string_view lineBreakTag) {
-  return StripTags(ReplaceAllCI(text, lineBreakTag, "\r\n"));
+  std::string r;
+  r.reserve(text.size());
+  WalkPlainText(text, lineBreakTag, [&r](std::string_view run) { r += run; }, [&r] { r += "\r\n"; });
+  return r;
 }
 
 std::string ColorToHex(uint32_t value) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/byte_scan.h"
 #include "script/records.h"
 
 namespace lanternix {
@@ -68,11 +69,42 @@ TStringList SplitLines(std::string_view text);
 // The same lines as views into the text.
 std::vector<std::string_view> SplitLineViews(std::string_view text);
 
-// Drops every run from "<" to the next ">", both included.
+// The length of the tag the "<" at text[at] opens, or 0 where that "<" is a
+// letter: a tag is "<", an optional "/", a tag name the formats use (or a
+// WebVTT timestamp) and a ">" before any other "<" and the line's end.
+size_t TagLengthAt(std::string_view text, size_t at);
+// Drops every tag, as TagLengthAt finds them; a "<" that opens none stays.
 std::string StripTags(std::string_view text);
+
+// The plain text of a marked-up text, in one pass and in pieces: onText(run)
+// for each run of its letters, onBreak() for each line-break tag (any case,
+// found before any tag). Tags are left out; a "<" that opens none is a letter.
+template <class TOnText, class TOnBreak>
+void WalkPlainText(std::string_view text, std::string_view lineBreakTag, TOnText&& onText, TOnBreak&& onBreak) {
+  const char breakStart = lineBreakTag.empty() ? '<' : lineBreakTag.front();
+  size_t from = 0;  // the start of the run not yet given
+  for (size_t i = FindEither(text, '<', breakStart); i != std::string_view::npos;
+       i = FindEither(text, '<', breakStart, i)) {
+    size_t skip = 0;
+    const bool isBreak = !lineBreakTag.empty() && SameText(text.substr(i, lineBreakTag.size()), lineBreakTag);
+    if (isBreak) skip = lineBreakTag.size();
+    else if (text[i] == '<') skip = TagLengthAt(text, i);
+    if (skip == 0) {
+      ++i;
+      continue;
+    }
+    if (i > from) onText(text.substr(from, i - from));
+    if (isBreak) onBreak();
+    from = i += skip;
+  }
+  if (from < text.size()) onText(text.substr(from));
+}
+// "&lt;", "&gt;", "&amp;" and "&quot;" (any case) as the letters they
+// stand for, in one pass: "&amp;lt;" is "&lt;". For formats without entities.
+std::string DecodeTextEntities(std::string_view text);
 // Characters of UTF-8 text: the bytes that do not continue a sequence.
 size_t CodePointCount(std::string_view text);
-// Line-break tags (any case) become CR LF, then StripTags.
+// Line-break tags (any case) become CR LF, and tags are dropped, as WalkPlainText walks.
 std::string MakePlainText(std::string_view text, std::string_view lineBreakTag = "<BR>");
 // 0x00BBGGRR as six upper-case hex digits RRGGBB.
 std::string ColorToHex(uint32_t value);

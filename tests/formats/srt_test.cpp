@@ -324,7 +324,8 @@ TEST(BuildSRTText, CleansWhatLiesAnywhereInALongText) {
     const char* inserted;
     const char* shown;
   };
-  const Case kCases[] = {{"&nbsp;", ""}, {"<i>", ""}, {"\t", ""}, {"\r\n\r\n", "\r\n"}, {"&quot;", "\""}};
+  const Case kCases[] = {{"&nbsp;", " "},        {"<i>", ""},     {"\t", ""},        {"\r\n\r\n", "\r\n"},
+                         {"\r\n \r\n", "\r\n"}, {"&quot;", "\""}, {"&lt;", "<"},      {"{\\i1}", ""}};
   for (const Case& c : kCases)
     for (size_t at = 1; at < 48; ++at) {
       const std::string text = std::string(at, 'a') + c.inserted + std::string(48 - at, 'b');
@@ -443,8 +444,8 @@ TEST(BuildSRTText, EntriesAreCleanedWhereTheyAreWritten) {
       {"a blank entry takes no number", {" ", "x"}, {"1", "00:00:02,000 --> 00:00:03,000", "x", ""}},
       {"a tab shows as nothing", {"a\tb", "&quo\tt;"},
        {"1", "00:00:00,000 --> 00:00:01,000", "ab", "", "2", "00:00:02,000 --> 00:00:03,000", "&quot;", ""}},
-      {"the last entry cleaned to a blank ends the file at its time line", {"x", "&&nbsp;nbsp;"},
-       {"1", "00:00:00,000 --> 00:00:01,000", "x", "", "2", "00:00:02,000 --> 00:00:03,000", ""}},
+      {"an entity that a blank splits shows as its letters", {"x", "&&nbsp;nbsp;"},
+       {"1", "00:00:00,000 --> 00:00:01,000", "x", "", "2", "00:00:02,000 --> 00:00:03,000", "& nbsp;", ""}},
   };
   for (const auto& c : cases) {
     TScript s;
@@ -465,7 +466,7 @@ TEST(BuildSRTText, ItemsShowingNothingChangeNoEntry) {
     bool showsNothing;
   } cases[] = {
       {"", true},         {"<b>", true},   {"&nbsp;", true},  {"&NBSP;<BR>", true}, {"<BR><br>", true},
-      {"<i></i>&nbsp;", true}, {"x", false}, {" ", false},     {"<b>y</b>", false}, {"&nbsp;z", false},
+      {"<i></i>&nbsp;", true}, {"x", false}, {" ", true},     {"<b>y</b>", false}, {"&nbsp;z", false},
       {"&nb&nbsp;sp;", false},  // its one "&nbsp;" is a blank between "&nb" and "sp;"
   };
   const auto document = [](const char* middle) {

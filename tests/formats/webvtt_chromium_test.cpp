@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "script/placement.h"
 #include "script/script.h"
 #include "support/format_util.h"
 #include "support/test_util.h"
@@ -111,7 +112,8 @@ std::vector<std::string> SubRipTexts(const std::string& srt) {
     if (lines[i].find(" --> ") == std::string::npos) continue;
     std::string text;
     for (++i; i < lines.size() && !lines[i].empty(); ++i) text += (text.empty() ? "" : "\n") + lines[i];
-    texts.push_back(ReplaceAll(ReplaceAll(text, "&lt;", "<"), "&gt;", ">"));
+    // A "{\an8}" places the entry; players show none of it.
+    texts.push_back(WithoutOverrideBlocks(ReplaceAll(ReplaceAll(text, "&lt;", "<"), "&gt;", ">")));
   }
   return texts;
 }

@@ -95,12 +95,28 @@ TEST(Text, SplitLineViewsPointIntoTheText) {
   EXPECT_EQ(SplitLines("\r\r\n\n"), (TStringList{"", "", ""}));
 }
 
-TEST(Text, StripTagsDropsEveryRunFromLessToGreater) {
-  EXPECT_EQ(StripTags("a > b <c"), "a > b ");
-  EXPECT_EQ(StripTags("<i>Hi</i> there<"), "Hi there");
-  // A "<" inside a tag opens nothing: the tag ends at its first ">".
-  EXPECT_EQ(StripTags("<a<b>c>"), "c>");
-  EXPECT_EQ(StripTags("<>x<y"), "x");
+// A "<" is a tag only where a known tag follows it; elsewhere it is a
+// letter, and the words after it stay.
+TEST(Text, StripTagsDropsTagsAndKeepsLoneLessThans) {
+  const struct {
+    const char* text;
+    const char* want;
+  } kCases[] = {
+      {"x > y < z", "x > y < z"},
+      {"<i>Hi</i> there<", "Hi there<"},
+      {"a<b", "a<b"},
+      {"I <3 you", "I <3 you"},
+      {"<Fred> hi", "<Fred> hi"},
+      {"<a<b>c>", "<ac>"},
+      {"<>x<y", "<>x<y"},
+      {"<font color=\"#FF0000\">red</font>", "red"},
+      {"<c.yellow.bg>warn</c> <v Bob>hi</v>", "warn hi"},
+      {"a <00:00:01.500>b", "a b"},
+      {"<!-- note -->text", "text"},
+      {"<bx>not a tag</bx>", "<bx>not a tag</bx>"},
+      {"<I>upper</I>", "upper"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(StripTags(c.text), c.want) << c.text;
   const std::string words(40, 'w');  // longer than one step of the byte search
   EXPECT_EQ(StripTags(words + "<i>" + words + "</i>"), words + words);
   EXPECT_EQ(MakePlainText("<i>Hi</i><br>there"), "Hi\r\nthere");

@@ -1,0 +1,79 @@
+#include "script/placement.h"
+
+#include <algorithm>
+
+namespace lanternix {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "\a" counts 1..3 at the bottom, 5..7 at the top and 9..11 in the middle.
+int LegacyAnchor(int code) {
+  static constexpr int kAnchors[] = {0, 1, 2, 3, 0, 7, 8, 9, 0, 4, 5, 6};
+  return code > 0 && code <= 11 ? kAnchors[code] : 0;
+}
+
+// The anchor one block's codes ask for, or 0.
+int BlockAnchor(std::string_view codes) {
+  for (size_t at = codes.find("\\a"); at != std::string_view::npos; at = codes.find("\\a", at + 1)) {
+    size_t digits = at + 2;
+    const bool numpad = digits < codes.size() && codes[digits] == 'n';
+    if (numpad) ++digits;
+    size_t end = digits;
+    while (end < codes.size() && IsDigit(codes[end]) && end - digits < 2) ++end;
+    if (end == digits) continue;  // "\alpha" and the like
+    const int code = std::stoi(std::string(codes.substr(digits, end - digits)));
+    const int anchor = numpad ? (code >= 1 && code <= 9 ? code : 0) : LegacyAnchor(code);
+    if (anchor != 0) return anchor;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int AnchorOf(const TSubTextFormatting& format) {
+  const int row = format.VAlign == 2 ? 2 : format.VAlign == 1 ? 1 : 0;
+  const int column = format.HAlign == 0 ? 0 : format.HAlign == 2 ? 2 : 1;
+  return row * 3 + column + 1;
+}
+
+void PlaceAt(int anchor, TSubTextFormatting& format) {
+  format.VAlign = static_cast<uint8_t>(AnchorRow(anchor));
+  format.HAlign = static_cast<uint8_t>(AnchorColumn(anchor));
+}
+
+size_t OverrideBlockLengthAt(std::string_view text, size_t at) {
+  if (at + 1 >= text.size() || text[at] != '{' || text[at + 1] != '\\') return 0;
+  // "\{" is a brace of the text, not a block.
+  if (at > 0 && text[at - 1] == '\\') return 0;
+  const size_t close = text.find('}', at + 2);
+  return close == std::string_view::npos ? 0 : close - at + 1;
+}
+
+int OverrideAnchor(std::string_view text) {
+  for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
+    const size_t length = OverrideBlockLengthAt(text, at);
+    if (length == 0) continue;
+    if (const int anchor = BlockAnchor(text.substr(at + 1, length - 2))) return anchor;
+    at += length - 1;
+  }
+  return 0;
+}
+
+std::string WithoutOverrideBlocks(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  size_t from = 0;
+  for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
+    const size_t length = OverrideBlockLengthAt(text, at);
+    if (length == 0) continue;
+    r.append(text.substr(from, at - from));
+    from = at + length;
+    at = from - 1;
+  }
+  r.append(text.substr(from));
+  return r;
+}
+
+}  // namespace lanternix
