@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "frontend/output_file.h"
 #include "frontend/streamed_output.h"
 #include "frontend/text_encoding.h"
+#include "script/time_value.h"
 
 namespace lanternix {
 
@@ -96,6 +98,23 @@ class TNoWindow : public IWindowControls {
 
 std::string Counted(int64_t count, const std::string& noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// An entry as the log names it: its number in the source, and a time as the
+// log prints times.
+std::string EntryAt(const TScriptItem& item, int32_t time) {
+  return "entry " + std::to_string(item.ElementNumber) + " at " + TimeValueToStr(time, 3, ',');
+}
+
+// A warning for each entry, up to a point: a shift that moves a whole film
+// past the end names its first entries, and counts the others.
+constexpr size_t kEntriesNamed = 20;
+
+void LogEntryWarnings(TScript& script, const std::vector<std::string>& warnings) {
+  for (size_t i = 0; i < warnings.size() && i < kEntriesNamed; ++i) script.LogWarning(warnings[i]);
+  if (warnings.size() > kEntriesNamed)
+    script.LogWarning("... and " + std::to_string(warnings.size() - kEntriesNamed) + " more " +
+                      (warnings.size() == kEntriesNamed + 1 ? "entry" : "entries") + " likewise");
 }
 
 // One line for every file not read as plain UTF-8, so that a wrong guess
@@ -175,8 +194,13 @@ std::optional<double> ParseFrameRate(std::string_view text) {
 TRetiming RetimingOf(const TConvertSettings& settings, std::string& problem) {
   TRetiming retiming;
   problem.clear();
-  if (!settings.TimeShift.empty() && !ReadTimeShift(settings.TimeShift, retiming.ShiftMs))
+  const TShiftRead shift = settings.TimeShift.empty() ? TShiftRead::Read : ReadTimeShift(settings.TimeShift, retiming.ShiftMs);
+  if (shift == TShiftRead::Malformed)
     problem = "The time shift \"" + settings.TimeShift + "\" does not read: give milliseconds or [-]hh:mm:ss.mmm";
+  if (shift == TShiftRead::OutOfRange)
+    problem = "The time shift \"" + settings.TimeShift + "\" is out of range: give one from -" +
+              TimeValueToStr(kMaxTimeShift, 3, '.') + " to " + TimeValueToStr(kMaxTimeShift, 3, '.') + " (" +
+              std::to_string(kMaxTimeShift) + " ms)";
   for (const auto& [text, rate] : {std::pair{&settings.FpsFrom, &retiming.FpsFrom}, {&settings.FpsTo, &retiming.FpsTo}})
     if (problem.empty() && !text->empty() && !ReadFrameRate(*text, *rate))
       problem = "The frame rate \"" + *text + "\" does not read: give a rate up to 1000, such as 25, 23.976 or 24000/1001";
@@ -471,8 +495,15 @@ void TBatchDriver::Retime() {
     Script_.LogFailure(RetimingProblem_);
     throw EEntryStopped(RetimingProblem_);
   }
-  if (const int32_t clamped = RetimeScript(Script_, Retiming_); clamped > 0)
-    Script_.LogWarning(Counted(clamped, "subtitle") + " moved before zero: clamped at 0:00:00.000");
+  const TRetimeReport report = RetimeScript(Script_, Retiming_);
+  if (report.ClampedAtZero > 0)
+    Script_.LogWarning(Counted(report.ClampedAtZero, "subtitle") + " moved before zero: clamped at 0:00:00.000");
+  const std::string latest = TimeValueToStr(std::numeric_limits<int32_t>::max(), 3, ',');
+  std::vector<std::string> past;
+  for (const auto& [index, time] : report.PastTheEnd)
+    past.push_back(EntryAt(Script_.Item(index), time) + " is moved past " + latest +
+                   ", the latest time an output can hold: clamped there");
+  LogEntryWarnings(Script_, past);
 }
 
 void TBatchDriver::SaveFile(const std::string& name) {

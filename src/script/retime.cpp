@@ -15,12 +15,21 @@ namespace {
 
 constexpr double kMaxFrameRate = 1000;
 
-// Whole milliseconds within [0, INT32_MAX]; clamped tells whether the low end was hit.
-int64_t Retimed(int64_t ms, const TRetiming& retiming, bool& clamped) {
+constexpr int64_t kLatest = std::numeric_limits<int32_t>::max();
+
+// Which end of the range a time was clamped at.
+struct TClamped {
+  bool AtZero = false;
+  bool AtEnd = false;
+};
+
+// Whole milliseconds within [0, INT32_MAX].
+int64_t Retimed(int64_t ms, const TRetiming& retiming, TClamped& clamped) {
   if (retiming.Rescales()) ms = std::llround(static_cast<double>(ms) * retiming.FpsFrom / retiming.FpsTo);
   ms += retiming.ShiftMs;
-  if (ms < 0) clamped = true;
-  return std::clamp<int64_t>(ms, 0, std::numeric_limits<int32_t>::max());
+  clamped.AtZero |= ms < 0;
+  clamped.AtEnd |= ms > kLatest;
+  return std::clamp<int64_t>(ms, 0, kLatest);
 }
 
 bool AllDigits(std::string_view text) {
@@ -71,32 +80,34 @@ bool ReadDecimal(std::string_view text, double& value) {
 
 }  // namespace
 
-int32_t RetimeScript(TScript& script, const TRetiming& retiming) {
-  if (!retiming.Changes()) return 0;
-  int32_t clampedItems = 0;
+TRetimeReport RetimeScript(TScript& script, const TRetiming& retiming) {
+  TRetimeReport report;
+  if (!retiming.Changes()) return report;
   for (int32_t i = 0; i < script.Count(); ++i) {
     TScriptItem& item = script.Item(i);
     if (item.Time == NoTimeValue) continue;
-    bool clamped = false;
+    TClamped clamped;
     const int64_t start = Retimed(item.Time, retiming, clamped);
     if (item.Length >= 0)
       item.Length = static_cast<int32_t>(Retimed(int64_t{item.Time} + item.Length, retiming, clamped) - start);
+    if (clamped.AtEnd) report.PastTheEnd.emplace_back(i, item.Time);
     item.Time = static_cast<int32_t>(start);
-    clampedItems += clamped;
+    report.ClampedAtZero += clamped.AtZero;
   }
-  return clampedItems;
+  return report;
 }
 
-bool ReadTimeShift(std::string_view text, int32_t& ms) {
+// Digits past the range are out of range, however many there are.
+TShiftRead ReadTimeShift(std::string_view text, int32_t& ms) {
   const bool negative = !text.empty() && text.front() == '-';
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
   int64_t value = 0;
-  const bool read = text.find(':') == std::string_view::npos
-                        ? ReadBounded(text, std::numeric_limits<int32_t>::max(), value)
-                        : ReadClockTime(text, value);
-  if (!read || value > std::numeric_limits<int32_t>::max()) return false;
+  const bool clock = text.find(':') != std::string_view::npos;
+  if (!clock && AllDigits(text) && !ReadBounded(text, kMaxTimeShift, value)) return TShiftRead::OutOfRange;
+  if (!(clock ? ReadClockTime(text, value) : ReadBounded(text, kMaxTimeShift, value))) return TShiftRead::Malformed;
+  if (value > kMaxTimeShift) return TShiftRead::OutOfRange;
   ms = static_cast<int32_t>(negative ? -value : value);
-  return true;
+  return TShiftRead::Read;
 }
 
 bool ReadFrameRate(std::string_view text, double& rate) {

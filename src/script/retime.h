@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "script/script.h"
 
@@ -21,13 +23,26 @@ struct TRetiming {
   bool Changes() const { return ShiftMs != 0 || Rescales(); }
 };
 
+// The largest shift: what [-]hh:mm:ss.mmm can say, 99:59:59.999. One near
+// the largest time would move every time of a film past it.
+constexpr int32_t kMaxTimeShift = ((99 * 60 + 59) * 60 + 59) * 1000 + 999;
+
+// What retiming could not keep as it was.
+struct TRetimeReport {
+  int32_t ClampedAtZero = 0;  // items moved before zero
+  // Items moved past the largest time, with the time each started at
+  // before: the outputs cannot hold them there, and they are clamped to it.
+  std::vector<std::pair<int32_t, int32_t>> PastTheEnd;  // index, time
+};
+
 // Retimes every timed item, start and end alike; a time that would fall
-// below zero is clamped at zero. Gives the count of items clamped.
-int32_t RetimeScript(TScript& script, const TRetiming& retiming);
+// below zero or past the largest time is clamped there.
+TRetimeReport RetimeScript(TScript& script, const TRetiming& retiming);
 
 // Milliseconds ("-1500", "+250") or [-]h:mm:ss[.mmm] ("-0:00:01.5",
-// "01:02:03,250"): false for anything else or beyond the time range.
-bool ReadTimeShift(std::string_view text, int32_t& ms);
+// "01:02:03,250"), at most kMaxTimeShift either way.
+enum class TShiftRead { Read, Malformed, OutOfRange };
+TShiftRead ReadTimeShift(std::string_view text, int32_t& ms);
 // A positive rate up to 1000: "25", "23.976", "29,97" or a fraction as
 // ffmpeg writes it, "24000/1001".
 bool ReadFrameRate(std::string_view text, double& rate);

@@ -91,6 +91,9 @@ struct RetimingErrorCase {
 const RetimingErrorCase kRetimingErrors[] = {
     {{"--shift", "1.5"}, "The time shift \"1.5\" does not read: give milliseconds or [-]hh:mm:ss.mmm"},
     {{"--shift", "1:75:00"}, "The time shift \"1:75:00\" does not read"},
+    {{"--shift", "2147483647"},
+     "The time shift \"2147483647\" is out of range: give one from -99:59:59.999 to 99:59:59.999 (359999999 ms)"},
+    {{"--shift", "-100:00:00"}, "The time shift \"-100:00:00\" is out of range"},
     {{"--fps-from", "25"}, "Rescaling the times needs both frame rates"},
     {{"--fps-to", "25"}, "Rescaling the times needs both frame rates"},
     {{"--fps-from", "0", "--fps-to", "25"}, "The frame rate \"0\" does not read"},

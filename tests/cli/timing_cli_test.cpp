@@ -111,5 +111,24 @@ TEST_F(CliTiming, RetimedOutputsEqualOutputsOfARetimedSource) {
   }
 }
 
+// A time moved past the largest an output can hold is clamped there, and
+// each entry so moved is named; a whole film moved there names the first
+// twenty and counts the rest.
+TEST_F(CliTiming, TimesMovedPastTheLatestAreNamedEntryByEntry) {
+  constexpr int32_t kHour = 3600000;
+  Times times = {{1000, 2000}, {590 * kHour, 590 * kHour + 1000}};
+  for (int i = 0; i < 24; ++i) times.emplace_back(595 * kHour + i * 1000, 595 * kHour + i * 1000 + 500);
+  const RunResult r = Convert("late", times, {"--shift", "+2:00:00"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(Occurrences(r.Err, "Warning: entry 1 "), 0u) << r.Err;
+  EXPECT_EQ(Occurrences(r.Err, "Warning: entry 2 at 590:00:00,000 is moved past"), 0u) << r.Err;
+  EXPECT_EQ(Occurrences(r.Err, "Warning: entry 3 at 595:00:00,000 is moved past 596:31:23,647, the latest time an "
+                               "output can hold: clamped there"),
+            1u)
+      << r.Err;
+  EXPECT_EQ(Occurrences(r.Err, "is moved past"), 20u) << r.Err;
+  EXPECT_EQ(Occurrences(r.Err, "Warning: ... and 4 more entries likewise"), 1u) << r.Err;
+}
+
 }  // namespace
 }  // namespace lanternix::test

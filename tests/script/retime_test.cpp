@@ -12,26 +12,30 @@ namespace {
 
 struct ShiftTextCase {
   const char* text;
-  bool reads;
+  TShiftRead reads;
   int32_t want;
 };
 
+constexpr TShiftRead kRead = TShiftRead::Read, kMalformed = TShiftRead::Malformed, kOut = TShiftRead::OutOfRange;
+
 const ShiftTextCase kShiftTexts[] = {
-    {"1500", true, 1500},           {"+250", true, 250},          {"-1500", true, -1500},
-    {"0", true, 0},                 {"-0:00:01.5", true, -1500},   {"01:02:03,250", true, 3723250},
-    {"1:00:00", true, 3600000},     {"-10:00:00.001", true, -36000001}, {"596:31:23.647", true, 2147483647},
-    {"596:31:23.648", false, 0},    {"2147483648", false, 0},      {"", false, 0},
-    {"-", false, 0},                {"1.5", false, 0},             {"1:2:03", false, 0},
-    {"1:02:3", false, 0},           {"1:60:00", false, 0},         {"1:00:60", false, 0},
-    {"1:00:00.1234", false, 0},     {"1:00:00:00", false, 0},      {" 100", false, 0},
-    {"1:00:00.", false, 0},         {"--5", false, 0},             {"00:01", false, 0},
+    {"1500", kRead, 1500},           {"+250", kRead, 250},           {"-1500", kRead, -1500},
+    {"0", kRead, 0},                 {"-0:00:01.5", kRead, -1500},    {"01:02:03,250", kRead, 3723250},
+    {"1:00:00", kRead, 3600000},     {"-10:00:00.001", kRead, -36000001}, {"99:59:59.999", kRead, 359999999},
+    {"-359999999", kRead, -359999999}, {"360000000", kOut, 0},        {"-100:00:00", kOut, 0},
+    {"596:31:23.647", kOut, 0},      {"2147483647", kOut, 0},         {"99999999999999999999", kOut, 0},
+    {"", kMalformed, 0},             {"-", kMalformed, 0},            {"1.5", kMalformed, 0},
+    {"1:2:03", kMalformed, 0},       {"1:02:3", kMalformed, 0},       {"1:60:00", kMalformed, 0},
+    {"1:00:60", kMalformed, 0},      {"1:00:00.1234", kMalformed, 0}, {"1:00:00:00", kMalformed, 0},
+    {" 100", kMalformed, 0},         {"1:00:00.", kMalformed, 0},     {"--5", kMalformed, 0},
+    {"00:01", kMalformed, 0},
 };
 
-TEST(ReadTimeShift, ReadsMillisecondsAndClockTimes) {
+TEST(ReadTimeShift, ReadsMillisecondsAndClockTimesWithinTheRange) {
   for (const auto& c : kShiftTexts) {
     int32_t ms = 0;
     EXPECT_EQ(ReadTimeShift(c.text, ms), c.reads) << c.text;
-    if (c.reads) {
+    if (c.reads == kRead) {
       EXPECT_EQ(ms, c.want) << c.text;
     }
   }
@@ -82,6 +86,7 @@ struct RetimeCase {
   TRetiming retiming;
   Times in, want;
   int32_t clamped;
+  std::vector<std::pair<int32_t, int32_t>> pastTheEnd = {};  // index, time before
 };
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
@@ -96,14 +101,20 @@ const RetimeCase kRetimes[] = {
     {"25 to 23.976", {0, 25, 23.976}, {{1000, 1000}, {3600000, 2000}}, {{1043, 1042}, {3753754, 2085}}, 0},
     {"23.976 to 25, back", {0, 23.976, 25}, {{1043, 1042}}, {{1000, 1000}}, 0},
     {"rescaled, then shifted", {100, 25, 50}, {{1000, 1000}}, {{600, 500}}, 0},
-    {"top of the range", {kMax}, {{1000, 1000}}, {{kMax, 0}}, 0},
+    {"past the top of the range", {kMax}, {{1000, 1000}, {0, 0}}, {{kMax, 0}, {kMax, 0}}, 0, {{0, 1000}}},
+    {"end past the top", {1000}, {{kMax - 3000, 1500}, {kMax - 2000, 1500}}, {{kMax - 2000, 1500}, {kMax - 1000, 1000}},
+     0, {{1, kMax - 2000}}},
+    {"rescaled past the top", {0, 50, 25}, {{kMax / 2, 1000}, {1000, 1000}}, {{kMax - 1, 1}, {2000, 2000}}, 0,
+     {{0, kMax / 2}}},
 };
 
 TEST(RetimeScript, MovesAndRescalesEveryTimedItem) {
   for (const auto& c : kRetimes) {
     TScript script;
     Fill(script, c.in);
-    EXPECT_EQ(RetimeScript(script, c.retiming), c.clamped) << c.name;
+    const TRetimeReport report = RetimeScript(script, c.retiming);
+    EXPECT_EQ(report.ClampedAtZero, c.clamped) << c.name;
+    EXPECT_EQ(report.PastTheEnd, c.pastTheEnd) << c.name;
     EXPECT_EQ(TimesOf(script), c.want) << c.name;
   }
 }
