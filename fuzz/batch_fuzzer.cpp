@@ -137,6 +137,8 @@ void Configure(uint8_t options, uint8_t formats, const std::string& dir, TBatchF
   s.SaveDir = (options & 0x30) == 0 ? dir : (options & 0x30) == 0x10 ? dir + "/sub" : dir + "/out";
   if (options & 0x40) s.LogFile = ui.Paths.front();
   s.MaxOutputSize = 1 << 20;
+  // Low enough that the larger files of a batch are refused, in both runs alike.
+  s.MaxInputSize = 2048;
   int bit = 0;
   for (const TFormat& format : Formats())
     if (format.Build && ((formats >> (bit++ % 8)) & 1)) s.OutFormats.push_back(format.Id);

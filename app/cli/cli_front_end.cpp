@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "frontend/file_io.h"
+#include "script/quoted.h"
 
 namespace lanternix::cli {
 
@@ -32,10 +33,12 @@ void TCliFrontEnd::SetFileChecked(int index, bool checked) {
 
 void TCliFrontEnd::SetStatusText(const std::string& text) {
   if (Quiet_) return;
+  // A status names the file, and a file's name may hold control characters.
+  const std::string shown = EscapedControls(text);
   if (Terminal_) {
-    ShowProgress(text);
+    ShowProgress(shown);
   } else {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", shown.c_str());
   }
 }
 
@@ -64,7 +67,7 @@ void TCliFrontEnd::WriteStandardOutput(const std::string& bytes) {
 
 void TCliFrontEnd::ShowMessage(const std::string& text) {
   FinishStatus();
-  std::fprintf(stderr, "lanternix: %s (%s)\n", text.c_str(), Settings_.SaveDir.c_str());
+  std::fprintf(stderr, "lanternix: %s (%s)\n", EscapedControls(text).c_str(), EscapedControls(Settings_.SaveDir).c_str());
 }
 
 }  // namespace lanternix::cli

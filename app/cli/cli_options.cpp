@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "frontend/text_encoding.h"
+#include "script/quoted.h"
 #include "version.h"
 
 namespace lanternix::cli {
@@ -250,7 +251,7 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
 }
 
 TParseResult UsageError(const std::string& message) {
-  std::fprintf(stderr, "lanternix: %s (see --help)\n", message.c_str());
+  std::fprintf(stderr, "lanternix: %s (see --help)\n", EscapedControls(message).c_str());
   TParseResult result;
   result.Kind = TParseResult::Exit;
   result.ExitCode = kUsageError;

@@ -14,6 +14,7 @@
 #include "cli_front_end.h"
 #include "cli_options.h"
 #include "script/errors.h"
+#include "script/quoted.h"
 #include "frontend/file_io.h"
 #include "frontend/output_file.h"
 #include "frontend/protected_files.h"
@@ -29,13 +30,14 @@ int Report(const lanternix::TBatchDriver& driver, const lanternix::cli::TCliOpti
   int exitCode = driver.FailedFiles().empty() ? kAllConverted : kSomeFailed;
   const std::string& log = driver.ErrorText();
   std::fwrite(log.data(), 1, log.size(), stderr);
-  for (const auto& path : driver.FailedFiles()) std::fprintf(stderr, "lanternix: failed: %s\n", path.c_str());
+  for (const auto& path : driver.FailedFiles())
+    std::fprintf(stderr, "lanternix: failed: %s\n", lanternix::EscapedControls(path).c_str());
   if (!options.LogFile.empty()) {
     try {
       // Written also when the run was interrupted: it says what was not converted.
       lanternix::WriteFileAtomically(options.LogFile, log, lanternix::TOnInterrupt::Finish);
     } catch (const lanternix::EFileError& e) {
-      std::fprintf(stderr, "lanternix: %s\n", e.what());
+      std::fprintf(stderr, "lanternix: %s\n", lanternix::EscapedControls(e.what()).c_str());
       exitCode = kSomeFailed;
     }
   }
@@ -52,7 +54,7 @@ bool LogNamesAnInput(const lanternix::cli::TCliOptions& options) {
   const std::string input = inputs.InputAt(options.LogFile);
   if (input.empty()) return false;
   std::fprintf(stderr, "lanternix: --log \"%s\" is \"%s\", an input of this run: nothing converted\n",
-               options.LogFile.c_str(), input.c_str());
+               lanternix::EscapedControls(options.LogFile).c_str(), lanternix::EscapedControls(input).c_str());
   return true;
 }
 
@@ -64,7 +66,8 @@ bool MakeOutputDir(const std::string& dir) {
   if (!dir.empty() && (std::filesystem::is_directory(dir, ec) || std::filesystem::create_directories(dir, ec)))
     return true;
   if (!ec) ec = std::make_error_code(dir.empty() ? std::errc::no_such_file_or_directory : std::errc::not_a_directory);
-  std::fprintf(stderr, "lanternix: Failed to create output directory! (%s: %s)\n", dir.c_str(), ec.message().c_str());
+  std::fprintf(stderr, "lanternix: Failed to create output directory! (%s: %s)\n", lanternix::EscapedControls(dir).c_str(),
+               ec.message().c_str());
   return false;
 }
 

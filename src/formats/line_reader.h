@@ -9,22 +9,15 @@
 
 #include "formats/format.h"
 #include "formats/signature.h"
+#include "script/quoted.h"
 #include "script/script.h"
 
 namespace lanternix {
 
-// "Line N: why, skipped: "the line"". The line is cut short: a file that is
-// not subtitles at all can hold "lines" of megabytes.
+// "Line N: why, skipped: "the line"". The line is quoted short: a file that
+// is not subtitles at all can hold "lines" of megabytes.
 inline std::string SkippedLine(size_t index, std::string_view line, std::string_view why) {
-  constexpr size_t kShown = 60;
-  std::string shown(line.substr(0, kShown));
-  if (line.size() > kShown) {
-    // Never cut a UTF-8 sequence in two.
-    while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
-    if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) shown.pop_back();
-    shown += "...";
-  }
-  return "Line " + std::to_string(index) + ": " + std::string(why) + ", skipped: \"" + shown + "\"";
+  return "Line " + std::to_string(index) + ": " + std::string(why) + ", skipped: \"" + QuotedInput(line) + "\"";
 }
 
 // Takes a reader's subtitles into the document's one class for the file.

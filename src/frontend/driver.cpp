@@ -21,6 +21,7 @@
 #include "frontend/output_file.h"
 #include "frontend/streamed_output.h"
 #include "frontend/text_encoding.h"
+#include "script/quoted.h"
 #include "script/time_value.h"
 
 namespace lanternix {
@@ -316,7 +317,7 @@ int TBatchDriver::JobsOfRun() const {
 
 // A file the run reaches after it was asked to stop is logged, not read.
 void TBatchDriver::NotConverted(const std::string& path) {
-  ErrorText_ += "\r\n" + path + ":\r\n" + TimeOfDayText() + ": Error: Not converted: the run was interrupted (" +
+  ErrorText_ += "\r\n" + EscapedControls(path) + ":\r\n" + TimeOfDayText() + ": Error: Not converted: the run was interrupted (" +
                 strsignal(InterruptSignal()) + ")\r\n";
   FailedFiles_.push_back(path);
   Ui_.FileFailed(path);
@@ -384,7 +385,7 @@ void TBatchDriver::ClearDocument() {
 
 void TBatchDriver::CollectLog(const std::string& path) {
   if (Script_.ErrorLog.empty()) return;
-  ErrorText_ += "\r\n" + path + ":\r\n";
+  ErrorText_ += "\r\n" + EscapedControls(path) + ":\r\n";
   for (const auto& line : Script_.ErrorLog) ErrorText_ += line + "\r\n";
 }
 
@@ -521,7 +522,7 @@ void TBatchDriver::FlushOutputDirectories() {
     try {
       FlushDirectoryOf(path);
     } catch (const EFileError& e) {
-      ErrorText_ += std::string("\r\n") + e.what() + "\r\n";
+      ErrorText_ += "\r\n" + EscapedControls(e.what()) + "\r\n";
       FailedFiles_.push_back(path);
     }
   }
@@ -600,7 +601,7 @@ void TBatchDriver::PlanOutputs(const TFormat& format, const std::string& base, s
 std::string TBatchDriver::SourceOf(int32_t classNo) const {
   std::string source = "\"" + SourcePath_ + "\"";
   if (classNo > 0 && Script_.ClassCount > 1)
-    source += " (class \"" + Script_.Classes[static_cast<size_t>(classNo)].Name + "\")";
+    source += " (class \"" + QuotedInput(Script_.Classes[static_cast<size_t>(classNo)].Name) + "\")";
   return source;
 }
 

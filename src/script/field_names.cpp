@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "script/quoted.h"
 #include "script/script.h"
 
 namespace lanternix {
@@ -286,7 +287,7 @@ bool TScript::SetFieldText(uint8_t fieldNo, const std::string& text, TScriptItem
   if (fieldNo != kFieldLocked && item.Locked) return false;
   const TStoreResult result = StoreField(*this, fieldNo, text, item);
   if (result == TStoreResult::NotConverted)  // an unknown Status is refused without a message
-    LogError("Failed to Set Value (" + FieldName(fieldNo) + ")=\"" + text + "\" for ScriptItem (UID:" +
+    LogError("Failed to Set Value (" + FieldName(fieldNo) + ")=\"" + QuotedInput(text) + "\" for ScriptItem (UID:" +
              std::to_string(item.UID) + ", Class:" + ClassNameOf(TableIndex(item.Class)) + ");");
   return result == TStoreResult::Stored;
 }

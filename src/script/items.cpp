@@ -1,6 +1,7 @@
 // The item list and the class, actor and group tables.
 #include <algorithm>
 
+#include "script/quoted.h"
 #include "script/script.h"
 
 namespace lanternix {
@@ -48,7 +49,7 @@ int32_t FindOrAdd(std::array<Entry, kTableSize>& table, uint8_t& count, const st
   for (int n = count; n >= 0; --n)
     if (table[n].Name == name) return n;
   if (count >= kMaxTableEntry)
-    throw ETableFullError(std::string("Too many ") + what + " (at most 200): cannot add \"" + name + "\"");
+    throw ETableFullError(std::string("Too many ") + what + " (at most 200): cannot add \"" + QuotedInput(name) + "\"");
   const uint8_t n = ++count;
   table[n].Name = name;
   init(table[n], n);

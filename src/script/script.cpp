@@ -1,6 +1,8 @@
 // The document's life: creation, clearing between files, and its log.
 #include "script/script.h"
 
+#include "script/quoted.h"
+
 namespace lanternix {
 
 // The border and shadow are the values SubStation output has always had without a source style.
@@ -56,10 +58,14 @@ void TScript::DeleteItem(int32_t index) {
   Items.erase(Items.begin() + index);
 }
 
-void TScript::LogError(const std::string& text) { ErrorLog.push_back(TimeOfDayText() + ": Error: " + text); }
+// The one place every message of a file passes: whatever it quotes reaches
+// a terminal with its control characters escaped.
+void TScript::LogError(const std::string& text) {
+  ErrorLog.push_back(TimeOfDayText() + ": Error: " + EscapedControls(text));
+}
 
 void TScript::LogWarning(const std::string& text) {
-  ErrorLog.push_back(TimeOfDayText() + ": Warning: " + text);
+  ErrorLog.push_back(TimeOfDayText() + ": Warning: " + EscapedControls(text));
 }
 
 void TScript::LogFailure(const std::string& text) {

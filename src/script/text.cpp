@@ -9,6 +9,7 @@
 
 #include "script/byte_scan.h"
 #include "script/errors.h"
+#include "script/quoted.h"
 
 namespace lanternix {
 
@@ -147,7 +148,7 @@ bool TryStrToInt(std::string_view s, int32_t& value) {
 
 int32_t StrToInt(std::string_view s) {
   int32_t v = 0;
-  if (!TryStrToInt(s, v)) throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
+  if (!TryStrToInt(s, v)) throw EConvertError("'" + QuotedInput(s) + "' is not a valid integer value");
   return v;
 }
 

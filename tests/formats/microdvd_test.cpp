@@ -134,15 +134,15 @@ TEST(LoadMicroDVD, LogQuotesAGarbageLineShort) {
   Read(s, {std::string(100000, 'x') + "\xC3\xA9"});
   ASSERT_EQ(s.ErrorLog.size(), 1u);
   EXPECT_LT(s.ErrorLog[0].size(), 200u);
-  EXPECT_NE(s.ErrorLog[0].find("xxx...\""), std::string::npos) << s.ErrorLog[0];
+  EXPECT_NE(s.ErrorLog[0].find("xxx…\""), std::string::npos) << s.ErrorLog[0];
 }
 
 TEST(LoadMicroDVD, CutsTheQuotedLineBetweenCharacters) {
   TScript s;
-  // 59 ASCII bytes, then "é" across bytes 60 and 61: the cut drops it whole.
-  Read(s, {std::string(59, 'x') + "\xC3\xA9" + std::string(10, 'y')});
+  // 79 ASCII bytes, then "é" across bytes 80 and 81: the cut keeps it whole.
+  Read(s, {std::string(79, 'x') + "\xC3\xA9" + std::string(10, 'y')});
   ASSERT_EQ(s.ErrorLog.size(), 1u);
-  EXPECT_NE(s.ErrorLog[0].find(std::string(59, 'x') + "...\""), std::string::npos) << s.ErrorLog[0];
+  EXPECT_NE(s.ErrorLog[0].find(std::string(79, 'x') + "\xC3\xA9…\""), std::string::npos) << s.ErrorLog[0];
 }
 
 TEST(LoadMicroDVD, EmptyFileGivesNothing) {
