@@ -3,7 +3,8 @@
 // other block (NOTE comments, STYLE sheets, REGION definitions) is skipped,
 // as browsers skip them outside their own rendering. A line of blanks is not
 // a blank line, and a "-->" line inside a block starts the next cue, which is
-// how real files that pad their headers with blanks still read.
+// how real files that pad their headers with blanks still read. Times with
+// fewer digits of milliseconds, as caption services write them, are read too.
 #include "formats/webvtt.h"
 
 #include <algorithm>
@@ -53,49 +54,66 @@ uint64_t ReadDigits(std::string_view s, size_t& pos, size_t& count) {
   return value;
 }
 
+// How a timestamp reads: in WebVTT's own form, in a looser one that real
+// files use, or not at all.
+enum class TTimeForm { None, Full, Loose };
+
 // "[hh:]mm:ss.ttt": minutes and seconds of two digits, below 60, and
 // exactly three digits of milliseconds. A first field that is not two
-// digits or above 59 is the hours.
-bool ReadTimestamp(std::string_view s, size_t& pos, int32_t& ms) {
+// digits or above 59 is the hours. Caption services also write a fraction
+// of one or two digits, or none ("00:01:39 --> 00:01:41.04"): a decimal
+// fraction, so ".04" is 40 ms; that form reads as Loose.
+TTimeForm ReadTimestamp(std::string_view s, size_t& pos, int32_t& ms) {
   size_t n1 = 0, n2 = 0, n3 = 0, n4 = 0;
   const uint64_t first = ReadDigits(s, pos, n1);
-  if (n1 == 0 || pos >= s.size() || s[pos++] != ':') return false;
+  if (n1 == 0 || pos >= s.size() || s[pos++] != ':') return TTimeForm::None;
   const uint64_t second = ReadDigits(s, pos, n2);
-  if (n2 != 2) return false;
+  if (n2 != 2) return TTimeForm::None;
   uint64_t hours = 0, minutes = first, seconds = second;
   if (n1 != 2 || first > 59 || (pos < s.size() && s[pos] == ':')) {
-    if (pos >= s.size() || s[pos++] != ':') return false;
+    if (pos >= s.size() || s[pos++] != ':') return TTimeForm::None;
     hours = first;
     minutes = second;
     seconds = ReadDigits(s, pos, n3);
-    if (n3 != 2) return false;
+    if (n3 != 2) return TTimeForm::None;
   }
-  if (pos >= s.size() || s[pos++] != '.') return false;
-  const uint64_t millis = ReadDigits(s, pos, n4);
-  if (n4 != 3 || minutes > 59 || seconds > 59) return false;
+  uint64_t millis = 0;
+  if (pos < s.size() && s[pos] == '.') {
+    ++pos;
+    millis = ReadDigits(s, pos, n4);
+    if (n4 == 0 || n4 > 3) return TTimeForm::None;
+    for (size_t k = n4; k < 3; ++k) millis *= 10;
+  }
+  if (minutes > 59 || seconds > 59) return TTimeForm::None;
   const uint64_t total = ((hours * 60 + minutes) * 60 + seconds) * 1000 + millis;
-  if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+  if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return TTimeForm::None;
   ms = static_cast<int32_t>(total);
-  return true;
+  return n4 == 3 ? TTimeForm::Full : TTimeForm::Loose;
 }
 
 struct TCueTiming {
   int32_t Start = 0;
   int32_t End = 0;
+  bool Loose = false;  // a time in the looser form
   std::string_view Settings;
 };
 
 bool ReadTiming(std::string_view line, TCueTiming& timing) {
   size_t pos = 0;
   SkipSpaces(line, pos);
-  if (!ReadTimestamp(line, pos, timing.Start)) return false;
+  const TTimeForm start = ReadTimestamp(line, pos, timing.Start);
+  if (start == TTimeForm::None) return false;
   SkipSpaces(line, pos);
   if (line.substr(pos, kArrow.size()) != kArrow) return false;
   pos += kArrow.size();
   SkipSpaces(line, pos);
-  if (!ReadTimestamp(line, pos, timing.End)) return false;
-  // Settings must stand apart from the end time: "00:01.000 --> 00:02.000x" is no time.
-  if (pos < line.size() && !IsVTTSpace(line[pos])) return false;
+  const TTimeForm end = ReadTimestamp(line, pos, timing.End);
+  if (end == TTimeForm::None) return false;
+  // Whatever follows a full end time is its settings, as browsers read
+  // them: "00:02.000x" ends at 2 s with a setting "x" they ignore. A loose
+  // time must stand apart, or "00:02.0x00" would read as one.
+  if (end == TTimeForm::Loose && pos < line.size() && !IsVTTSpace(line[pos])) return false;
+  timing.Loose = start == TTimeForm::Loose || end == TTimeForm::Loose;
   timing.Settings = line.substr(pos);
   return true;
 }
@@ -321,6 +339,17 @@ TCueText CueTextOf(std::string_view payload, const std::string& lineBreakTag) {
   return builder.Finish();
 }
 
+// A NUL is U+FFFD, in a time line as anywhere: browsers read it so before
+// anything else, and "00:00\0:01.000" is then no time.
+std::string_view WithoutNul(std::string_view line, std::string& mended) {
+  if (line.find('\0') == std::string_view::npos) return line;
+  mended.clear();
+  for (char c : line)
+    if (c == '\0') mended += "\xEF\xBF\xBD";
+    else mended += c;
+  return mended;
+}
+
 // The blocks of a file as a small state machine over its lines.
 class TWebVTTReader {
  public:
@@ -368,6 +397,7 @@ class TWebVTTReader {
   void Finish() {
     if (State_ == TState::Payload) FinishCue();
     if (State_ == TState::AfterIdentifier) SkipBlock();
+    if (LooseLines_ > 0) LogLooseTimes();
   }
 
  private:
@@ -414,13 +444,17 @@ class TWebVTTReader {
       Script_.LogError(SkippedLine(index, line, "malformed cue time line (times are [hh:]mm:ss.ttt)"));
       return;
     }
-    if (timing.End < timing.Start) {
-      Script_.LogError(SkippedLine(index, line, "cue ends before it starts"));
-      return;
+    if (timing.Loose && LooseLines_++ == 0) {
+      FirstLooseIndex_ = index;
+      FirstLooseLine_ = line;
     }
+    // Browsers keep such a cue and never show it; so does a cue lasting no time.
+    if (timing.End < timing.Start)
+      Script_.LogWarning("Line " + std::to_string(index) + ": cue ends before it starts, kept lasting no time: " +
+                         "\"" + QuotedInput(line) + "\"");
     Cue_ = Script_.NewItem();
     Cue_->Time = timing.Start;
-    Cue_->Length = timing.End - timing.Start;
+    Cue_->Length = std::max(timing.End - timing.Start, 0);
     ApplySettings(timing.Settings, Script_.ProjectDefaults(), *Cue_);
     // The identifier stays with the cue it names, for the formats that keep comments.
     Cue_->Comment = named ? Identifier_ : std::string();
@@ -443,6 +477,15 @@ class TWebVTTReader {
     Cue_->ElementNumber = ++Count_;
     Cue_->LastChanged = Context_.FileDate;
     Script_.AddItem(std::move(Cue_));
+  }
+
+  // Once a file: a caption service writes every cue so.
+  void LogLooseTimes() {
+    std::string message = "Line " + std::to_string(FirstLooseIndex_) +
+                          ": cue times without three digits of milliseconds, read all the same";
+    if (const size_t more = LooseLines_ - 1; more > 0)
+      message += ", here and in " + std::to_string(more) + " more cue time line" + (more == 1 ? "" : "s");
+    Script_.LogWarning(message + ": \"" + QuotedInput(FirstLooseLine_) + "\"");
   }
 
   // A file may name more speakers than the document has room for: the
@@ -469,6 +512,9 @@ class TWebVTTReader {
   std::string Payload_;
   int32_t Count_ = 0;
   bool ActorsFull_ = false;
+  size_t LooseLines_ = 0;  // cue time lines with a time in the looser form
+  size_t FirstLooseIndex_ = 0;
+  std::string FirstLooseLine_;
 };
 
 // ---- Writing ---------------------------------------------------------------
@@ -588,8 +634,9 @@ std::string_view CleanedText(std::string_view text, std::string& scratch) {
 void LoadWebVTT(TScript& script, const TTextLines& lines, const TReadContext& context) {
   if (lines.empty()) return;
   TWebVTTReader reader(script, context);
+  std::string mended;
   for (size_t i = 0; i < lines.size(); ++i)
-    AtLine(static_cast<int32_t>(i), [&] { reader.ReadLine(lines[i], i); });
+    AtLine(static_cast<int32_t>(i), [&] { reader.ReadLine(WithoutNul(lines[i], mended), i); });
   reader.Finish();
 }
 

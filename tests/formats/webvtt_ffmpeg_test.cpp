@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,28 +18,51 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ffmpeg 5.1 reads no cue at all from a file with a STYLE block or with a
-// line of blanks, which browsers and the WebVTT rules read past. Its copy
-// of the source leaves those out; the cues stay as they are.
-std::string ForFfmpeg(const std::string& source) {
+// A time with fewer than three digits of milliseconds, or none, in full:
+// "00:01:41.04" is "00:01:41.040", "00:01:39" is "00:01:39.000".
+std::string FullTimes(const std::string& line) {
+  static const std::regex kTime(R"(((?:\d+:)?\d\d:\d\d)(?:\.(\d{1,2}))?(?=\s|$))");
   std::string out;
-  bool inStyle = false;
+  auto from = line.cbegin();
+  for (std::sregex_iterator it(line.begin(), line.end(), kTime), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    out.append(from, m[0].first);
+    out += m[1].str() + "." + (m[2].str() + "000").substr(0, 3);
+    from = m[0].second;
+  }
+  return out.append(from, line.cend());
+}
+
+// ffmpeg 5.1 reads no cue at all from a file with a STYLE block, a line of
+// blanks or a block that is no cue (what a style sheet's blank line leaves
+// behind), which browsers and the WebVTT rules read past, nor a cue whose
+// times lack digits of milliseconds. Its copy of the source keeps the
+// header and the cues, their times in full; the cues stay as they are.
+std::string ForFfmpeg(const std::string& source) {
+  std::string out, block;
+  bool header = true, cue = false;
+  const auto endBlock = [&] {
+    if (header || cue) out += block + "\n";
+    block.clear();
+    header = cue = false;
+  };
   for (std::string line : SplitLines(source)) {
-    if (Trim(line).empty()) line.clear();
-    if (line.rfind("STYLE", 0) == 0) inStyle = true;
-    if (inStyle) {
-      inStyle = !line.empty();
+    if (Trim(line).empty()) {
+      if (!block.empty()) endBlock();
       continue;
     }
-    out += line + "\n";
+    const bool timeLine = line.find("-->") != std::string::npos;
+    cue = cue || timeLine;
+    block += (timeLine ? FullTimes(line) : line) + "\n";
   }
+  endBlock();
   return out;
 }
 
-size_t ErrorCount(const TScript& s) {
-  size_t errors = 0;
-  for (const std::string& line : s.ErrorLog) errors += line.find(": Error: ") != std::string::npos;
-  return errors;
+size_t CountInLog(const TScript& s, const std::string& part) {
+  size_t count = 0;
+  for (const std::string& line : s.ErrorLog) count += line.find(part) != std::string::npos;
+  return count;
 }
 
 TEST(WebVTTFfmpeg, CorpusFilesConvertAndFfmpegReadsTheSameCuesFromEach) {
@@ -56,9 +80,11 @@ TEST(WebVTTFfmpeg, CorpusFilesConvertAndFfmpegReadsTheSameCuesFromEach) {
     ++files;
     TScript s;
     test::Read(s, "vtt", test::ReadFile(path), {"VTT0"});
-    // Its cues time their fractions in hundredths or not at all: each is
-    // malformed, told and skipped, as a browser skips it.
-    EXPECT_EQ(ErrorCount(s), name == "astisub__example-in.vtt" ? 6u : 0u);
+    EXPECT_EQ(CountInLog(s, ": Error: "), 0u);
+    // Its cues time their fractions in hundredths or not at all: read, and told once.
+    const bool loose = name == "astisub__example-in.vtt";
+    EXPECT_EQ(CountInLog(s, "cue times without three digits of milliseconds, read all the same"), loose ? 1u : 0u);
+    EXPECT_EQ(CountInLog(s, "Warning: Line 28: cue times without"), loose ? 1u : 0u);
     test::TempDir dir;
     const std::string source = dir / "source.vtt", srt = dir / "ours.srt", vtt = dir / "ours.vtt";
     test::WriteFile(source, ForFfmpeg(test::ReadFile(path)));

@@ -34,6 +34,13 @@ std::string LogOf(const TScript& s) {
   return log;
 }
 
+// The log without the clock time each line begins with.
+std::string LogLines(const TScript& s) {
+  std::string log;
+  for (const std::string& line : s.ErrorLog) log += line.substr(std::min(line.find(": ") + 2, line.size())) + "\n";
+  return log;
+}
+
 void ReadVTT(TScript& s, const std::string& text) { test::Read(s, "vtt", text, {"VTT0"}); }
 
 struct TFileCase {
@@ -54,6 +61,7 @@ const TFileCase kFiles[] = {
     {"CR LF line ends", "WEBVTT\r\n\r\n00:01.000 --> 00:02.000\r\nA\r\nB\r\n\r\n", {{1000, 2000, "A<BR>B"}}},
     {"no blanks around the arrow", "WEBVTT\n\n00:01.000-->00:02.000\nA", {{1000, 2000, "A"}}},
     {"settings after the times", "WEBVTT\n\n00:01.000 --> 00:02.000 align:start size:50%\nA", {{1000, 2000, "A"}}},
+    {"settings glued to the end time", "WEBVTT\n\n00:01.000 --> 00:02.000x\nA", {{1000, 2000, "A"}}},
     {"lines of a payload", "WEBVTT\n\n00:01.000 --> 00:02.000\n  one  \ntwo\n", {{1000, 2000, "one<BR>two"}}},
     {"a line of blanks is payload, not a blank line", "WEBVTT\n\n00:01.000 --> 00:02.000\none\n   \ntwo",
      {{1000, 2000, "one<BR>two"}}},
@@ -97,14 +105,15 @@ struct TBadCase {
 };
 
 const TBadCase kBadBlocks[] = {
-    {"00:01.00 --> 00:02.000\nX", "Error: Line 2: malformed cue time line"},
-    {"00:00:01 --> 00:00:02.000\nX", "Error: Line 2: malformed cue time line"},
     {"00:60.000 --> 01:02.000\nX", "Error: Line 2: malformed cue time line"},
     {"00:00:01,000 --> 00:00:02,000\nX", "Error: Line 2: malformed cue time line"},
     {"00:01.000 --> \nX", "Error: Line 2: malformed cue time line"},
-    {"00:01.000 --> 00:02.000x\nX", "Error: Line 2: malformed cue time line"},
+    {"00:01.0000 --> 00:02.000\nX", "Error: Line 2: malformed cue time line"},
+    {"00:01. --> 00:02.000\nX", "Error: Line 2: malformed cue time line"},
+    {"1:01.000 --> 00:02.000\nX", "Error: Line 2: malformed cue time line"},
+    {"00:01.000 --> 00:02.0x\nX", "Error: Line 2: malformed cue time line"},
+    {"00:01.000 --> 00:02x\nX", "Error: Line 2: malformed cue time line"},
     {"id\n00:01.000 -> 00:02.000\nX", "Warning: Line 2: a block without a cue time line, skipped: \"id\""},
-    {"00:05.000 --> 00:04.000\nX", "Error: Line 2: cue ends before it starts"},
     {"00:01.000 --> 00:02.000\n<c></c>", "Warning: Line 2: cue without text"},
     {"99999999999999999999:00:00.000 --> 00:01.000\nX", "Error: Line 2: malformed cue time line"},
 };
@@ -117,6 +126,63 @@ TEST(LoadWebVTT, LogsAndSkipsAMalformedCue) {
     EXPECT_EQ(CuesOf(s), (std::vector<TCue>{{10000, 11000, "Good"}}));
     EXPECT_NE(LogOf(s).find(c.log), std::string::npos) << LogOf(s);
   }
+}
+
+// Caption services write fewer digits of milliseconds, or none: a decimal
+// fraction, told once a file.
+struct TLooseCase {
+  const char* timeLine;
+  int32_t start, end;
+};
+
+const TLooseCase kLooseTimes[] = {
+    {"00:01:39 --> 00:01:41.04 region:bill", 99000, 101040},
+    {"00:02:04.08 --> 00:02:07.12", 124080, 127120},
+    {"00:01.5 --> 00:02.25", 1500, 2250},
+    {"01:39 --> 01:41", 99000, 101000},
+    {"1:00:00 --> 1:00:01.1", 3600000, 3601100},
+    {"00:01.000 --> 00:02", 1000, 2000},
+};
+
+TEST(LoadWebVTT, ReadsLooseTimesAndSaysSoOnceAFile) {
+  for (const auto& c : kLooseTimes) {
+    SCOPED_TRACE(c.timeLine);
+    TScript s;
+    ReadVTT(s, std::string("WEBVTT\n\n") + c.timeLine + "\nA\n\n10:00:00.000 --> 10:00:01.000\nFull\n");
+    EXPECT_EQ(CuesOf(s), (std::vector<TCue>{{c.start, c.end, "A"}, {36000000, 36001000, "Full"}}));
+    EXPECT_EQ(LogLines(s), "Warning: Line 2: cue times without three digits of milliseconds, read all the same: \"" +
+                            std::string(c.timeLine) + "\"\n");
+  }
+  TScript s;
+  ReadVTT(s, "WEBVTT\n\n00:01.5 --> 00:02.5\nA\n\n00:03.5 --> 00:04.5\nB\n\n00:05.5 --> 00:06.5\nC\n");
+  EXPECT_EQ(s.Count(), 3);
+  EXPECT_EQ(LogLines(s),
+            "Warning: Line 2: cue times without three digits of milliseconds, read all the same, here and in 2 more "
+            "cue time lines: \"00:01.5 --> 00:02.5\"\n");
+}
+
+// A browser keeps such a cue and never shows it.
+TEST(LoadWebVTT, KeepsACueThatEndsBeforeItStartsLastingNoTime) {
+  TScript s;
+  ReadVTT(s, "WEBVTT\n\n00:05.000 --> 00:04.999\nX\n\n00:10.000 --> 00:11.000\nGood\n");
+  EXPECT_EQ(CuesOf(s), (std::vector<TCue>{{5000, 5000, "X"}, {10000, 11000, "Good"}}));
+  EXPECT_EQ(LogLines(s), "Warning: Line 2: cue ends before it starts, kept lasting no time: \"00:05.000 --> 00:04.999\"\n");
+}
+
+// A NUL is U+FFFD before anything else reads the line, as browsers take it.
+TEST(LoadWebVTT, ReadsANulAsTheReplacementCharacter) {
+  using namespace std::string_literals;
+  TScript s;
+  ReadVTT(s, "WEBVTT\n\0\nstill the header\n00:01.000 --> 00:02.000\na\0b\n\n"
+             "00:03.000 --> 00:04.000\0align:end\nglued\n\n00:05.000 --> 00:06.000\0 align:end\napart\n\n"
+             "00:07\0.000 --> 00:08.000\nno time\n"s);
+  EXPECT_EQ(CuesOf(s), (std::vector<TCue>{{1000, 2000, "a\xEF\xBF\xBD" "b"}, {3000, 4000, "glued"}, {5000, 6000, "apart"}}));
+  ASSERT_EQ(s.Count(), 3);
+  EXPECT_FALSE(s.Item(1).Format.has_value());
+  ASSERT_TRUE(s.Item(2).Format.has_value());
+  EXPECT_EQ(s.Item(2).Format->HAlign, 2);
+  EXPECT_EQ(LogLines(s),
+            "Error: Line 12: malformed cue time line (times are [hh:]mm:ss.ttt), skipped: \"00:07\xEF\xBF\xBD.000 --> 00:08.000\"\n");
 }
 
 TEST(LoadWebVTT, ReadsAFileWithoutSignatureAndSaysSo) {
