@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -175,6 +176,13 @@ RunResult RunCliWithInput(const std::vector<std::string>& args, const std::strin
 
 bool HaveProgram(const std::string& name) {
   return Run({"sh", "-c", "command -v " + name + " >/dev/null"}).ExitCode == 0;
+}
+
+std::string NpmPackage(const std::string& name) {
+  const char* fromEnvironment = std::getenv("LANTERNIX_PEERS_DIR");
+  const fs::path dir = fs::path(fromEnvironment && *fromEnvironment ? fromEnvironment : LANTERNIX_PEERS_DIR) /
+                       "node_modules" / name;
+  return fs::exists(dir / "package.json") ? dir.string() : std::string();
 }
 
 }  // namespace lanternix::test

@@ -75,4 +75,9 @@ RunResult RunCliWithInput(const std::vector<std::string>& args, const std::strin
 // Whether a program is on the PATH.
 bool HaveProgram(const std::string& name);
 
+// The folder of an npm package the peer tests run, as scripts/test-peers
+// installs it (in LANTERNIX_PEERS_DIR, from the environment or the build's
+// setting); empty when it is not there.
+std::string NpmPackage(const std::string& name);
+
 }  // namespace lanternix::test
