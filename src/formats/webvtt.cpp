@@ -450,8 +450,8 @@ class TWebVTTReader {
     }
     // Browsers keep such a cue and never show it; so does a cue lasting no time.
     if (timing.End < timing.Start)
-      Script_.LogWarning("Line " + std::to_string(index) + ": cue ends before it starts, kept lasting no time: " +
-                         "\"" + QuotedInput(line) + "\"");
+      Script_.LogWarning("Line " + std::to_string(index) + ": cue ends before it starts, kept lasting no time: \"" +
+                         QuotedInput(line) + "\"");
     Cue_ = Script_.NewItem();
     Cue_->Time = timing.Start;
     Cue_->Length = std::max(timing.End - timing.Start, 0);
