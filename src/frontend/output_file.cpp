@@ -20,53 +20,137 @@ namespace lanternix {
 
 namespace {
 
+// Free, then Filling while its owner writes the name, Held while the file
+// is the owner's, Removing while a handler unlinks it; the owner frees it
+// only from Held, so a handler never reads a name that is being changed.
+enum : int { kFree, kFilling, kHeld, kRemoving };
+
+}  // namespace
+
+struct TTrackedTemp {
+  std::atomic<int> State{kFree};
+  const char* Path = nullptr;  // the owner's own string, unchanged while the slot is not Free
+  bool Finish = false;         // the log's, which the orderly stop still writes
+};
+
+namespace {
+
 constexpr std::string_view kTempPrefix = ".lanternix-";
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr size_t kChunk = size_t{1} << 20;  // an interruption is seen between chunks
 constexpr unsigned kGraceSeconds = 2;
 constexpr int kNameTries = 8;
 
-// What the signal handlers may touch: the temporary file in progress, and
-// the signal that asked the run to stop.
-char gTempPath[4096];
-volatile std::sig_atomic_t gTempKnown = 0;
+// What the signal handlers may touch: the temporary files of the run, and
+// the signal that asked the run to stop. Every thread writes outputs, and a
+// handler may run on any of them, at any moment, twice: the table is of
+// lock-free atomics only, and a slot's name is read only while the slot is
+// taken from its owner.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<size_t>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
+
+// Files on disk at once: a parallel batch writes thousands of outputs ahead
+// of their turn. One beyond them is not tracked; the next run's sweep
+// removes it if a signal leaves it.
+constexpr size_t kTrackedMax = 16384;
+TTrackedTemp gTemps[kTrackedMax];
+std::atomic<size_t> gTempsUsed{0};   // slots at or past it were never taken
+std::atomic<int> gCreating{0};       // files being made and not yet tracked
+std::atomic<bool> gStoppingNow{false};
+std::atomic<int> gSignals{0};
 volatile std::sig_atomic_t gSignal = 0;
 
-void TrackTemporary(const std::string& temp) {
-  gTempKnown = 0;
-  if (temp.size() >= sizeof gTempPath) return;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(gTempPath, temp.c_str(), temp.size() + 1);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  gTempKnown = 1;
+// Blocks the run's signals on this thread while it lives: no handler runs
+// on a thread in the midst of making and tracking a file, so a handler that
+// waits for that never waits for itself.
+class TSignalsHeld {
+ public:
+  TSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signo : {SIGINT, SIGTERM, SIGALRM}) sigaddset(&set, signo);
+    ::pthread_sigmask(SIG_BLOCK, &set, &Old_);
+  }
+  ~TSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &Old_, nullptr); }
+  TSignalsHeld(const TSignalsHeld&) = delete;
+  TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+ private:
+  sigset_t Old_;
+};
+
+// nullptr when the table is full.
+TTrackedTemp* TrackTemporary(const std::string& temp, bool finish) {
+  for (size_t i = 0; i < kTrackedMax; ++i) {
+    int expected = kFree;
+    if (!gTemps[i].State.compare_exchange_strong(expected, kFilling)) continue;
+    gTemps[i].Path = temp.c_str();
+    gTemps[i].Finish = finish;
+    for (size_t used = gTempsUsed.load(); used <= i && !gTempsUsed.compare_exchange_weak(used, i + 1);) {
+    }
+    gTemps[i].State.store(kHeld);
+    return &gTemps[i];
+  }
+  return nullptr;
 }
 
-void UntrackTemporary() { gTempKnown = 0; }
-
-void RemoveTrackedTemporary() {
-  if (gTempKnown) ::unlink(gTempPath);
+// Waits out a handler on another thread that is unlinking the file now.
+void UntrackTemporary(TTrackedTemp* slot) {
+  if (!slot) return;
+  for (int expected = kHeld; !slot->State.compare_exchange_weak(expected, kFree); expected = kHeld) {
+  }
 }
 
+// Every file tracked, or all but the log's.
+void RemoveTrackedTemporaries(bool withTheLog) {
+  const size_t used = gTempsUsed.load();
+  for (size_t i = 0; i < used; ++i) {
+    int expected = kHeld;
+    if (!gTemps[i].State.compare_exchange_strong(expected, kRemoving)) continue;
+    if (withTheLog || !gTemps[i].Finish) ::unlink(gTemps[i].Path);
+    gTemps[i].State.store(kHeld);
+  }
+}
+
+// Bounded: a thread that does not come back in that time is not waited for.
+template <class TDone>
+void WaitBriefly(TDone done) {
+  for (long spins = 0; !done() && spins < (1L << 26); ++spins) {
+  }
+}
+
+// Ends the process at once, every temporary file of the run removed first:
+// files being made are waited for, and no more are begun; a handler on
+// another thread that is unlinking one is let finish.
 [[noreturn]] void StopNow() {
-  RemoveTrackedTemporary();
+  gStoppingNow.store(true);
+  WaitBriefly([] { return gCreating.load() == 0; });
+  RemoveTrackedTemporaries(true);
+  const size_t used = gTempsUsed.load();
+  for (size_t i = 0; i < used; ++i) WaitBriefly([i] { return gTemps[i].State.load() != kRemoving; });
   static const char kMessage[] = "lanternix: interrupted, stopped at once\n";
   [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   ::_exit(128 + gSignal);
 }
 
+// The first signal removes the outputs' temporary files, which will never be
+// committed now; the log's is left to be finished.
 void OnInterrupt(int signo) {
-  if (gSignal != 0) StopNow();
+  if (gSignals.fetch_add(1) > 0) StopNow();
   gSignal = signo;
-  RemoveTrackedTemporary();
+  RemoveTrackedTemporaries(false);
   ::alarm(kGraceSeconds);
 }
 
 void OnGraceOver(int) { StopNow(); }
 
+// Each handler holds off the others on its thread: one that ran inside
+// another would wait for the slot the other holds.
 void InstallHandler(int signo, void (*handler)(int)) {
   struct sigaction action{};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  for (int other : {SIGINT, SIGTERM, SIGALRM}) sigaddset(&action.sa_mask, other);
   action.sa_flags = SA_RESTART;
   ::sigaction(signo, &action, nullptr);
 }
@@ -137,10 +221,7 @@ bool MayStillRun(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 ||
 TOutputFile::TOutputFile(const std::string& path, uint64_t maxSize, TOnInterrupt onInterrupt)
     : Path_(path), MaxSize_(maxSize), OnInterrupt_(onInterrupt) {
   const TTarget target = ExaminedTarget(path);
-  Fd_ = CreateTemporaryBeside(path, target.Mode, Temp_);
-  if (Fd_ < 0) Fail("Cannot create", path, errno);
-  // Only once the file is ours: the handler must not remove another's of that name.
-  if (OnInterrupt_ == TOnInterrupt::Stop) TrackTemporary(Temp_);
+  CreateTracked(target.Mode);
   // open() took the umask off; the replaced file's own bits are kept as they were.
   if (target.Exists && ::fchmod(Fd_, target.Mode) != 0) {
     const int error = errno;
@@ -149,15 +230,39 @@ TOutputFile::TOutputFile(const std::string& path, uint64_t maxSize, TOnInterrupt
   }
 }
 
+// Tracked only once the file is ours (the handler must not remove another's
+// of that name), and made and tracked in one step as the handlers see it: a
+// signal in between would leave the file unknown to them.
+void TOutputFile::CreateTracked(mode_t mode) {
+  const TSignalsHeld held;
+  gCreating.fetch_add(1);
+  if (gStoppingNow.load()) {
+    gCreating.fetch_sub(1);
+    FailInterrupted(Path_);
+  }
+  Fd_ = CreateTemporaryBeside(Path_, mode, Temp_);
+  const int error = errno;
+  if (Fd_ >= 0) Tracked_ = TrackTemporary(Temp_, OnInterrupt_ == TOnInterrupt::Finish);
+  gCreating.fetch_sub(1);
+  if (Fd_ < 0) Fail("Cannot create", Path_, error);
+}
+
 TOutputFile::~TOutputFile() { Discard(); }
 
+// Removed before it is untracked: a signal in between removes it again, which
+// does no harm, where the other order could leave it.
 void TOutputFile::Discard() {
   if (Fd_ >= 0) ::close(Fd_);
   Fd_ = -1;
   if (Temp_.empty()) return;
   ::unlink(Temp_.c_str());
+  Untrack();
   Temp_.clear();
-  if (OnInterrupt_ == TOnInterrupt::Stop) UntrackTemporary();
+}
+
+void TOutputFile::Untrack() {
+  UntrackTemporary(Tracked_);
+  Tracked_ = nullptr;
 }
 
 void TOutputFile::ThrowIfInterrupted() const {
@@ -200,7 +305,7 @@ void TOutputFile::Commit(TDirectoryFlush flush) {
     ThrowIfInterrupted();  // the handler may have removed the temporary file just now
     Fail("Cannot write", Path_, error);
   }
-  if (OnInterrupt_ == TOnInterrupt::Stop) UntrackTemporary();
+  Untrack();
   Temp_.clear();
   if (flush == TDirectoryFlush::Now) FlushDirectoryOf(Path_);
 }

@@ -27,10 +27,13 @@ struct EInterrupted : EFileError {
 constexpr uint64_t kDefaultMaxOutputSize = uint64_t{2} << 30;
 
 // Outputs stop when the run is interrupted; the log, written last, is finished.
-// The signal handler removes the one temporary file it knows, the Stop file
-// of the thread that writes in order; Staged files, written ahead of their
-// turn on other threads, are removed as the stopping run unwinds.
+// Stop files are written in order, Staged ones ahead of their turn on other
+// threads. The signal handlers know every temporary file: the first signal
+// removes those of outputs, a second one the log's as well.
 enum class TOnInterrupt { Stop, Staged, Finish };
+
+// An entry of the signal handlers' table of temporary files.
+struct TTrackedTemp;
 
 class TOutputFile {
  public:
@@ -60,7 +63,9 @@ class TOutputFile {
   void Commit(TDirectoryFlush flush = TDirectoryFlush::Now);
 
  private:
+  void CreateTracked(mode_t mode);
   void Discard();
+  void Untrack();
   void ThrowIfInterrupted() const;
 
   std::string Path_;
@@ -70,15 +75,17 @@ class TOutputFile {
   bool Synced_ = false;
   uint64_t MaxSize_;
   TOnInterrupt OnInterrupt_;
+  TTrackedTemp* Tracked_ = nullptr;  // the signal handlers' entry for Temp_
 };
 
 // Puts on disk the renames into the directory that holds path.
 void FlushDirectoryOf(const std::string& path);
 
 // Installs the SIGINT and SIGTERM handlers of a command-line run: the first
-// signal removes the temporary file in progress and asks the run to stop at
+// signal removes the outputs' temporary files and asks the run to stop at
 // its next step; a second one, or a run that has not stopped two seconds
-// later, ends the process at once with the same status.
+// later, removes every temporary file of the run and ends the process at
+// once with the same status.
 void CatchInterruptions();
 // 0, or the signal that asked the run to stop.
 int InterruptSignal();

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,15 @@ void WaitForFirstOutput(const std::string& path) {
     if (fs::file_size(path, ec) != kEarlier.size() && !ec) return;
     ::usleep(1000);
   }
+}
+
+// Exited, or no longer there: /proc says "Z" once it is only waiting to be reaped.
+bool Ended(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.size() < close + 3 || stat[close + 2] == 'Z';
 }
 
 std::vector<std::string> Temporaries(const std::string& dir) {
@@ -136,6 +146,43 @@ TEST(CliInterrupt, AnOutputStoppedWhileItIsWrittenLeavesNothing) {
     EXPECT_EQ(r.ExitCode, 128 + signal) << r.Err;
     EXPECT_EQ(ReadFile(d + "/out/long.srt"), kEarlier);
     EXPECT_TRUE(Temporaries(d + "/out").empty());
+  }
+}
+
+// A second signal during the orderly stop ends the run at once, and still
+// no temporary file is left: those written ahead on the other threads, and
+// the log's, are the handlers' to remove as much as the one in order.
+TEST(CliInterrupt, ASecondSignalDuringTheStopLeavesNoTemporaryFile) {
+  const std::string source = LongSrt(100000);
+  for (const int second : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(second));
+    TempDir root;
+    const std::string d = root.Path().string();
+    fs::create_directories(d + "/out");
+    std::vector<std::string> args = {"-q", "-j", "4", "-t", "srt,ssa,vtt", "-o", d + "/out", "--log", d + "/out/log.txt"};
+    for (int i = 0; i < 8; ++i) {
+      WriteFile(d + "/part" + std::to_string(i) + ".srt", source);
+      args.push_back(d + "/part" + std::to_string(i) + ".srt");
+    }
+    size_t seen = 0;
+    const RunResult r = RunCli(args, [&](int pid) {
+      for (int waited = 0; waited < 20000 && seen < 3; ++waited) {
+        seen = Temporaries(d + "/out").size();
+        ::usleep(500);
+      }
+      ::kill(pid, SIGTERM);
+      // Sent again until the run is gone: signals pending at once are
+      // one, and the first may wait for a thread to come back from a flush.
+      for (int sent = 0; sent < 500 && !Ended(pid); ++sent) {
+        ::usleep(1000);
+        ::kill(pid, second);
+      }
+    });
+    EXPECT_GE(seen, 3u) << "the run wrote too few outputs at once to show it";
+    // The status is the first signal's, and when both were pending at once the lower one is taken first.
+    EXPECT_TRUE(r.ExitCode == 128 + SIGTERM || r.ExitCode == 128 + second) << r.ExitCode << r.Err;
+    EXPECT_NE(r.Err.find("interrupted, stopped at once"), std::string::npos) << "the stop ended before the second signal";
+    EXPECT_TRUE(Temporaries(d + "/out").empty()) << r.Err;
   }
 }
 
