@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/ass.h"
+#include "formats/ssa_reader.h"
 #include "formats/ssa_writer.h"
 #include "version.h"
 
@@ -60,5 +61,15 @@ std::string BuildASSText(const TScript& script, const TWriteOptions& options, in
   AppendSubStationBody(text, parts, script, classNo, {"[V4+ Styles]", kStylesFormat, MakeASSStyleLine, kEventsFormat, layer, false});
   return text;
 }
+
+namespace {
+constexpr const char* kASSExtensions[] = {"ass"};
+}  // namespace
+
+constinit const TFormat kASSFormat = {
+    .Id = "ass", .DisplayName = "Advanced SSA (*.ASS)", .DialogName = "Advanced SubStation Alpha",
+    .ReadExtensions = kASSExtensions, .WriteExtension = "ass", .ClassPrefix = "ASS", .Read = LoadSSA,
+    .Build = BuildASSText, .Probe = ProbeASS,
+};
 
 }  // namespace lanternix

@@ -13,4 +13,7 @@ namespace lanternix {
 // line per SubStation comment).
 std::string BuildASSText(const TScript& script, const TWriteOptions& options, int32_t classNo);
 
+// Its row of the registry.
+extern const TFormat kASSFormat;
+
 }  // namespace lanternix

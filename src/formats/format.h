@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "formats/signature.h"
 #include "script/errors.h"
 #include "script/records.h"
 #include "script/text_lines.h"
@@ -124,6 +126,37 @@ class TOutputParts {
   std::string& Out_;
   TOutputSink* Sink_;
   uint64_t HandedOver_ = 0;
+};
+
+// How a document with several classes is split into files.
+enum class TOutputRule {
+  EachClass,     // one file per class (none without a class): SubRip, SSA, Sasami 2000
+  SplitOrAll,    // one per class when splitting and several, else one for all: Lanternix
+  SplitOrMerged, // as SplitOrAll, but several classes unsplit go through BuildAllClasses
+                 // and a single class is built as class 1: SAMI
+  ClassesOrAll,  // one per class when several, else one for all, whatever splitting says: RealText
+};
+
+// A format's row of the registry, which its own file defines (kSRTFormat in
+// srt.cpp) with the fields it needs named.
+struct TFormat {
+  const char* Id;             // the command line's name: "srt"
+  const char* DisplayName;    // the window's list entry: "SubRipper (*.SRT)"
+  const char* DialogName;     // the open dialog's filter name: "SRT"
+  std::span<const char* const> ReadExtensions = {};  // lower-case, no dot; empty: not read
+  const char* WriteExtension = nullptr;  // lower-case, no dot; nullptr: not written
+  const char* ClassPrefix = "";          // one-class readers name the class prefix + file number
+  TReadFunction Read = nullptr;          // nullptr: not read
+  TBuildFunction Build = nullptr;        // nullptr: not written
+  TOutputRule Output = TOutputRule::EachClass;
+  TBuildFunction BuildAllClasses = nullptr;
+  // The one encoding the format allows, whatever the run asks for (WebVTT
+  // is UTF-8 by definition); nullptr: the run's output encoding.
+  const char* Encoding = nullptr;
+  TProbeFunction Probe = nullptr;  // nullptr: not told by its content
+  // Whether the name of its output becomes the <TITLE> of the one-class
+  // SAMI files written after it in the batch.
+  bool TitlesSAMI = false;
 };
 
 }  // namespace lanternix

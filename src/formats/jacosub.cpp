@@ -55,4 +55,13 @@ void LoadJacoSub(TScript& script, const TTextLines& lines, const TReadContext& c
   }
 }
 
+namespace {
+constexpr const char* kJacoSubExtensions[] = {"js", "jss"};
+}  // namespace
+
+constinit const TFormat kJacoSubFormat = {
+    .Id = "js", .DisplayName = "JacoSub (*.JS)", .DialogName = "JacoSub", .ReadExtensions = kJacoSubExtensions,
+    .ClassPrefix = "JS", .Read = LoadJacoSub,
+};
+
 }  // namespace lanternix

@@ -8,4 +8,7 @@ namespace lanternix {
 
 void LoadJacoSub(TScript& script, const TTextLines& lines, const TReadContext& context);
 
+// Its row of the registry.
+extern const TFormat kJacoSubFormat;
+
 }  // namespace lanternix

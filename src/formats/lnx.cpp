@@ -317,6 +317,16 @@ void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext&) {
   if (pending) finish(std::move(pending));
 }
 
-bool LooksLikeLNX(std::string_view head) { return FirstTextLine(head).starts_with("[#STARTING"); }
+int ProbeLNX(std::string_view head) { return FirstTextLine(head).starts_with("[#STARTING") ? kProbeCertain : 0; }
+
+namespace {
+constexpr const char* kLNXExtensions[] = {"lnx"};
+}  // namespace
+
+constinit const TFormat kLNXFormat = {
+    .Id = "lnx", .DisplayName = "Lanternix (*.LNX)", .DialogName = "Lanternix v2", .ReadExtensions = kLNXExtensions,
+    .WriteExtension = "lnx", .Read = LoadLNX, .Build = BuildLNXText, .Output = TOutputRule::SplitOrAll,
+    .Probe = ProbeLNX, .TitlesSAMI = true,
+};
 
 }  // namespace lanternix

@@ -12,9 +12,12 @@
 namespace lanternix {
 
 void LoadLNX(TScript& script, const TTextLines& lines, const TReadContext& context);
-// Whether the start of a file looks like a Lanternix script: its first line
+// How sure it is that the start of a file is a Lanternix script: its first line
 // opens the script.
-bool LooksLikeLNX(std::string_view head);
+int ProbeLNX(std::string_view head);
 std::string BuildLNXText(const TScript& script, const TWriteOptions& options, int32_t classNo);
+
+// Its row of the registry.
+extern const TFormat kLNXFormat;
 
 }  // namespace lanternix

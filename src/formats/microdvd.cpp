@@ -173,10 +173,10 @@ std::string MicroDVDTextToTags(std::string_view text, const std::string& lineBre
   return r;
 }
 
-bool LooksLikeMicroDVD(std::string_view head) {
+int ProbeMicroDVD(std::string_view head) {
   TNumberedLine entry;
   const std::string_view first = FirstTextLine(head);
-  return first.starts_with("{DEFAULT}") || SplitNumberedLine(first, '{', '}', entry);
+  return first.starts_with("{DEFAULT}") || SplitNumberedLine(first, '{', '}', entry) ? kProbeLikely : 0;
 }
 
 void LoadMicroDVD(TScript& script, const TTextLines& lines, const TReadContext& context) {
@@ -206,5 +206,15 @@ void LoadMicroDVD(TScript& script, const TTextLines& lines, const TReadContext& 
              MicroDVDTextToTags(entry.Text, sink.LineBreakTag()));
   }
 }
+
+namespace {
+// MicroDVD and SubViewer share ".sub": the content decides between them.
+constexpr const char* kSubExtensions[] = {"sub"};
+}  // namespace
+
+constinit const TFormat kMicroDVDFormat = {
+    .Id = "microdvd", .DisplayName = "MicroDVD (*.SUB)", .DialogName = "MicroDVD", .ReadExtensions = kSubExtensions,
+    .ClassPrefix = "SUB", .Read = LoadMicroDVD, .Probe = ProbeMicroDVD,
+};
 
 }  // namespace lanternix

@@ -12,8 +12,8 @@
 namespace lanternix {
 
 void LoadMicroDVD(TScript& script, const TTextLines& lines, const TReadContext& context);
-// Whether the start of a file looks like MicroDVD: its first line does.
-bool LooksLikeMicroDVD(std::string_view head);
+// How sure it is that the start of a file is MicroDVD: its first line is a MicroDVD line.
+int ProbeMicroDVD(std::string_view head);
 
 // A line that starts with two numbers in brackets: "{25}{50}Text" in
 // MicroDVD, "[10][25]Text" in MPL2. The end may be left empty ("{25}{}").
@@ -51,5 +51,8 @@ using TLineMarks = size_t (*)(std::string_view text, TMicroDVDStyle& line);
 // its line and those after it.
 std::string MicroDVDTextToTags(std::string_view text, const std::string& lineBreakTag,
                                TLineMarks marks = nullptr);
+
+// Its row of the registry.
+extern const TFormat kMicroDVDFormat;
 
 }  // namespace lanternix

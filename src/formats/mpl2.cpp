@@ -37,9 +37,9 @@ bool TenthsTime(int32_t tenths, int32_t& time) {
 
 }  // namespace
 
-bool LooksLikeMPL2(std::string_view head) {
+int ProbeMPL2(std::string_view head) {
   TNumberedLine entry;
-  return SplitNumberedLine(FirstTextLine(head), '[', ']', entry);
+  return SplitNumberedLine(FirstTextLine(head), '[', ']', entry) ? kProbeLikely : 0;
 }
 
 void LoadMPL2(TScript& script, const TTextLines& lines, const TReadContext& context) {
@@ -62,5 +62,14 @@ void LoadMPL2(TScript& script, const TTextLines& lines, const TReadContext& cont
              MicroDVDTextToTags(entry.Text, sink.LineBreakTag(), ReadMarks));
   }
 }
+
+namespace {
+constexpr const char* kMPL2Extensions[] = {"mpl2", "mpl"};
+}  // namespace
+
+constinit const TFormat kMPL2Format = {
+    .Id = "mpl2", .DisplayName = "MPL2 (*.MPL2)", .DialogName = "MPL2", .ReadExtensions = kMPL2Extensions,
+    .ClassPrefix = "MPL", .Read = LoadMPL2, .Probe = ProbeMPL2,
+};
 
 }  // namespace lanternix

@@ -8,7 +8,10 @@
 namespace lanternix {
 
 void LoadMPL2(TScript& script, const TTextLines& lines, const TReadContext& context);
-// Whether the start of a file looks like MPL2: its first line does.
-bool LooksLikeMPL2(std::string_view head);
+// How sure it is that the start of a file is MPL2: its first line is an MPL2 line.
+int ProbeMPL2(std::string_view head);
+
+// Its row of the registry.
+extern const TFormat kMPL2Format;
 
 }  // namespace lanternix

@@ -100,6 +100,16 @@ std::string BuildRealTextText(const TScript& script, const TWriteOptions& option
   return out;
 }
 
-bool LooksLikeRealText(std::string_view head) { return PosFromCI("<window", head) > 0; }
+int ProbeRealText(std::string_view head) { return PosFromCI("<window", head) > 0 ? kProbeLikely : 0; }
+
+namespace {
+constexpr const char* kRealTextExtensions[] = {"rt"};
+}  // namespace
+
+constinit const TFormat kRealTextFormat = {
+    .Id = "rt", .DisplayName = "RealText (*.RT)", .DialogName = "RealPlayer", .ReadExtensions = kRealTextExtensions,
+    .WriteExtension = "rt", .ClassPrefix = "RT", .Read = LoadRealText, .Build = BuildRealTextText,
+    .Output = TOutputRule::ClassesOrAll, .Probe = ProbeRealText,
+};
 
 }  // namespace lanternix

@@ -11,8 +11,11 @@
 namespace lanternix {
 
 void LoadRealText(TScript& script, const TTextLines& lines, const TReadContext& context);
-// Whether the start of a file looks like RealText: a <window> tag.
-bool LooksLikeRealText(std::string_view head);
+// How sure it is that the start of a file is RealText: a <window> tag.
+int ProbeRealText(std::string_view head);
 std::string BuildRealTextText(const TScript& script, const TWriteOptions& options, int32_t classNo);
+
+// Its row of the registry.
+extern const TFormat kRealTextFormat;
 
 }  // namespace lanternix

@@ -1,6 +1,5 @@
-// The one table of formats. Its order is the window's list order and the
-// order in which a file's outputs are written (Lanternix first, so that the
-// SAMI title can name it).
+// The one table of formats: each format's file defines its row, this one
+// lists them.
 #include "formats/registry.h"
 
 #include "formats/ass.h"
@@ -23,46 +22,7 @@ namespace lanternix {
 
 namespace {
 
-constexpr const char* kLNXExtensions[] = {"lnx"};
-constexpr const char* kSAMIExtensions[] = {"smi", "sami"};
-constexpr const char* kRealTextExtensions[] = {"rt"};
-constexpr const char* kSRTExtensions[] = {"srt"};
-constexpr const char* kWebVTTExtensions[] = {"vtt", "webvtt"};
-constexpr const char* kJacoSubExtensions[] = {"js", "jss"};
-constexpr const char* kSSAExtensions[] = {"ssa"};
-constexpr const char* kASSExtensions[] = {"ass"};
-constexpr const char* kZeroGExtensions[] = {"zeg"};
-// MicroDVD and SubViewer share ".sub": the content decides between them.
-constexpr const char* kSubExtensions[] = {"sub"};
-constexpr const char* kMPL2Extensions[] = {"mpl2", "mpl"};
-
-using enum TOutputRule;
-
-const TFormat kFormats[] = {
-    {"lnx", "Lanternix (*.LNX)", "Lanternix v2", kLNXExtensions, "lnx", "", LoadLNX, BuildLNXText, SplitOrAll,
-     nullptr, nullptr, LooksLikeLNX},
-    {"smi", "SAMI (*.SMI)", "SAMI (Microsoft)", kSAMIExtensions, "smi", "", LoadSAMI, BuildSAMIText,
-     SplitOrMerged, BuildSAMIMultiClassText, nullptr, LooksLikeSAMI},
-    {"rt", "RealText (*.RT)", "RealPlayer", kRealTextExtensions, "rt", "RT", LoadRealText, BuildRealTextText,
-     ClassesOrAll, nullptr, nullptr, LooksLikeRealText},
-    {"srt", "SubRipper (*.SRT)", "SRT", kSRTExtensions, "srt", "SRT", LoadSRT, BuildSRTText, EachClass, nullptr,
-     nullptr, LooksLikeSRT},
-    {"vtt", "WebVTT (*.VTT)", "WebVTT", kWebVTTExtensions, "vtt", "VTT", LoadWebVTT, BuildWebVTTText, EachClass,
-     nullptr, "UTF-8", LooksLikeWebVTT},
-    {"js", "JacoSub (*.JS)", "JacoSub", kJacoSubExtensions, nullptr, "JS", LoadJacoSub, nullptr, EachClass},
-    {"ssa", "SubStation Alpha (*.SSA)", "SubStation Alpha", kSSAExtensions, "ssa", "SSA", LoadSSA, BuildSSAText,
-     EachClass, nullptr, nullptr, LooksLikeSSA},
-    {"ass", "Advanced SSA (*.ASS)", "Advanced SubStation Alpha", kASSExtensions, "ass", "ASS", LoadSSA, BuildASSText,
-     EachClass, nullptr, nullptr, LooksLikeASS},
-    {"zeg", "ZeroG (*.ZEG)", "ZeroG", kZeroGExtensions, nullptr, "ZEG", LoadZeroG, nullptr, EachClass},
-    {"s2k", "Sasami 2000 (*.S2K)", "Sasami 2000", {}, "s2k", "", nullptr, BuildS2KText, EachClass},
-    {"microdvd", "MicroDVD (*.SUB)", "MicroDVD", kSubExtensions, nullptr, "SUB", LoadMicroDVD, nullptr, EachClass,
-     nullptr, nullptr, LooksLikeMicroDVD},
-    {"subviewer", "SubViewer 2 (*.SUB)", "SubViewer 2", kSubExtensions, nullptr, "SUB", LoadSubViewer, nullptr,
-     EachClass, nullptr, nullptr, LooksLikeSubViewer},
-    {"mpl2", "MPL2 (*.MPL2)", "MPL2", kMPL2Extensions, nullptr, "MPL", LoadMPL2, nullptr, EachClass, nullptr,
-     nullptr, LooksLikeMPL2},
-};
+int ProbeScore(const TFormat& format, std::string_view head) { return format.Probe ? format.Probe(head) : 0; }
 
 // From the last "." of the file name on, without the dot; empty without one.
 std::string_view ExtensionOf(std::string_view path) {
@@ -74,10 +34,19 @@ std::string_view ExtensionOf(std::string_view path) {
 
 }  // namespace
 
-std::span<const TFormat> Formats() { return kFormats; }
+// The window's list order, and the order in which a file's outputs are
+// written: Lanternix first, so that the SAMI title can name it. Made on
+// first use, after every row is.
+std::span<const TFormat> Formats() {
+  static const TFormat kFormats[] = {kLNXFormat,     kSAMIFormat,  kRealTextFormat, kSRTFormat,
+                                     kWebVTTFormat,  kJacoSubFormat, kSSAFormat,    kASSFormat,
+                                     kZeroGFormat,   kS2KFormat,   kMicroDVDFormat, kSubViewerFormat,
+                                     kMPL2Format};
+  return kFormats;
+}
 
 const TFormat* FindFormat(std::string_view id) {
-  for (const TFormat& format : kFormats)
+  for (const TFormat& format : Formats())
     if (id == format.Id) return &format;
   return nullptr;
 }
@@ -87,23 +56,35 @@ const TFormat* ReaderForPath(std::string_view path) { return ReaderFor(path, {})
 const TFormat* ReaderFor(std::string_view path, std::string_view head) {
   const std::string_view extension = ExtensionOf(path);
   if (extension.empty()) return nullptr;
-  const TFormat* first = nullptr;
-  for (const TFormat& format : kFormats) {
+  const TFormat* best = nullptr;
+  int bestScore = -1;
+  for (const TFormat& format : Formats()) {
     if (!format.Read) continue;
     for (const char* readable : format.ReadExtensions) {
       if (!SameText(extension, readable)) continue;
-      if (format.Signature && format.Signature(head)) return &format;
-      if (!first) first = &format;
+      // The first reader of the extension takes a file no probe knows.
+      if (const int score = ProbeScore(format, head); score > bestScore) {
+        best = &format;
+        bestScore = score;
+      }
     }
   }
-  return first;
+  return best;
 }
 
 const TFormat* ReaderByContent(std::string_view head, const TFormat* except) {
-  for (const TFormat& format : kFormats)
-    if (format.Read && (!except || format.Read != except->Read) && format.Signature && format.Signature(head))
-      return &format;
-  return nullptr;
+  const TFormat* best = nullptr;
+  int bestScore = 0;
+  for (const TFormat& format : Formats()) {
+    if (!format.Read) continue;
+    if (const int score = ProbeScore(format, head); score > bestScore) {
+      best = &format;
+      bestScore = score;
+    }
+  }
+  // The content names one format: where its reader found nothing, a reader
+  // less sure of the text would only make up subtitles from it.
+  return best && except && best->Read == except->Read ? nullptr : best;
 }
 
 std::string FormatName(const TFormat& format) {

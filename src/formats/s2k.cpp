@@ -102,4 +102,9 @@ std::string BuildS2KText(const TScript& script, const TWriteOptions& options, in
   return out;
 }
 
+constinit const TFormat kS2KFormat = {
+    .Id = "s2k", .DisplayName = "Sasami 2000 (*.S2K)", .DialogName = "Sasami 2000", .WriteExtension = "s2k",
+    .Build = BuildS2KText,
+};
+
 }  // namespace lanternix

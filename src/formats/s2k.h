@@ -10,4 +10,7 @@ namespace lanternix {
 
 std::string BuildS2KText(const TScript& script, const TWriteOptions& options, int32_t classNo);
 
+// Its row of the registry.
+extern const TFormat kS2KFormat;
+
 }  // namespace lanternix

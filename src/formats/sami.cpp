@@ -444,6 +444,16 @@ std::string BuildSAMIMultiClassText(const TScript& script, const TWriteOptions& 
   return out + "</BODY></SAMI>\r\n";
 }
 
-bool LooksLikeSAMI(std::string_view head) { return PosFromCI("<SAMI", head) > 0; }
+int ProbeSAMI(std::string_view head) { return PosFromCI("<SAMI", head) > 0 ? kProbeCertain : 0; }
+
+namespace {
+constexpr const char* kSAMIExtensions[] = {"smi", "sami"};
+}  // namespace
+
+constinit const TFormat kSAMIFormat = {
+    .Id = "smi", .DisplayName = "SAMI (*.SMI)", .DialogName = "SAMI (Microsoft)", .ReadExtensions = kSAMIExtensions,
+    .WriteExtension = "smi", .Read = LoadSAMI, .Build = BuildSAMIText, .Output = TOutputRule::SplitOrMerged,
+    .BuildAllClasses = BuildSAMIMultiClassText, .Probe = ProbeSAMI,
+};
 
 }  // namespace lanternix

@@ -12,11 +12,14 @@
 namespace lanternix {
 
 void LoadSAMI(TScript& script, const TTextLines& lines, const TReadContext& context);
-// Whether the start of a file looks like SAMI: a <SAMI> tag.
-bool LooksLikeSAMI(std::string_view head);
+// How sure it is that the start of a file is SAMI: a <SAMI> tag.
+int ProbeSAMI(std::string_view head);
 // One class through the timeline: a SYNC per segment. Empty without timed text.
 std::string BuildSAMIText(const TScript& script, const TWriteOptions& options, int32_t classNo);
 // Every class in one file, a SYNC per item.
 std::string BuildSAMIMultiClassText(const TScript& script, const TWriteOptions& options, int32_t classNo);
+
+// Its row of the registry.
+extern const TFormat kSAMIFormat;
 
 }  // namespace lanternix

@@ -1,6 +1,8 @@
 // Telling a file's format by the start of its text, for files whose name
 // names no reader or the wrong one. Each reader that can be told so has a
-// signature: a test of the first few kilobytes of the decoded text.
+// probe: how sure it is, from 0 (not this format) to 100 (certainly), that
+// the first few kilobytes of the decoded text are of its format. The most
+// sure reader takes the file, so no probe needs to know another format.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +12,14 @@
 
 namespace lanternix {
 
-using TSignatureFunction = bool (*)(std::string_view head);
+using TProbeFunction = int (*)(std::string_view head);
+
+// The scores probes give: a format's own name or header line is certain,
+// a structure only some formats have is likely, a line shape many share is
+// a guess.
+constexpr int kProbeCertain = 100;
+constexpr int kProbeLikely = 80;
+constexpr int kProbeGuess = 50;
 
 // How much of a file's text the signatures are shown.
 constexpr size_t kHeadSize = 4096;

@@ -571,15 +571,23 @@ void LoadSRT(TScript& script, const TTextLines& lines, const TReadContext& conte
   reader.FinishEntry();
 }
 
-bool LooksLikeSRT(std::string_view head) {
-  if (FirstTextLine(head).starts_with("WEBVTT")) return false;
+int ProbeSRT(std::string_view head) {
   std::string_view line;
   while (NextHeadLine(head, line)) {
     const std::string_view text = TrimView(line);
     if (!text.empty() && text.front() >= '0' && text.front() <= '9' && text.find("-->") != std::string_view::npos)
-      return true;
+      return kProbeGuess;
   }
-  return false;
+  return 0;
 }
+
+namespace {
+constexpr const char* kSRTExtensions[] = {"srt"};
+}  // namespace
+
+constinit const TFormat kSRTFormat = {
+    .Id = "srt", .DisplayName = "SubRipper (*.SRT)", .DialogName = "SRT", .ReadExtensions = kSRTExtensions,
+    .WriteExtension = "srt", .ClassPrefix = "SRT", .Read = LoadSRT, .Build = BuildSRTText, .Probe = ProbeSRT,
+};
 
 }  // namespace lanternix

@@ -11,10 +11,13 @@
 namespace lanternix {
 
 void LoadSRT(TScript& script, const TTextLines& lines, const TReadContext& context);
-// Whether the start of a file looks like SubRip: a time line, a digit
-// before its arrow; WebVTT, which has them too, begins with its name.
-bool LooksLikeSRT(std::string_view head);
+// How sure it is that the start of a file is SubRip: a time line, a digit
+// before its arrow, is a guess (WebVTT has them too).
+int ProbeSRT(std::string_view head);
 // One entry per segment of the timeline (or per item without merging), as plain text.
 std::string BuildSRTText(const TScript& script, const TWriteOptions& options, int32_t classNo);
+
+// Its row of the registry.
+extern const TFormat kSRTFormat;
 
 }  // namespace lanternix

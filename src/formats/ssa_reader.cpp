@@ -605,13 +605,14 @@ void LoadSSA(TScript& script, const TTextLines& lines, const TReadContext& conte
   }
 }
 
-bool LooksLikeASS(std::string_view head) {
-  return SomeLineStartsWith(head, "ScriptType: v4.00+") || SomeLineStartsWith(head, "[V4+ Styles]");
+// An ASS file begins as an SSA file does; its version line or styles
+// section makes it surer.
+int ProbeASS(std::string_view head) {
+  return SomeLineStartsWith(head, "ScriptType: v4.00+") || SomeLineStartsWith(head, "[V4+ Styles]") ? kProbeCertain : 0;
 }
 
-bool LooksLikeSSA(std::string_view head) {
-  return (SomeLineStartsWith(head, "[Script Info]") || SomeLineStartsWith(head, "[V4 Styles]")) &&
-         !LooksLikeASS(head);
+int ProbeSSA(std::string_view head) {
+  return SomeLineStartsWith(head, "[Script Info]") || SomeLineStartsWith(head, "[V4 Styles]") ? kProbeLikely : 0;
 }
 
 }  // namespace lanternix

@@ -10,10 +10,10 @@
 namespace lanternix {
 
 void LoadSSA(TScript& script, const TTextLines& lines, const TReadContext& context);
-// Whether the start of a file looks like SubStation Alpha of version 4: a
-// "[Script Info]" or "[V4 Styles]" section; of version 4+ (ASS): its
+// How sure it is that the start of a file is SubStation Alpha of version 4: a
+// "[Script Info]" or "[V4 Styles]" section; of version 4+ (ASS), surer: its
 // script type or its "[V4+ Styles]" section.
-bool LooksLikeSSA(std::string_view head);
-bool LooksLikeASS(std::string_view head);
+int ProbeSSA(std::string_view head);
+int ProbeASS(std::string_view head);
 
 }  // namespace lanternix

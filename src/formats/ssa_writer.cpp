@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/ssa_writer.h"
+#include "formats/ssa_reader.h"
 #include "formats/kept_tags.h"
 #include "script/text.h"
 #include "version.h"
@@ -283,5 +284,15 @@ std::string BuildSSAText(const TScript& script, const TWriteOptions& options, in
   AppendSubStationBody(text, parts, script, classNo, {"[V4 Styles]", kStylesFormat, MakeSSAStyleLine, kEventsFormat, marked, true});
   return text;
 }
+
+namespace {
+constexpr const char* kSSAExtensions[] = {"ssa"};
+}  // namespace
+
+constinit const TFormat kSSAFormat = {
+    .Id = "ssa", .DisplayName = "SubStation Alpha (*.SSA)", .DialogName = "SubStation Alpha",
+    .ReadExtensions = kSSAExtensions, .WriteExtension = "ssa", .ClassPrefix = "SSA", .Read = LoadSSA,
+    .Build = BuildSSAText, .Probe = ProbeSSA,
+};
 
 }  // namespace lanternix

@@ -53,4 +53,7 @@ std::string StyleLinePlacement(const TSubTextFormatting& style, int32_t alignmen
 std::string NumberText(float value);
 void AddLine(std::string& text, const std::string& line);
 
+// Its row of the registry.
+extern const TFormat kSSAFormat;
+
 }  // namespace lanternix

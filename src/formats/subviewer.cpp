@@ -77,14 +77,14 @@ size_t ReadEntryText(const TTextLines& lines, size_t from, const std::string& li
 
 }  // namespace
 
-bool LooksLikeSubViewer(std::string_view head) {
+int ProbeSubViewer(std::string_view head) {
   std::string_view line;
   while (NextHeadLine(head, line)) {
     const std::string_view text = TrimView(line);
-    if (IsTimeLine(text)) return true;
-    if (!text.empty() && text.front() != '[') return false;
+    if (IsTimeLine(text)) return kProbeGuess;
+    if (!text.empty() && text.front() != '[') return 0;
   }
-  return false;
+  return 0;
 }
 
 void LoadSubViewer(TScript& script, const TTextLines& lines, const TReadContext& context) {
@@ -105,5 +105,15 @@ void LoadSubViewer(TScript& script, const TTextLines& lines, const TReadContext&
     i = next;
   }
 }
+
+namespace {
+// MicroDVD and SubViewer share ".sub": the content decides between them.
+constexpr const char* kSubExtensions[] = {"sub"};
+}  // namespace
+
+constinit const TFormat kSubViewerFormat = {
+    .Id = "subviewer", .DisplayName = "SubViewer 2 (*.SUB)", .DialogName = "SubViewer 2", .ReadExtensions = kSubExtensions,
+    .ClassPrefix = "SUB", .Read = LoadSubViewer, .Probe = ProbeSubViewer,
+};
 
 }  // namespace lanternix

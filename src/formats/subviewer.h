@@ -9,8 +9,11 @@
 namespace lanternix {
 
 void LoadSubViewer(TScript& script, const TTextLines& lines, const TReadContext& context);
-// Whether the start of a file looks like SubViewer 2: a time line comes
+// How sure it is that the start of a file is SubViewer 2: a time line comes
 // after nothing but blank and "[...]" header lines.
-bool LooksLikeSubViewer(std::string_view head);
+int ProbeSubViewer(std::string_view head);
+
+// Its row of the registry.
+extern const TFormat kSubViewerFormat;
 
 }  // namespace lanternix

@@ -673,6 +673,16 @@ std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options,
   return out;
 }
 
-bool LooksLikeWebVTT(std::string_view head) { return FirstTextLine(head).starts_with("WEBVTT"); }
+int ProbeWebVTT(std::string_view head) { return FirstTextLine(head).starts_with("WEBVTT") ? kProbeCertain : 0; }
+
+namespace {
+constexpr const char* kWebVTTExtensions[] = {"vtt", "webvtt"};
+}  // namespace
+
+constinit const TFormat kWebVTTFormat = {
+    .Id = "vtt", .DisplayName = "WebVTT (*.VTT)", .DialogName = "WebVTT", .ReadExtensions = kWebVTTExtensions,
+    .WriteExtension = "vtt", .ClassPrefix = "VTT", .Read = LoadWebVTT, .Build = BuildWebVTTText,
+    .Encoding = "UTF-8", .Probe = ProbeWebVTT,
+};
 
 }  // namespace lanternix

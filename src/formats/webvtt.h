@@ -11,9 +11,12 @@
 namespace lanternix {
 
 void LoadWebVTT(TScript& script, const TTextLines& lines, const TReadContext& context);
-// Whether the start of a file looks like WebVTT: its first line names it.
-bool LooksLikeWebVTT(std::string_view head);
+// How sure it is that the start of a file is WebVTT: its first line names it.
+int ProbeWebVTT(std::string_view head);
 // One cue per entry of the SubRip timeline, UTF-8 with LF line ends.
 std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options, int32_t classNo);
+
+// Its row of the registry.
+extern const TFormat kWebVTTFormat;
 
 }  // namespace lanternix

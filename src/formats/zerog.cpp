@@ -49,4 +49,13 @@ void LoadZeroG(TScript& script, const TTextLines& lines, const TReadContext& con
   }
 }
 
+namespace {
+constexpr const char* kZeroGExtensions[] = {"zeg"};
+}  // namespace
+
+constinit const TFormat kZeroGFormat = {
+    .Id = "zeg", .DisplayName = "ZeroG (*.ZEG)", .DialogName = "ZeroG", .ReadExtensions = kZeroGExtensions,
+    .ClassPrefix = "ZEG", .Read = LoadZeroG,
+};
+
 }  // namespace lanternix

@@ -8,4 +8,7 @@ namespace lanternix {
 
 void LoadZeroG(TScript& script, const TTextLines& lines, const TReadContext& context);
 
+// Its row of the registry.
+extern const TFormat kZeroGFormat;
+
 }  // namespace lanternix

@@ -670,7 +670,7 @@ void TBatchDriver::Write(const TOutput& output) {
       Script_.LogFailure("Cannot write " + Counted(encoded.Encoded.UnmappableCount, "character") + " in " +
                          encoded.Encoding + ": written as \"?\", the first in line " +
                          std::to_string(encoded.Encoded.FirstUnmappableLine) + " of \"" + path + "\"");
-    if (output.Format == FindFormat("lnx")) Carried_.SAMITitle = path;
+    if (output.Format->TitlesSAMI) Carried_.SAMITitle = path;
   } catch (const EFileError& e) {
     Script_.LogFailure(e.what());
   } catch (const std::exception& e) {

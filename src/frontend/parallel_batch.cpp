@@ -326,7 +326,7 @@ class TBatchDriver::TParallelRun {
     if (job.ReadError) return;  // nothing is written
     job.Plan = job.Reader->OutputsOf(FileNamePart(job.Path));
     for (const TOutput& output : job.Plan)
-      if (output.Format == FindFormat("lnx")) Predicted_.SAMITitle = output.Path;
+      if (output.Format->TitlesSAMI) Predicted_.SAMITitle = output.Path;
   }
 
   // On a worker. An output whose build or flush fails is built again at its
@@ -345,7 +345,7 @@ class TBatchDriver::TParallelRun {
       } catch (const std::exception&) {
         continue;
       }
-      if (output.Format == FindFormat("lnx")) title = output.Path;
+      if (output.Format->TitlesSAMI) title = output.Path;
       job.Built.push_back(std::move(built));
     }
     Syncers_.Post([this, &job] { Sync(job); });

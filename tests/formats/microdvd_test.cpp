@@ -167,8 +167,8 @@ const TSignatureCase kSignatures[] = {
     {"", false},
 };
 
-TEST(LooksLikeMicroDVD, JudgesByTheFirstLine) {
-  for (const auto& c : kSignatures) EXPECT_EQ(LooksLikeMicroDVD(c.head), c.want) << c.head;
+TEST(ProbeMicroDVD, JudgesByTheFirstLine) {
+  for (const auto& c : kSignatures) EXPECT_EQ(ProbeMicroDVD(c.head) > 0, c.want) << c.head;
 }
 
 }  // namespace

@@ -79,8 +79,8 @@ const TSignatureCase kSignatures[] = {
     {"", false},
 };
 
-TEST(LooksLikeMPL2, JudgesByTheFirstLines) {
-  for (const auto& c : kSignatures) EXPECT_EQ(LooksLikeMPL2(c.head), c.want) << c.head;
+TEST(ProbeMPL2, JudgesByTheFirstLines) {
+  for (const auto& c : kSignatures) EXPECT_EQ(ProbeMPL2(c.head) > 0, c.want) << c.head;
 }
 
 }  // namespace

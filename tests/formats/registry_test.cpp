@@ -57,6 +57,9 @@ TEST(ReaderByContent, PassesOverTheReaderAlreadyTried) {
   const TFormat* srt = FindFormat("srt");
   EXPECT_EQ(ReaderByContent("1\n00:00:01,000 --> 00:00:02,000\nx\n", srt), nullptr);
   EXPECT_STREQ(IdOf(ReaderByContent("[10][25]x\n", srt)), "mpl2");
+  // The content names its format; a reader less sure of it would make up subtitles.
+  const TFormat* vtt = FindFormat("vtt");
+  EXPECT_EQ(ReaderByContent("WEBVTT\n\n1\n00:00:01,000 --> 00:00:02,000\nx\n", vtt), nullptr);
   // Rows that share a reader are one reader: reading again would find the same nothing.
   if (const TFormat* ass = FindFormat("ass"); ass && ass->Read == FindFormat("ssa")->Read) {
     EXPECT_EQ(ReaderByContent("[Script Info]\nScriptType: v4.00+\n", ass), nullptr);

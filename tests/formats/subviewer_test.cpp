@@ -129,8 +129,8 @@ const TSignatureCase kSignatures[] = {
     {"", false},
 };
 
-TEST(LooksLikeSubViewer, JudgesByTheFirstLines) {
-  for (const auto& c : kSignatures) EXPECT_EQ(LooksLikeSubViewer(c.head), c.want) << c.head;
+TEST(ProbeSubViewer, JudgesByTheFirstLines) {
+  for (const auto& c : kSignatures) EXPECT_EQ(ProbeSubViewer(c.head) > 0, c.want) << c.head;
 }
 
 }  // namespace
