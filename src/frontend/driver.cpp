@@ -126,6 +126,9 @@ void LogDecoding(TScript& script, const TDecodedText& decoded) {
   if (decoded.InvalidCount > 0)
     script.LogWarning(Counted(decoded.InvalidCount, "byte sequence") + " invalid in " + decoded.Encoding +
                       " read as U+FFFD, the first in line " + std::to_string(decoded.FirstInvalidLine));
+  if (decoded.Utf8LineCount > 0)
+    script.LogWarning(Counted(decoded.Utf8LineCount, "line") + " in UTF-8 read as UTF-8, not " + decoded.Encoding +
+                      ", the first in line " + std::to_string(decoded.FirstUtf8Line));
 }
 
 IWindowControls& WindowOrNone(IWindowControls* window) {

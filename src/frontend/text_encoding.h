@@ -35,6 +35,10 @@ struct TDecodedText {
   // Byte sequences the encoding does not allow, each become U+FFFD.
   int64_t InvalidCount = 0;
   int64_t FirstInvalidLine = 0;  // 1-based; 0 without any
+  // Lines of a file detected in a one-byte code page that are valid UTF-8,
+  // not ASCII, and were read as UTF-8.
+  int64_t Utf8LineCount = 0;
+  int64_t FirstUtf8Line = 0;  // 1-based; 0 without any
 };
 
 // An empty chosenEncoding lets the bytes decide. Raises EEncodingError for

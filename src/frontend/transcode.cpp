@@ -342,6 +342,8 @@ std::string FromUtf8(std::string_view text, const std::string& encoding, TRepair
   return TConverter(iconv, QuestionMark(encoding), kSequenceUnit).Run(text, count);
 }
 
+bool IsSingleByte(const std::string& encoding) { return SingleByteTable(encoding).has_value(); }
+
 bool CanConvert(const std::string& encoding) {
   return !encoding.empty() && TIconv("UTF-8", encoding).IsOpen() && TIconv(encoding, "UTF-8").IsOpen();
 }

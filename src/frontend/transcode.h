@@ -43,4 +43,8 @@ std::string FromUtf8(std::string_view text, const std::string& encoding, TRepair
 // Whether iconv converts between encoding and UTF-8 both ways.
 bool CanConvert(const std::string& encoding);
 
+// Whether encoding is a code page of one byte a character, each byte alone
+// a whole one (windows-1252, KOI8-R; not Shift_JIS, not UTF-16).
+bool IsSingleByte(const std::string& encoding);
+
 }  // namespace lanternix::transcode

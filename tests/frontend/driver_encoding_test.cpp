@@ -88,6 +88,25 @@ TEST_F(DriverEncodingTest, InvalidBytesAreWarnedOfOnce) {
   EXPECT_TRUE(Failed.empty());
 }
 
+// A file in a code page with lines in UTF-8 among its own: each is read as
+// UTF-8, and the log says so once.
+TEST_F(DriverEncodingTest, LinesInUtf8InsideACodePageAreReadAsUtf8AndToldOnce) {
+  const auto entry = [](int second, const std::string& text) {
+    const std::string at = (second < 10 ? "00:00:0" : "00:00:") + std::to_string(second);
+    return CrLf({std::to_string(second), at + ",000 --> " + at + ",500", text, ""});
+  };
+  std::string text, bytes;
+  for (int second = 1; second <= 30; ++second) {
+    const bool utf8 = second == 20 || second == 21;
+    const std::string e = entry(second, utf8 ? "＃Be near me when my light is low,＃" : "Voilà l'été, où ça coûte 5 €");
+    text += e;
+    bytes += utf8 ? e : Bytes(e, "windows-1252");
+  }
+  EXPECT_TRUE(SameText(text, Convert(bytes)));
+  EXPECT_EQ(Log, (std::vector<std::string>{"Warning: Read as windows-1252 (detected)",
+                                           "Warning: 2 lines in UTF-8 read as UTF-8, not windows-1252, the first in line 79"}));
+}
+
 struct TWriteCase {
   const char* Output;
   bool Mark;

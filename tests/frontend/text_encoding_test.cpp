@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -252,6 +253,11 @@ const TCorpusCase kCorpus[] = {
     {"srt/astisub__example-in-non-utf8.srt", "UTF-16LE", TEncodingDecision::ByteOrderMark, "-->"},
     {"srt/pysrt__capability_tester.srt", "UTF-8", TEncodingDecision::ByteOrderMark, "-->"},
     {"ssa/astisub__example-in-carriage-return.ssa", "UTF-8", TEncodingDecision::Utf8, "You don’t often"},
+    // Lines in UTF-8 inside the code page: both read right.
+    {"ssa/subtitlesparser__HellBoy2.ssa", "windows-1252", TEncodingDecision::Detected,
+     "＃Be near me when my light is low,＃"},
+    {"ssa/subtitlesparser__HellBoy2.ssa", "windows-1252", TEncodingDecision::Detected, "ectoplasmic Schwanzstücke!"},
+    {"ssa/subtitlesparser__HellBoy2.ssa", "windows-1252", TEncodingDecision::Detected, "Original Script: ßy Mühàmm"},
 };
 
 TEST(DecodeText, ReadsCorpusFilesInTheirKnownEncodings) {
@@ -295,6 +301,73 @@ TEST(DecodeText, TakesTheWindowsSiblingOfAnIsoGuessWhereControlBytesShow) {
     EXPECT_EQ(decoded.Encoding, c.Encoding);
     EXPECT_NE(decoded.Text.find(c.Line), std::string::npos) << c.Encoding;
   }
+}
+
+// A file in a code page of one byte a character with lines in UTF-8 among
+// its own (joined from two files, or edited in a UTF-8 editor): each such
+// line is read as UTF-8, the others in the code page, and the count said.
+struct TMixedCase {
+  const char* Name;
+  const char* CodePage;  // iconv's name
+  const char* Letters;   // the code page's lines
+  const char* Utf8;      // the lines in UTF-8
+  std::vector<int> Utf8At;
+  const char* LineEnd;
+  int64_t FirstUtf8Line;
+};
+
+const TMixedCase kMixed[] = {
+    {"a line of other script", "CP1252", "Voilà l'été, où ça coûte 5 € — ¡Ñandú!", "＃Be near me when my light is low,＃",
+     {5}, "\n", 6},
+    {"the same language, opening and closing the file", "CP1251", "Съешь же ещё этих мягких французских булок",
+     "Широкая электрификация южных губерний", {0, 7, 8, 39}, "\r\n", 1},
+    {"lone CR line ends", "CP1250", "Příliš žluťoučký kůň úpěl ďábelské ódy", "Příliš žluťoučký kůň", {3, 4}, "\r", 4},
+};
+
+constexpr int kMixedLines = 40;
+
+TEST(DecodeText, ReadsLinesInUtf8InsideACodePageAsUtf8) {
+  for (const auto& c : kMixed) {
+    SCOPED_TRACE(c.Name);
+    std::string bytes, text;
+    for (int i = 0; i < kMixedLines; ++i) {
+      const bool utf8 = std::find(c.Utf8At.begin(), c.Utf8At.end(), i) != c.Utf8At.end();
+      const std::string line = std::string(utf8 ? c.Utf8 : c.Letters) + (i + 1 < kMixedLines ? c.LineEnd : "");
+      text += line;
+      bytes += utf8 ? line : IconvBytes(line, c.CodePage);
+    }
+    const TDecodedText decoded = DecodeText(bytes);
+    EXPECT_EQ(decoded.Decision, TEncodingDecision::Detected);
+    EXPECT_TRUE(test::SameText(text, decoded.Text));
+    EXPECT_EQ(decoded.Utf8LineCount, static_cast<int64_t>(c.Utf8At.size()));
+    EXPECT_EQ(decoded.FirstUtf8Line, c.FirstUtf8Line);
+    EXPECT_EQ(decoded.InvalidCount, 0);
+  }
+}
+
+// What the code page does not allow is still told at its line, the UTF-8
+// lines before it counted; a chosen code page and a code page of two bytes a
+// letter are read as they are, line by line or not.
+TEST(DecodeText, ReadsUtf8LinesOnlyInsideADetectedOneByteCodePage) {
+  std::string french;
+  for (int i = 0; i < 30; ++i) french += IconvBytes("Voilà l'été, où ça coûte 5 € — ¡Ñandú!\n", "CP1252");
+  const std::string utf8Line = "＃Be near me when my light is low,＃\n";
+  const TDecodedText mixed = DecodeText(french + utf8Line + "x\x81y\n");
+  EXPECT_EQ(mixed.Encoding, "windows-1252");
+  EXPECT_EQ(mixed.Utf8LineCount, 1);
+  EXPECT_EQ(mixed.InvalidCount, 1);
+  EXPECT_EQ(mixed.FirstInvalidLine, 32);
+  EXPECT_NE(mixed.Text.find("\n" + utf8Line + "x\xEF\xBF\xBDy\n"), std::string::npos) << mixed.Text;
+
+  const TDecodedText chosen = DecodeText(french + utf8Line, "windows-1252");
+  EXPECT_EQ(chosen.Utf8LineCount, 0);
+  EXPECT_EQ(chosen.Text.find(utf8Line), std::string::npos);
+
+  std::string japanese;
+  for (int i = 0; i < 30; ++i) japanese += IconvBytes("いろはにほへと 日本語の字幕です\n", "CP932");
+  const TDecodedText twoBytes = DecodeText(japanese + "＃Be near me\n");
+  EXPECT_EQ(twoBytes.Encoding, "Shift_JIS");
+  EXPECT_EQ(twoBytes.Utf8LineCount, 0);
 }
 
 }  // namespace
