@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #ifdef LANTERNIX_MIMALLOC
@@ -113,7 +114,16 @@ int main(int argc, char** argv) {
   lanternix::TScript script;
   lanternix::cli::TCliFrontEnd ui(options.Settings, options.Files, options.Quiet);
   lanternix::TBatchDriver driver(script, ui);
-  const lanternix::TConvertResult result = driver.Convert();
+  lanternix::TConvertResult result{};
+  try {
+    result = driver.Convert();
+  } catch (const std::bad_alloc&) {
+    // Out of memory between files, where no file's log can take it.
+    ui.FinishStatus();
+    Report(driver, options);
+    std::fputs("lanternix: Not enough memory to go on: the files not logged above were not converted\n", stderr);
+    return kSomeFailed;
+  }
   ui.FinishStatus();
   if (result == lanternix::TConvertResult::OutputDirFailed) return kUsageError;
   if (driver.StandardOutputOverflowed()) {

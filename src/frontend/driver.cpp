@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -350,6 +351,9 @@ void TBatchDriver::ConvertEntry(int index, const std::string& path, TFileJob* jo
     Window_.ProcessMessages();
   } catch (const EEntryStopped&) {
     failed = EndEntry(path);
+  } catch (const std::bad_alloc&) {
+    LogOutOfMemory(path);
+    failed = EndEntry(path);
   } catch (const std::exception& e) {
     Script_.LogFailure("Conversion of \"" + path + "\" stopped: " + e.what());
     failed = EndEntry(path);
@@ -378,6 +382,15 @@ bool TBatchDriver::EndEntry(const std::string& path) {
   Window_.SetErrorLogEnabled(!ErrorText_.empty());
   ClearDocument();
   return failed;
+}
+
+// What was read goes before the log takes its word: that needs memory too.
+void TBatchDriver::LogOutOfMemory(const std::string& path) {
+  Prebuilt_.clear();
+  TStringList log = std::move(Script_.ErrorLog);
+  ClearDocument();
+  Script_.ErrorLog = std::move(log);
+  Script_.LogFailure("Not enough memory to convert " + path);
 }
 
 void TBatchDriver::ClearDocument() {
@@ -455,6 +468,8 @@ void TBatchDriver::ReadAs(const TFormat& format, const TTextLines& lines, int32_
   context.Fps = ParseFrameRate(Settings_.Fps).value_or(context.Fps);
   try {
     ReadScript(format, Script_, lines, context);
+  } catch (const std::bad_alloc&) {
+    throw;  // what was read is no part of the file to write
   } catch (const std::exception& e) {
     // The document keeps what the reader had added so far.
     Script_.LogFailure("Reading \"" + path + "\" stopped: " + e.what());
@@ -676,6 +691,8 @@ void TBatchDriver::Write(const TOutput& output) {
     if (output.Format->TitlesSAMI) Carried_.SAMITitle = path;
   } catch (const EFileError& e) {
     Script_.LogFailure(e.what());
+  } catch (const std::bad_alloc&) {
+    throw;  // the file's other outputs would run out too
   } catch (const std::exception& e) {
     Script_.LogFailure("Cannot write \"" + path + "\": " + e.what());
   }
@@ -779,6 +796,9 @@ void TBatchDriver::ConvertSingleFile(const std::string& path) {
   try {
     ConvertDroppedFile(path);
   } catch (const EEntryStopped&) {
+    failed = true;
+  } catch (const std::bad_alloc&) {
+    LogOutOfMemory(path);
     failed = true;
   } catch (const std::exception& e) {
     Script_.LogFailure("Conversion of \"" + path + "\" stopped: " + e.what());

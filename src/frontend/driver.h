@@ -229,6 +229,7 @@ class TBatchDriver {
   void Store(const std::string& path, TEncodedOutput& output);
   void FlushOutputDirectories();
   bool EndEntry(const std::string& path);
+  void LogOutOfMemory(const std::string& path);
   // Keeps what the next file inherits, then clears the document.
   void ClearDocument();
   void ConvertDroppedFile(const std::string& path);
