@@ -10,6 +10,10 @@
 // A file whose read depended on something else (UIDs the file gives itself,
 // other defaults) is read again in order, and an output built with another
 // SAMI title is built again.
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -20,6 +24,8 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "frontend/driver.h"
@@ -45,22 +51,87 @@ constexpr size_t kReadAheadPerThread = 2;
 // How often the window's messages are processed while this thread waits.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
-// Outputs written ahead hold a descriptor each until they are on disk, and
-// a batch of small files reads ahead thousands of them: they may take half
-// of what the process may open, the rest being left to the files being
-// read, the outputs written at their turn, the log and the window.
-size_t OutputDescriptors() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 512;
-  return std::max<size_t>(1, limit.rlim_cur / 2);
+// Descriptors the thread handing out the files keeps for itself: the input
+// or output it has open at a file's turn, the directory it lists or
+// flushes, the log, and the converter file iconv opens for a moment.
+constexpr size_t kOwnDescriptors = 4;
+// A worker holds its input while it reads it, then its outputs until they
+// are on disk: two at least.
+constexpr size_t kDescriptorsPerWorker = 2;
+
+// Open now, whoever opened them: the standard streams, a window's, the
+// parent's that were not closed.
+size_t OpenDescriptors(size_t limit) {
+  if (DIR* listing = ::opendir("/proc/self/fd")) {
+    size_t open = 0;
+    while (const dirent* entry = ::readdir(listing)) open += entry->d_name[0] != '.';
+    ::closedir(listing);
+    return open - 1;  // the listing's own
+  }
+  size_t open = 0;
+  for (int fd = 0; static_cast<size_t>(fd) < std::min<size_t>(limit, 1 << 16); ++fd) open += ::fcntl(fd, F_GETFD) != -1;
+  return open;
 }
 
-// The descriptors the outputs written ahead may hold. A file takes those of
-// all its outputs at once, so that files holding some each cannot wait for
-// one another; a file with more outputs than there are goes alone.
+// What the workers may hold open at once, inputs and outputs together: the
+// rest of what the process may open, but for an eighth left to a window,
+// which opens files of its own while the batch runs.
+size_t WorkerDescriptors() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 16;
+  const size_t most = limit.rlim_cur;
+  const size_t kept = OpenDescriptors(most) + kOwnDescriptors + most / 8;
+  return most > kept ? most - kept : 0;
+}
+
+// What a thread takes of the address space besides its stack: the heap
+// its first allocation reserves, an arena of 64 MiB with the C library's
+// allocator, a 32 MiB segment mapped twice over to align it with mimalloc.
+constexpr uint64_t kThreadHeapBytes = uint64_t{64} << 20;
+// What the files in flight and the thread handing them out take besides.
+constexpr uint64_t kRunHeadroomBytes = 2 * kInFlightBytes;
+
+uint64_t ThreadStackBytes() {
+  pthread_attr_t attr;
+  size_t stack = size_t{8} << 20, guard = 0;
+  if (::pthread_getattr_default_np(&attr) == 0) {
+    ::pthread_attr_getstacksize(&attr, &stack);
+    ::pthread_attr_getguardsize(&attr, &guard);
+    ::pthread_attr_destroy(&attr);
+  }
+  return stack + guard;
+}
+
+// Whether the process may still map that much, as ulimit -v and -d and
+// the kernel's overcommit rule stand. Nothing is touched, nor kept.
+bool MayMap(uint64_t bytes) {
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return false;
+  ::munmap(p, bytes);
+  return true;
+}
+
+// How many of that many workers, each with the thread that flushes what it
+// writes, the address space holds beside the files in flight.
+int ThreadsInMemory(int asked) {
+  const uint64_t perWorker = 2 * ThreadStackBytes() + kThreadHeapBytes;
+  const auto fits = [&](int threads) { return MayMap(kRunHeadroomBytes + static_cast<uint64_t>(threads) * perWorker); };
+  if (fits(asked)) return asked;
+  int low = 0, high = asked;  // fits(low) or low is 0; !fits(high)
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    (fits(middle) ? low : high) = middle;
+  }
+  return low;
+}
+
+// The descriptors the workers may hold: one for each input being read, and
+// those of the outputs written ahead until they are on disk. A file takes
+// those of all its outputs at once, so that files holding some each cannot
+// wait for one another; a file with more outputs than there are goes alone.
 class TDescriptorBudget {
  public:
-  explicit TDescriptorBudget(size_t count) : Count_(count) {}
+  explicit TDescriptorBudget(size_t count) : Count_(std::max<size_t>(count, 1)) {}
 
   void Take(size_t n) {
     std::unique_lock lock(Mutex_);
@@ -83,12 +154,20 @@ class TDescriptorBudget {
   std::condition_variable Given_;
 };
 
-// Runs jobs on a fixed number of threads. Going, it drops the jobs not yet
-// started and waits for the running ones.
+// Runs jobs on a fixed number of threads, or on as many of them as could
+// start; with none, each job runs as it is posted. Going, it drops the jobs
+// not yet started and waits for the running ones.
 class TWorkerPool {
  public:
   explicit TWorkerPool(int threads) {
-    for (int i = 0; i < threads; ++i) Threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+    Threads_.reserve(static_cast<size_t>(threads));
+    try {
+      for (int i = 0; i < threads; ++i) Threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+    } catch (const std::system_error& e) {
+      StartError_ = e.code().message();
+    } catch (const std::bad_alloc&) {
+      StartError_ = "not enough memory";
+    }
   }
   ~TWorkerPool() {
     for (auto& thread : Threads_) thread.request_stop();
@@ -97,7 +176,12 @@ class TWorkerPool {
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
 
+  int Size() const { return static_cast<int>(Threads_.size()); }
+  // Why a thread did not start, if one did not.
+  const std::string& StartError() const { return StartError_; }
+
   void Post(std::function<void()> job) {
+    if (Threads_.empty()) return job();
     {
       std::lock_guard lock(Mutex_);
       Jobs_.push_back(std::move(job));
@@ -122,6 +206,7 @@ class TWorkerPool {
   std::mutex Mutex_;
   std::condition_variable_any Wake_;
   std::deque<std::function<void()>> Jobs_;
+  std::string StartError_;
   std::vector<std::jthread> Threads_;  // last: joined before the queue goes
 };
 
@@ -169,6 +254,40 @@ bool SameCarried(const TCarriedState& a, const TCarriedState& b) {
   return a.LastUID == b.LastUID && a.ProjectDefaults == b.ProjectDefaults;
 }
 
+bool OutOfMemory(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
+
+// Once, at the top of the log: the run is slower than asked, and otherwise the same.
+void NoteFewerThreads(std::string& log, int threads, int asked, const std::string& why) {
+  log += "\r\n" + TimeOfDayText() + ": Warning: Converting on " +
+         (threads == 1 ? std::string("one thread") : std::to_string(threads) + " threads") + ", not " +
+         std::to_string(asked) + ": " + why + "\r\n";
+}
+
+// How many of the threads asked the process's limits leave room for; why
+// not all, if not.
+int ThreadsThatFit(int asked, size_t descriptors, std::string& why) {
+  int threads = asked;
+  if (const size_t held = descriptors / kDescriptorsPerWorker; held < static_cast<size_t>(threads)) {
+    threads = static_cast<int>(held);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    why = "the process may open only " + std::to_string(limit.rlim_cur) + " files at once";
+  }
+  if (const int inMemory = ThreadsInMemory(threads); inMemory < threads) {
+    threads = inMemory;
+    why = "the memory the process may take holds no more";
+  }
+  return std::max(threads, 1);
+}
+
 }  // namespace
 
 struct TBatchDriver::TFileJob {
@@ -191,12 +310,18 @@ struct TBatchDriver::TFileJob {
 
 class TBatchDriver::TParallelRun {
  public:
-  TParallelRun(TBatchDriver& driver, int threads)
+  TParallelRun(TBatchDriver& driver, int threads, size_t descriptors)
       : D_(driver), Quiet_(driver.Settings_), DocSettings_(driver.Script_), Predicted_(driver.Carried_),
-        ReadAhead_(kReadAheadPerThread * static_cast<size_t>(threads)), Syncers_(threads), Pool_(threads) {}
+        ReadAhead_(kReadAheadPerThread * static_cast<size_t>(threads)), Descriptors_(descriptors),
+        Syncers_(threads), Pool_(threads) {
+    if (Pool_.Size() < threads)
+      NoteFewerThreads(D_.ErrorText_, std::max(Pool_.Size(), 1), threads,
+                       "no more threads could start (" + Pool_.StartError() + ")");
+  }
 
   // How many files were tried.
   size_t Run() {
+    if (Pool_.Size() == 0) return D_.ConvertInOrder();
     size_t tried = 0;
     for (int i = 0; i < D_.Ui_.FileCount(); ++i) {
       const TFileEntry entry = D_.Ui_.FileEntry(i);
@@ -224,7 +349,9 @@ class TBatchDriver::TParallelRun {
         D_.NotConverted(entry.Path);
         continue;
       }
-      if (job && (job->Path != entry.Path || !WaitUntilBuilt(*job) || !SameCarried(job->CarriedIn, D_.Carried_))) {
+      // A file that ran out of memory beside the others is read again alone.
+      if (job && (job->Path != entry.Path || !WaitUntilBuilt(*job) || !SameCarried(job->CarriedIn, D_.Carried_) ||
+                  OutOfMemory(job->ReadError))) {
         Drop(*job);
         job = nullptr;
       }
@@ -287,16 +414,20 @@ class TBatchDriver::TParallelRun {
 
   // On a worker.
   void Read(TFileJob& job) {
+    Descriptors_.Take(1);
     ReadInto(job, job.AssumedDefaults, 0);
+    Descriptors_.Give(1);
     SetStage(job, TStage::Read);
   }
 
   // Reads as a serial run would, into a document and a driver of the job's own.
   void ReadInto(TFileJob& job, const TSubTextFormatting& defaults, int32_t lastUID) {
-    job.Doc = DocSettings_.MakeDocument(defaults, lastUID);
-    job.Reader = std::make_unique<TBatchDriver>(*job.Doc, Quiet_);
+    job.Reader.reset();
+    job.Doc.reset();
     job.ReadError = nullptr;
     try {
+      job.Doc = DocSettings_.MakeDocument(defaults, lastUID);
+      job.Reader = std::make_unique<TBatchDriver>(*job.Doc, Quiet_);
       job.Reader->StartRun();
       job.Reader->ReadEntry(job.Path, job.Index);
     } catch (...) {
@@ -307,6 +438,23 @@ class TBatchDriver::TParallelRun {
   // The carried state the file gets in a serial run, given the files before
   // it; a read that assumed otherwise is done again, here.
   void Assign(TFileJob& job) {
+    job.CarriedIn = Predicted_;
+    job.TitleIn = Predicted_.SAMITitle;
+    if (!OutOfMemory(job.ReadError) && !Numbered(job)) ReadInto(job, Predicted_.ProjectDefaults, Predicted_.LastUID);
+    // Read again alone at its turn, it carries what it carries then; the
+    // files after it are read again if that is not what they assumed.
+    if (OutOfMemory(job.ReadError)) return;
+    Predicted_.ProjectDefaults = job.Doc->ProjectDefaults();
+    Predicted_.LastUID = job.Doc->LastUID;
+    if (job.ReadError) return;  // nothing is written
+    job.Plan = job.Reader->OutputsOf(FileNamePart(job.Path));
+    for (const TOutput& output : job.Plan)
+      if (output.Format->TitlesSAMI) Predicted_.SAMITitle = output.Path;
+  }
+
+  // Whether the read's UIDs, numbered from 0, can be moved up to follow
+  // the files before it, and the defaults it assumed were the ones.
+  bool Numbered(TFileJob& job) {
     bool numbered = !job.Doc->FileUIDsTaken &&
                     (!job.Doc->ProjectDefaultsUsed || job.AssumedDefaults == Predicted_.ProjectDefaults);
     if (numbered) {
@@ -318,15 +466,7 @@ class TBatchDriver::TParallelRun {
         numbered = false;  // reading in order raises it where a serial run does
       }
     }
-    if (!numbered) ReadInto(job, Predicted_.ProjectDefaults, Predicted_.LastUID);
-    job.CarriedIn = Predicted_;
-    Predicted_.ProjectDefaults = job.Doc->ProjectDefaults();
-    Predicted_.LastUID = job.Doc->LastUID;
-    job.TitleIn = Predicted_.SAMITitle;
-    if (job.ReadError) return;  // nothing is written
-    job.Plan = job.Reader->OutputsOf(FileNamePart(job.Path));
-    for (const TOutput& output : job.Plan)
-      if (output.Format->TitlesSAMI) Predicted_.SAMITitle = output.Path;
+    return numbered;
   }
 
   // On a worker. An output whose build or flush fails is built again at its
@@ -334,8 +474,20 @@ class TBatchDriver::TParallelRun {
   // before any is flushed: one journal commit of the file system then
   // mostly serves them all. The flushes wait for the disk on threads of
   // their own, while the workers go on converting.
+  // Out of memory, nothing is built ahead: every output is built at its turn.
   void Build(TFileJob& job) {
     Descriptors_.Take(job.Plan.size());
+    try {
+      BuildEach(job);
+      Syncers_.Post([this, &job] { Sync(job); });
+    } catch (const std::bad_alloc&) {
+      job.Built.clear();
+      Descriptors_.Give(job.Plan.size());
+      SetStage(job, TStage::Built);
+    }
+  }
+
+  void BuildEach(TFileJob& job) {
     std::string title = job.TitleIn;
     for (const TOutput& output : job.Plan) {
       TPrebuilt built{output.Path, D_.OptionsFor(output.Path, title), {}};
@@ -348,7 +500,6 @@ class TBatchDriver::TParallelRun {
       if (output.Format->TitlesSAMI) title = output.Path;
       job.Built.push_back(std::move(built));
     }
-    Syncers_.Post([this, &job] { Sync(job); });
   }
 
   void Sync(TFileJob& job) {
@@ -407,12 +558,18 @@ class TBatchDriver::TParallelRun {
   std::vector<TFileJob*> DroppedInFlight_;  // released once built
   std::mutex Mutex_;
   std::condition_variable Done_;
-  TDescriptorBudget Descriptors_{OutputDescriptors()};
+  TDescriptorBudget Descriptors_;
   TWorkerPool Syncers_;  // flushes what the workers wrote
   TWorkerPool Pool_;  // last: its threads stop before the jobs they use go
 };
 
-size_t TBatchDriver::ConvertInParallel(int jobs) { return TParallelRun(*this, jobs).Run(); }
+size_t TBatchDriver::ConvertInParallel(int jobs) {
+  const size_t descriptors = WorkerDescriptors();
+  std::string why;
+  const int threads = ThreadsThatFit(jobs, descriptors, why);
+  if (threads < jobs) NoteFewerThreads(ErrorText_, threads, jobs, why);
+  return threads > 1 ? TParallelRun(*this, threads, descriptors).Run() : ConvertInOrder();
+}
 
 void TBatchDriver::AdoptFile(TFileJob& job) {
   SourcePath_ = job.Path;

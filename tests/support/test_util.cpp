@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,9 +113,19 @@ void Feed(int fd, const std::string& input) {
   close(fd);
 }
 
+// The soft limit only, as ulimit -S: the hard one stays for the parent's sake.
+void HoldTo(const std::vector<ResourceLimit>& limits) {
+  for (const ResourceLimit& limit : limits) {
+    rlimit value{};
+    getrlimit(limit.Resource, &value);
+    value.rlim_cur = std::min<rlim_t>(limit.Value, value.rlim_max);
+    setrlimit(limit.Resource, &value);
+  }
+}
+
 // Standard input is /dev/null, or a pipe the input is written into.
 RunResult RunFed(const std::vector<std::string>& argv, const std::string* input,
-                 const std::function<void(int pid)>& whileRunning) {
+                 const std::function<void(int pid)>& whileRunning, const std::vector<ResourceLimit>& limits = {}) {
   RunResult r;
   char outName[] = "/tmp/lanternix-out-XXXXXX";
   char errName[] = "/tmp/lanternix-err-XXXXXX";
@@ -136,6 +147,7 @@ RunResult RunFed(const std::vector<std::string>& argv, const std::string* input,
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    HoldTo(limits);
     execvp(args[0], args.data());
     _exit(127);
   }
@@ -172,6 +184,12 @@ RunResult RunCliWithInput(const std::vector<std::string>& args, const std::strin
   std::vector<std::string> argv{LANTERNIX_CLI};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunFed(argv, &input, {});
+}
+
+RunResult RunCliUnderLimits(const std::vector<std::string>& args, const std::vector<ResourceLimit>& limits) {
+  std::vector<std::string> argv{LANTERNIX_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunFed(argv, nullptr, {}, limits);
 }
 
 bool HaveProgram(const std::string& name) {

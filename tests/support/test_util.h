@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -72,6 +73,13 @@ RunResult Run(const std::vector<std::string>& argv, const std::function<void(int
 RunResult RunCli(const std::vector<std::string>& args, const std::function<void(int pid)>& whileRunning = {});
 // The command-line program with input on a pipe as its standard input.
 RunResult RunCliWithInput(const std::vector<std::string>& args, const std::string& input);
+// A limit the child is held to (setrlimit), as a shell's ulimit sets it.
+struct ResourceLimit {
+  int Resource;  // RLIMIT_AS, RLIMIT_NOFILE, ...
+  uint64_t Value;
+};
+// The command-line program under those limits.
+RunResult RunCliUnderLimits(const std::vector<std::string>& args, const std::vector<ResourceLimit>& limits);
 // Whether a program is on the PATH.
 bool HaveProgram(const std::string& name);
 
