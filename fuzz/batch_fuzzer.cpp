@@ -3,11 +3,16 @@
 // other inputs, hard and symbolic links between inputs, a subdirectory, the
 // output directory, the options and formats ticked), then the rest is
 // shared out as the files' contents and the batch runs, once in file order
-// and once on several threads. However the run goes, no input may be
-// changed and no temporary file may be left, and both runs must write the
-// same files with the same bytes and log the same.
+// and once on several threads, the second under a descriptor limit the
+// first byte sets (a handful more than are open, up to some dozens). However
+// the run goes, no input may be changed and no temporary file may be left,
+// and both runs must write the same files with the same bytes and log the
+// same, but for the word that fewer threads were taken.
+#include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -169,6 +174,42 @@ std::string Masked(std::string text, const std::string& dir) {
   return text;
 }
 
+// The parallel run's word that the limits left room for fewer threads.
+std::string WithoutThreadsNote(std::string log) {
+  const std::string note = "\r\nT: Warning: Converting on ";
+  if (const size_t at = log.find(note); at != std::string::npos) log.erase(at, log.find("\r\n", at + 2) + 2 - at);
+  return log;
+}
+
+size_t OpenDescriptors() {
+  size_t open = 0;
+  if (DIR* listing = ::opendir("/proc/self/fd")) {
+    while (const dirent* entry = ::readdir(listing)) open += entry->d_name[0] != '.';
+    ::closedir(listing);
+  }
+  return open;
+}
+
+// Lowers the soft limit of descriptors for its lifetime. What a serial run
+// holds at once (its input or output, a directory, a converter module) is
+// always left, and more up to some dozens: none, few or all of the threads
+// have room then.
+class TDescriptorLimit {
+ public:
+  explicit TDescriptorLimit(uint8_t byte) {
+    ::getrlimit(RLIMIT_NOFILE, &Saved_);
+    rlimit lowered = Saved_;
+    lowered.rlim_cur = std::min<rlim_t>(Saved_.rlim_cur, OpenDescriptors() + 4 + byte % 48);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~TDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &Saved_); }
+  TDescriptorLimit(const TDescriptorLimit&) = delete;
+  TDescriptorLimit& operator=(const TDescriptorLimit&) = delete;
+
+ private:
+  rlimit Saved_{};
+};
+
 TRun RunBatch(const uint8_t* data, size_t size, int jobs) {
   TBytes bytes(data, size);
   const uint8_t options = bytes.Next(), formats = bytes.Next();
@@ -189,7 +230,7 @@ TRun RunBatch(const uint8_t* data, size_t size, int jobs) {
     if (entry.is_regular_file() && !entry.is_symlink() && !inputs.contains(path))
       run.Outputs[path.substr(dir.Path.size())] = ReadWhole(path);
   }
-  run.Log = Masked(driver.ErrorText(), dir.Path);
+  run.Log = WithoutThreadsNote(Masked(driver.ErrorText(), dir.Path));
   for (const std::string& failed : driver.FailedFiles()) run.Failed.push_back(Masked(failed, dir.Path));
   return run;
 }
@@ -197,7 +238,9 @@ TRun RunBatch(const uint8_t* data, size_t size, int jobs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 3) return 0;
-  if (RunBatch(data, size, 1) != RunBatch(data, size, 4)) std::abort();  // the threads changed the outcome
+  if (size < 4) return 0;
+  const TRun serial = RunBatch(data + 1, size - 1, 1);
+  const TDescriptorLimit limit(data[0]);
+  if (RunBatch(data + 1, size - 1, 4) != serial) std::abort();  // the threads or the limit changed the outcome
   return 0;
 }
