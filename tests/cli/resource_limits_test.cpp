@@ -3,6 +3,7 @@
 // on; a parallel batch that the limits leave no room for all its threads
 // runs on fewer, says so, and writes what a serial run writes.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -18,9 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// AddressSanitizer reserves terabytes of address space for its shadow
-// memory: under a limit of the address space the sanitizer build cannot
-// even start.
+// The sanitizer build, whose runtime the limits reach too.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
@@ -32,6 +31,9 @@ constexpr bool kAddressSanitizer = false;
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
+
+// AddressSanitizer reserves terabytes of address space for its shadow memory.
+constexpr const char* kShadowMemory = "AddressSanitizer's shadow memory does not start under a memory limit";
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
@@ -70,7 +72,7 @@ std::vector<std::string> Joined(std::vector<std::string> args, const std::vector
 // A 40 MB file needs three times what the limit leaves; the small one
 // beside it, and the program itself, fit.
 TEST(ResourceLimits, OutOfMemoryFailsThatFileAndTheBatchGoesOn) {
-  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer's shadow memory does not start under a memory limit";
+  if (kAddressSanitizer) GTEST_SKIP() << kShadowMemory;
   TempDir dir;
   const std::string big = dir / "big.srt", small = dir / "small.srt";
   WriteFile(big, SubRip(600000));
@@ -90,16 +92,20 @@ struct TThreadsCase {
   const char* Jobs;
   const char* Formats;
   const char* WantNote;
+  const char* NotUnderSanitizer;  // why the sanitizer build cannot run under the limit, or nullptr
 };
 
 // Under ulimit -v 1000000, 64 threads took more than the limit with their
 // stacks and heaps: a thread that could not start ended the program. Under
 // ulimit -n 16 the files read ahead took the descriptors the outputs needed.
+// Under ulimit -u 1 no thread starts at all.
 const TThreadsCase kThreadsCases[] = {
     {"memory", {RLIMIT_AS, 1000000 * uint64_t{1024}}, 100, "64", "srt",
-     ", not 64: the memory the process may take holds no more"},
+     ", not 64: the memory the process may take holds no more", kShadowMemory},
     {"descriptors", {RLIMIT_NOFILE, 16}, 300, "1024", "srt,vtt,ssa,ass",
-     ", not 300: the process may open only 16 files at once"},
+     ", not 300: the process may open only 16 files at once", nullptr},
+    {"processes", {RLIMIT_NPROC, 1}, 8, "4", "srt", "Converting on one thread, not 4: no more threads could start (",
+     "LeakSanitizer stops the program at its end with a thread of its own"},
 };
 
 void PrintTo(const TThreadsCase& c, std::ostream* os) { *os << c.Limit; }
@@ -108,14 +114,15 @@ class ResourceLimitsThreads : public ::testing::TestWithParam<TThreadsCase> {};
 
 TEST_P(ResourceLimitsThreads, ABatchRunsOnTheThreadsThereIsRoomFor) {
   const TThreadsCase& c = GetParam();
-  if (kAddressSanitizer && c.Held.Resource == RLIMIT_AS)
-    GTEST_SKIP() << "AddressSanitizer's shadow memory does not start under a memory limit";
+  if (kAddressSanitizer && c.NotUnderSanitizer) GTEST_SKIP() << c.NotUnderSanitizer;
   TempDir dir;
+  fs::permissions(dir.Path(), fs::perms::all);  // for nobody's outputs
   const std::vector<std::string> files = SmallFiles(dir, c.Files);
   const RunResult serial = RunCli(Joined({"-q", "-j", "1", "-t", c.Formats, "-o", dir / "serial"}, files));
   ASSERT_EQ(serial.ExitCode, 0) << serial.Err;
   const RunResult limited =
       RunCliUnderLimits(Joined({"-q", "-j", c.Jobs, "-t", c.Formats, "-o", dir / "limited"}, files), {c.Held});
+  if (limited.ExitCode == 127 && geteuid() == 0) GTEST_SKIP() << "nobody may not run " << LANTERNIX_CLI;
   EXPECT_EQ(limited.ExitCode, 0) << limited.Err;
   EXPECT_NE(limited.Err.find(c.WantNote), std::string::npos) << limited.Err;
   EXPECT_EQ(Outputs(dir / "limited"), Outputs(dir / "serial"));

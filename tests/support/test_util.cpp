@@ -1,6 +1,7 @@
 #include "support/test_util.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -113,14 +114,20 @@ void Feed(int fd, const std::string& input) {
   close(fd);
 }
 
-// The soft limit only, as ulimit -S: the hard one stays for the parent's sake.
+// The soft limit only, as ulimit -S: the hard one stays for the parent's
+// sake. Root is not held to RLIMIT_NPROC: a child held to it runs as nobody.
 void HoldTo(const std::vector<ResourceLimit>& limits) {
+  bool unprivileged = false;
   for (const ResourceLimit& limit : limits) {
     rlimit value{};
     getrlimit(limit.Resource, &value);
     value.rlim_cur = std::min<rlim_t>(limit.Value, value.rlim_max);
     setrlimit(limit.Resource, &value);
+    unprivileged |= limit.Resource == RLIMIT_NPROC;
   }
+  constexpr uid_t kNobody = 65534;
+  if (unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+    _exit(126);
 }
 
 // Standard input is /dev/null, or a pipe the input is written into.

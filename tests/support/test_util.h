@@ -78,7 +78,8 @@ struct ResourceLimit {
   int Resource;  // RLIMIT_AS, RLIMIT_NOFILE, ...
   uint64_t Value;
 };
-// The command-line program under those limits.
+// The command-line program under those limits; under RLIMIT_NPROC, which
+// root is not held to, as nobody.
 RunResult RunCliUnderLimits(const std::vector<std::string>& args, const std::vector<ResourceLimit>& limits);
 // Whether a program is on the PATH.
 bool HaveProgram(const std::string& name);
