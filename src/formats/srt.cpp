@@ -18,6 +18,7 @@
 #include "formats/timeline.h"
 #include "script/byte_scan.h"
 #include "script/placement.h"
+#include "script/quoted.h"
 
 namespace lanternix {
 
@@ -147,7 +148,7 @@ class TSRTReader {
     } catch (const EOverflowError&) {
       Skipped_ = true;
       const std::string entry = Item_->ElementNumber >= 0 ? "entry " + std::to_string(Item_->ElementNumber) : "an entry";
-      Script_.LogFailure("Line " + std::to_string(index) + ": " + entry + " was skipped: \"" + std::string(TrimView(line)) +
+      Script_.LogFailure("Line " + std::to_string(index) + ": " + entry + " was skipped: \"" + QuotedInput(TrimView(line)) +
                          "\" holds a time past the largest, " + TimeValueToStr(kLargestTime, 3, ','));
     }
   }
@@ -155,7 +156,7 @@ class TSRTReader {
   bool ReadNumber(std::string_view line) {
     if (TryStrToInt(TrimView(line), Item_->ElementNumber)) return true;
     Item_->ElementNumber = -1;
-    Script_.LogWarning(std::string(line) + " is not a valid SRT subtitle number");
+    Script_.LogWarning(QuotedInput(line) + " is not a valid SRT subtitle number");
     return false;
   }
 

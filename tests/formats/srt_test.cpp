@@ -110,6 +110,9 @@ const TReadCase kReadCases[] = {
          "\n&nbsp;\n\n",
      {{-1, 1000, 1000, "&nbsp;"}, {7, 5000, 1500, "line one<BR><i>line two</i>"}},
      {"Warning: 12a is not a valid SRT subtitle number"}},
+    // The quote of a number line is cut: a line of megabytes floods the log.
+    {"a long number line is quoted short", std::string(100, 'n') + "\n" + kLine1 + "\nx\n",
+     {{-1, 1000, 1000, "x"}}, {"Warning: " + std::string(80, 'n') + "\u2026 is not a valid SRT subtitle number"}},
     {"any line before a time line after a blank starts an entry", "1\n" + kLine1 + "\nx\n\nStill x?\n00:00:03,000 --> 00:00:04,000\ny\n",
      {{1, 1000, 1000, "x"}, {-1, 3000, 1000, "y"}},
      {"Warning: Still x? is not a valid SRT subtitle number"}},
