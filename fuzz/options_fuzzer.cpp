@@ -1,19 +1,22 @@
 // libFuzzer entry point for the write options: the first bytes of an input
 // pick the reader and the options (merge order, merging off, the video and
-// RealText sizes, the output size limit), the rest is the file. Every
+// RealText sizes, the output size limit, a shift up to the ends of the time
+// range), the rest is the file. Every
 // writer then builds the document with those options, in memory. An input
 // that makes a writer's cost grow faster than its output trips the
 // per-input time limit the runner sets.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "robustness/exercise.h"
+#include "script/retime.h"
 
 namespace {
 
-constexpr size_t kOptionBytes = 6;
+constexpr size_t kOptionBytes = 7;
 
 const std::vector<const lanternix::TFormat*>& Readers() {
   static const std::vector<const lanternix::TFormat*> readers = [] {
@@ -28,6 +31,14 @@ const std::vector<const lanternix::TFormat*>& Readers() {
 // Sizes from a byte: 0 and negative ones included, which the window's fields
 // can give when the user types them.
 int32_t Size(uint8_t byte) { return static_cast<int32_t>(static_cast<int8_t>(byte)) * 16; }
+
+// From the largest shift back to the largest ahead, both ends included: the
+// times they push past the range are what the writers must still print.
+int32_t Shift(uint8_t byte) {
+  const int32_t steps = std::clamp<int32_t>(static_cast<int8_t>(byte), -127, 127);
+  if (steps == 127 || steps == -127) return steps / 127 * lanternix::kMaxTimeShift;
+  return steps * (lanternix::kMaxTimeShift / 127);
+}
 
 }  // namespace
 
@@ -44,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // From 1 KiB to 2 MiB: small limits reach the writers' stops, large ones their whole outputs.
   options.MaxOutputSize = uint64_t{1024} << (data[5] % 12);
   lanternix::robust::ReadAndWriteAll(reader, {reinterpret_cast<const char*>(data) + kOptionBytes, size - kOptionBytes},
-                                     options);
+                                     options, Shift(data[6]));
   return 0;
 }

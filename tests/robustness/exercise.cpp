@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "script/retime.h"
 #include "script/script.h"
 
 namespace lanternix::robust {
@@ -45,9 +46,12 @@ void ReadBack(const TFormat& format, const std::string& text) {
 
 }  // namespace
 
-void ReadAndWriteAll(const TFormat& reader, std::string_view bytes, const TWriteOptions& options) {
+void ReadAndWriteAll(const TFormat& reader, std::string_view bytes, const TWriteOptions& options, int32_t shiftMs) {
   TScript script;
   Load(reader, script, bytes);
+  TRetiming retiming;
+  retiming.ShiftMs = shiftMs;
+  RetimeScript(script, retiming);
   for (const TFormat& format : Formats()) {
     if (!format.Build) continue;
     for (int32_t n : ClassChoices(script)) {
