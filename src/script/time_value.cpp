@@ -88,6 +88,14 @@ int32_t CheckedAdd(int32_t a, int32_t b) { return Narrow(int64_t{a} + b); }
 int32_t CheckedSub(int32_t a, int32_t b) { return Narrow(int64_t{a} - b); }
 int32_t CheckedMul(int32_t a, int32_t b) { return Narrow(int64_t{a} * b); }
 
+TWideInt RoundedQuotient(TWideInt n, TWideInt d) {
+  // floor((2n + d) / 2d); the division truncates towards zero, so a negative
+  // quotient with a remainder is one more below.
+  const TWideInt twice = 2 * n + d, divisor = 2 * d;
+  const TWideInt q = twice / divisor;
+  return twice % divisor != 0 && twice < 0 ? q - 1 : q;
+}
+
 int32_t TScript::StrToTimeValue(const std::string& s, int32_t defaultValue, int32_t lineNo) {
   // A plain number of milliseconds, as most readers meet, reads as itself
   // below as well; it is taken without the copies and searches.
@@ -164,10 +172,13 @@ std::string TimeValueToStr(int32_t value, int kind, char separator) {
     case 3:
       std::snprintf(buf, sizeof buf, "%2.2d:%2.2d:%2.2d%c%3.3d", hours, minutes, seconds, separator, ms);
       break;
-    case 4:
-      std::snprintf(buf, sizeof buf, "%1.1d:%2.2d:%2.2d%c%2.2d", hours, minutes, seconds, separator,
-                    ms / 10);
+    case 4: {
+      // The rounding may carry into the seconds and up; the largest time rounds past the 32-bit range.
+      const auto cs = static_cast<long long>(RoundedQuotient(value, 10));
+      std::snprintf(buf, sizeof buf, "%1.1lld:%2.2lld:%2.2lld%c%2.2lld", cs / 360000, cs / 6000 % 60, cs / 100 % 60,
+                    separator, cs % 100);
       break;
+    }
     default:
       return {};
   }
@@ -182,21 +193,22 @@ void AppendTimeValue(std::string& out, int32_t value, int kind, char separator) 
   char buf[24];
   char* end = buf + sizeof buf;
   // At least count digits of v, written backwards to end.
-  const auto digits = [&end](int32_t v, int count) {
+  const auto digits = [&end](int64_t v, int count) {
     do {
       *--end = static_cast<char>('0' + v % 10);
       v /= 10;
     } while (--count > 0 || v > 0);
   };
-  const int32_t ms = value % 1000;
-  if (kind == 3) digits(ms, 3);
-  else digits(ms / 10, 2);
+  // Milliseconds, or the nearest centisecond, as TimeValueToStr rounds it.
+  const int64_t perSecond = kind == 3 ? 1000 : 100;
+  const auto units = static_cast<int64_t>(kind == 3 ? value : RoundedQuotient(value, 10));
+  digits(units % perSecond, kind == 3 ? 3 : 2);
   *--end = separator;
-  digits(value / 1000 % 60, 2);
+  digits(units / perSecond % 60, 2);
   *--end = ':';
-  digits(value / 60000 % 60, 2);
+  digits(units / (perSecond * 60) % 60, 2);
   *--end = ':';
-  digits(value / 3600000, kind == 3 ? 2 : 1);
+  digits(units / (perSecond * 3600), kind == 3 ? 2 : 1);
   out.append(end, static_cast<size_t>(buf + sizeof buf - end));
 }
 

@@ -17,6 +17,13 @@ int32_t CheckedAdd(int32_t a, int32_t b);
 int32_t CheckedSub(int32_t a, int32_t b);
 int32_t CheckedMul(int32_t a, int32_t b);
 
+// Wide enough for a time times the terms of two frame rates.
+__extension__ using TWideInt = __int128;
+// n / d to the nearest whole number, halves up (d > 0). Every time taken to
+// a coarser unit, or reached from frames, is rounded so: truncating loses up
+// to a whole unit, and 0:36:48.998 would print as 0:36:48.99.
+TWideInt RoundedQuotient(TWideInt n, TWideInt d);
+
 // "h:mm:ss.ff" (hours of one to three digits, "." or "," before one to
 // three digits of a fraction), as SubRip and SubStation files write their
 // hundreds of thousands of times, read to what TScript::StrToTimeValue gives
@@ -24,7 +31,8 @@ int32_t CheckedMul(int32_t a, int32_t b);
 // the range, which the general reader reports.
 bool ReadClockTime(std::string_view s, int32_t& time);
 
-// Kinds 0..4: plain ms, seconds.ms, MM:SS.ms, HH:MM:SS.ms, H:MM:SS.cc.
+// Kinds 0..4: plain ms, seconds.ms, MM:SS.ms, HH:MM:SS.ms, H:MM:SS.cc (the
+// nearest centisecond).
 std::string TimeValueToStr(int32_t value, int kind, char separator);
 // Appends what TimeValueToStr gives, without a format string for times of 0
 // or more in kinds 3 and 4: writers print hundreds of thousands of them.

@@ -122,8 +122,8 @@ TEST(SSAFfmpeg, CorpusWrittenBackKeepsEveryEvent) {
       if (item.Status != kStatusText) continue;
       ASSERT_LT(n, got.size()) << path;
       const TPeerEntry& e = got[n++];
-      EXPECT_EQ(e.Start, item.Time / 10 * 10) << path << ": " << item.Text;
-      EXPECT_EQ(e.End, (item.Time + item.Length) / 10 * 10) << path << ": " << item.Text;
+      EXPECT_EQ(e.Start, (item.Time + 5) / 10 * 10) << path << ": " << item.Text;
+      EXPECT_EQ(e.End, (item.Time + item.Length + 5) / 10 * 10) << path << ": " << item.Text;
       EXPECT_EQ(StripTags(WithoutFont(e.Text)), Trim(ReplaceAll(MakePlainText(item.Text), "\r\n", "\n")))
           << path;
     }

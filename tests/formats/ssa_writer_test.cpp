@@ -150,7 +150,10 @@ TEST(SSAEventLine, WritesEachField) {
       {marked, "Dialogue: Marked=1,0:00:01.00,0:00:03.50,Sign,Anna,0000,0000,0000,,{\\i1}Hi{\\i0}\\Nthere"},
       {TextItem(3723004, 36000000 - 3723004, " Long "),
        "Dialogue: Marked=0,1:02:03.00,10:00:00.00,Default,,0000,0000,0000,,Long"},
-      {TextItem(1999, 1, "Cut"), "Dialogue: Marked=0,0:00:01.99,0:00:02.00,Default,,0000,0000,0000,,Cut"},
+      // Times go to the nearest centisecond, halves up; an end never comes before its start.
+      {TextItem(1999, 1, "Cut"), "Dialogue: Marked=0,0:00:02.00,0:00:02.00,Default,,0000,0000,0000,,Cut"},
+      {TextItem(2208998, 917, "Near"), "Dialogue: Marked=0,0:36:49.00,0:36:49.92,Default,,0000,0000,0000,,Near"},
+      {TextItem(1004, 2, "Short"), "Dialogue: Marked=0,0:00:01.00,0:00:01.01,Default,,0000,0000,0000,,Short"},
       {commas, "Dialogue: Marked=0,0:00:00.00,0:00:00.01,Empty;Named,Smith; J.,0000,0000,0000,,"
                "{\\b1}Bold{\\b0} {\\c&H0000FF&}x{\\c}"},
       // A colour ends where its tag does, giving back the one around it; faces alone change nothing.
@@ -304,7 +307,7 @@ TEST(SSARoundTrip, CorpusSamples) {
       if (a.Status != kStatusText) continue;
       ASSERT_LT(n, second.Count()) << entry.path();
       const TScriptItem& b = second.Item(n++);
-      EXPECT_EQ(b.Time, a.Time / 10 * 10) << entry.path() << " " << a.Text;
+      EXPECT_EQ(b.Time, (a.Time + 5) / 10 * 10) << entry.path() << " " << a.Text;
       EXPECT_EQ(b.Text, a.Text) << entry.path();
     }
     EXPECT_EQ(second.Count(), n) << entry.path();
