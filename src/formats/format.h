@@ -11,6 +11,7 @@
 
 #include "formats/signature.h"
 #include "script/errors.h"
+#include "script/frame_rate.h"
 #include "script/records.h"
 #include "script/text_lines.h"
 
@@ -25,8 +26,8 @@ struct TReadContext {
   // The file's last-write time: the items' LastChanged.
   TDateTime FileDate = 0;
   // Frames per second for readers that count video frames (MicroDVD) when
-  // the file does not state its own rate. 23.976 is what film on NTSC video runs at.
-  double Fps = 23.976;
+  // the file does not state its own rate.
+  TFrameRate Fps = kFilmOnNTSC;
 };
 
 // Takes the finished part of a writer's output as the writer goes, so that

@@ -6,11 +6,10 @@
 
 #include <charconv>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "formats/line_reader.h"
+#include "script/frame_rate.h"
 
 namespace lanternix {
 
@@ -29,23 +28,12 @@ bool ReadNumberField(std::string_view line, char open, char close, size_t& from,
   return ec == std::errc() && last == digits.data() + digits.size() && number >= 0;
 }
 
-// The text of a rate line, "23.976" or, from some locales, "23,976".
-bool ReadFrameRate(std::string_view text, double& fps) {
-  std::string number(text);
-  for (char& c : number)
-    if (c == ',') c = '.';
-  double value = 0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  // The same bounds as ffmpeg's: a text such as "100" stays a text.
-  if (ec != std::errc() || end != number.data() + number.size() || !(value > 3 && value < 100)) return false;
-  fps = value;
-  return true;
-}
-
-bool FrameTime(int32_t frame, double fps, int32_t& time) {
-  const double ms = std::round(frame * 1000.0 / fps);
-  if (!(ms <= std::numeric_limits<int32_t>::max())) return false;
-  time = static_cast<int32_t>(ms);
+// The rate a first entry states, "23.976" or, from some locales, "23,976",
+// within ffmpeg's bounds: a text such as "100" stays a text.
+bool ReadRateLine(std::string_view text, TFrameRate& fps) {
+  TFrameRate rate;
+  if (!ReadFrameRate(text, rate) || rate.Num <= 3 * rate.Den || rate.Num >= 100 * rate.Den) return false;
+  fps = rate;
   return true;
 }
 
@@ -180,10 +168,10 @@ int ProbeMicroDVD(std::string_view head) {
 }
 
 void LoadMicroDVD(TScript& script, const TTextLines& lines, const TReadContext& context) {
-  if (!(context.Fps > 0)) throw EScriptError("The frame rate must be above 0 to read MicroDVD frames");
+  if (!context.Fps.IsSet()) throw EScriptError("The frame rate must be above 0 to read MicroDVD frames");
   if (lines.empty()) return;
   TSubtitleSink sink(script, context);
-  double fps = context.Fps;
+  TFrameRate fps = context.Fps;
   bool firstEntry = true;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = TrimView(lines[i]);
@@ -194,7 +182,7 @@ void LoadMicroDVD(TScript& script, const TTextLines& lines, const TReadContext& 
       sink.Skip(i, line, "not a MicroDVD subtitle line");
       continue;
     }
-    const bool rateLine = firstEntry && entry.Start <= 1 && ReadFrameRate(entry.Text, fps);
+    const bool rateLine = firstEntry && entry.Start <= 1 && ReadRateLine(entry.Text, fps);
     firstEntry = false;
     if (rateLine) continue;
     int32_t start = 0, end = 0;

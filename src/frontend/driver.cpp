@@ -190,8 +190,8 @@ TWriteOptions WriteOptionsOf(const TConvertSettings& settings) {
   return options;
 }
 
-std::optional<double> ParseFrameRate(std::string_view text) {
-  double rate = 0;
+std::optional<TFrameRate> ParseFrameRate(std::string_view text) {
+  TFrameRate rate;
   if (!ReadFrameRate(text, rate)) return std::nullopt;
   return rate;
 }

@@ -134,7 +134,7 @@ TWriteOptions WriteOptionsOf(const TConvertSettings& settings);
 int ThreadsOfRun(const TConvertSettings& settings, int files, bool standardInput);
 // The frame rate a text gives ("25", "23.976", "29,97", "24000/1001"), above 0 and at most
 // 1000; nothing for any other text.
-std::optional<double> ParseFrameRate(std::string_view text);
+std::optional<TFrameRate> ParseFrameRate(std::string_view text);
 // Whether some reader takes the file: its extension names one, or the start
 // of its text looks like a format that is read. Only that start is read; a
 // file that cannot be read is taken by its extension alone.

@@ -1,19 +1,15 @@
 #include "script/retime.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <string>
-#include <system_error>
 
 #include "script/text.h"
+#include "script/time_value.h"
 
 namespace lanternix {
 
 namespace {
-
-constexpr double kMaxFrameRate = 1000;
 
 constexpr int64_t kLatest = std::numeric_limits<int32_t>::max();
 
@@ -25,11 +21,14 @@ struct TClamped {
 
 // Whole milliseconds within [0, INT32_MAX].
 int64_t Retimed(int64_t ms, const TRetiming& retiming, TClamped& clamped) {
-  if (retiming.Rescales()) ms = std::llround(static_cast<double>(ms) * retiming.FpsFrom / retiming.FpsTo);
-  ms += retiming.ShiftMs;
-  clamped.AtZero |= ms < 0;
-  clamped.AtEnd |= ms > kLatest;
-  return std::clamp<int64_t>(ms, 0, kLatest);
+  const TFrameRate& from = retiming.FpsFrom;
+  const TFrameRate& to = retiming.FpsTo;
+  TWideInt time = ms;
+  if (retiming.Rescales()) time = RoundedQuotient(time * from.Num * to.Den, TWideInt{from.Den} * to.Num);
+  time += retiming.ShiftMs;
+  clamped.AtZero |= time < 0;
+  clamped.AtEnd |= time > kLatest;
+  return static_cast<int64_t>(std::clamp<TWideInt>(time, 0, kLatest));
 }
 
 bool AllDigits(std::string_view text) {
@@ -66,18 +65,6 @@ bool ReadClockTime(std::string_view text, int64_t& ms) {
   return true;
 }
 
-// Digits, and a fraction after a point or a decimal comma as people in the
-// window's language write one; read whatever the locale says.
-bool ReadDecimal(std::string_view text, double& value) {
-  const size_t point = text.find_first_of(".,");
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? "0" : text.substr(point + 1);
-  if (!AllDigits(whole) || !AllDigits(fraction) || whole.size() > 6 || fraction.size() > 9) return false;
-  std::string number(text);
-  if (point != std::string_view::npos) number[point] = '.';
-  return std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc();
-}
-
 }  // namespace
 
 TRetimeReport RetimeScript(TScript& script, const TRetiming& retiming) {
@@ -108,16 +95,6 @@ TShiftRead ReadTimeShift(std::string_view text, int32_t& ms) {
   if (value > kMaxTimeShift) return TShiftRead::OutOfRange;
   ms = static_cast<int32_t>(negative ? -value : value);
   return TShiftRead::Read;
-}
-
-bool ReadFrameRate(std::string_view text, double& rate) {
-  const size_t slash = text.find('/');
-  double numerator = 0, denominator = 1;
-  if (!ReadDecimal(text.substr(0, slash), numerator)) return false;
-  if (slash != std::string_view::npos && !ReadDecimal(text.substr(slash + 1), denominator)) return false;
-  if (denominator <= 0) return false;
-  rate = numerator / denominator;
-  return rate > 0 && rate <= kMaxFrameRate;
 }
 
 }  // namespace lanternix

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/frame_rate.h"
 #include "script/script.h"
 
 namespace lanternix {
@@ -15,11 +16,11 @@ namespace lanternix {
 struct TRetiming {
   int32_t ShiftMs = 0;  // added to every time, after the rescaling
   // Both set: every time is multiplied by FpsFrom / FpsTo, so a script for
-  // a 25 fps video plays in time with its 23.976 fps copy. Zero: no rescaling.
-  double FpsFrom = 0;
-  double FpsTo = 0;
+  // a 25 fps video plays in time with its 23.976 fps copy. Unset: no rescaling.
+  TFrameRate FpsFrom{};
+  TFrameRate FpsTo{};
 
-  bool Rescales() const { return FpsFrom > 0 && FpsTo > 0; }
+  bool Rescales() const { return FpsFrom.IsSet() && FpsTo.IsSet(); }
   bool Changes() const { return ShiftMs != 0 || Rescales(); }
 };
 
@@ -43,8 +44,5 @@ TRetimeReport RetimeScript(TScript& script, const TRetiming& retiming);
 // "01:02:03,250"), at most kMaxTimeShift either way.
 enum class TShiftRead { Read, Malformed, OutOfRange };
 TShiftRead ReadTimeShift(std::string_view text, int32_t& ms);
-// A positive rate up to 1000: "25", "23.976", "29,97" or a fraction as
-// ffmpeg writes it, "24000/1001".
-bool ReadFrameRate(std::string_view text, double& rate);
 
 }  // namespace lanternix

@@ -17,7 +17,7 @@ namespace lanternix::test {
 constexpr TDateTime kLineReaderFileDate = 45000.25;
 
 // What the driver would give a one-class reader of a file.
-inline TReadContext LineReaderContext(const char* className, double fps = 23.976) {
+inline TReadContext LineReaderContext(const char* className, TFrameRate fps = kFilmOnNTSC) {
   TReadContext c;
   c.ClassName = className;
   c.FileDate = kLineReaderFileDate;

@@ -1,6 +1,6 @@
 // MicroDVD files read by ffmpeg and by us: the same starts, ends and texts.
-// ffmpeg is told our default rate, which is what it assumes too, so a
-// change of either default shows here rather than as a few milliseconds.
+// ffmpeg is told our default rate, 24000/1001: its own takes 23.976 as
+// written, which runs 3.6 ms an hour ahead of the video.
 #include <gtest/gtest.h>
 
 #include "formats/microdvd.h"
@@ -11,7 +11,7 @@ namespace lanternix {
 namespace {
 
 void CompareWithFfmpeg(const std::string& path) {
-  test::ExpectReadLikeFfmpeg(LoadMicroDVD, path, {"-subfps", "23.976"});
+  test::ExpectReadLikeFfmpeg(LoadMicroDVD, path, {"-subfps", "24000/1001"});
 }
 
 TEST(MicroDVDFfmpeg, ReadsOurFixtureAlike) {

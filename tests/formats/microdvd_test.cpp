@@ -10,7 +10,7 @@
 namespace lanternix {
 namespace {
 
-TReadContext At25Fps() { return test::LineReaderContext("SUB0", 25); }
+TReadContext At25Fps() { return test::LineReaderContext("SUB0", {25, 1}); }
 
 void Read(TScript& s, const TStringList& lines, const TReadContext& context = At25Fps()) {
   test::ReadLines(LoadMicroDVD, s, lines, context);
@@ -73,7 +73,9 @@ const TRateCase kRates[] = {
     {"the run's rate", {"{30}{60}x"}, 1200, 1},
     {"the file's rate wins", {"{1}{1}30", "{30}{60}x"}, 1000, 1},
     {"frame 0 states it too", {"{0}{0}30.000", "{30}{60}x"}, 1000, 1},
-    {"a decimal comma", {"{1}{1}23,976", "{23976}{24000}x"}, 1000000, 1},
+    // 23.976 is 24000/1001: frame 23976 is at 999999 ms, not at 1000000.
+    {"a decimal comma", {"{1}{1}23,976", "{23976}{24000}x"}, 999999, 1},
+    {"an hour in, to the nearest millisecond", {"{1}{1}23.976", "{86313}{86400}x"}, 3599971, 1},
     {"after blank lines", {"", "  ", "{1}{1}30", "{30}{60}x"}, 1000, 1},
     // Only the first entry states a rate; a later one is a subtitle.
     {"not the first entry", {"{30}{60}x", "{1}{1}30"}, 40, 2},
@@ -90,18 +92,23 @@ TEST(LoadMicroDVD, FrameRateFromTheFileOrTheRun) {
   }
 }
 
+// 24000 frames in 1001 seconds; frame 12 is at 500.5 ms, a half that rounds up.
 TEST(LoadMicroDVD, DefaultRateIsFilmOnNTSCVideo) {
   TScript s;
-  Read(s, {"{23976}{47952}x"}, TReadContext{});
-  ASSERT_EQ(s.Count(), 1);
-  EXPECT_EQ(s.Item(0).Time, 1000000);
-  EXPECT_EQ(s.Item(0).Length, 1000000);
+  Read(s, {"{12}{13}x", "{23976}{47952}y", "{86313}{86400}z"}, TReadContext{});
+  ASSERT_EQ(s.Count(), 3);
+  EXPECT_EQ(s.Item(0).Time, 501);
+  EXPECT_EQ(s.Item(0).Length, 41);
+  EXPECT_EQ(s.Item(1).Time, 999999);
+  EXPECT_EQ(s.Item(1).Length, 999999);
+  EXPECT_EQ(s.Item(2).Time, 3599971);
+  EXPECT_EQ(s.Item(2).Length, 3629);
 }
 
 TEST(LoadMicroDVD, NoRateRaises) {
   TScript s;
   TReadContext c;
-  c.Fps = 0;
+  c.Fps = {};
   EXPECT_TRUE(test::Raises<EScriptError>([&] { LoadMicroDVD(s, {"{1}{2}x"}, c); }, "frame rate"));
 }
 

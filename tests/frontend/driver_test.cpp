@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/fake_front_end.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix::test {
@@ -580,11 +581,12 @@ TEST_F(DriverTest, HasReaderByExtensionOrContent) {
 
 struct TFrameRateCase {
   const char* text;
-  std::optional<double> want;
+  std::optional<TFrameRate> want;
 };
 
 const TFrameRateCase kFrameRates[] = {
-    {"25", 25},         {"23.976", 23.976}, {"29,97", 29.97}, {"1000", 1000}, {"0.5", 0.5},
+    {"25", TFrameRate{25, 1}}, {"23.976", kFilmOnNTSC}, {"29,97", TFrameRate{30000, 1001}},
+    {"1000", TFrameRate{1000, 1}}, {"0.5", TFrameRate{1, 2}},
     {"0", std::nullopt}, {"-25", std::nullopt}, {"1000.5", std::nullopt}, {"", std::nullopt},
     {"25 ", std::nullopt}, {"25fps", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
 };

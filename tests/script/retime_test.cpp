@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "script/retime.h"
+#include "support/format_util.h"
 
 namespace lanternix {
 namespace {
@@ -43,22 +44,31 @@ TEST(ReadTimeShift, ReadsMillisecondsAndClockTimesWithinTheRange) {
 
 struct RateCase {
   const char* text;
-  double want;  // 0: does not read
+  TFrameRate want;  // unset: does not read
 };
 
 const RateCase kRates[] = {
-    {"25", 25},     {"23.976", 23.976}, {"24000/1001", 24000.0 / 1001}, {"30000/1001", 30000.0 / 1001},
-    {"1000", 1000}, {"0.5", 0.5},       {"0", 0},                       {"1000.1", 0},
-    {"25/0", 0},    {"-25", 0},         {"25.", 0},                     {".5", 0},
-    {"29,97", 29.97},     {"", 0},            {"25fps", 0},                   {"1e2", 0},
+    {"25", {25, 1}},          {"1000", {1000, 1}},         {"0.5", {1, 2}},
+    {"24000/1001", {24000, 1001}}, {"30000/1001", {30000, 1001}}, {"50/2", {25, 1}},
+    // The NTSC rates as people write them are the exact ones.
+    {"23.976", {24000, 1001}}, {"23.98", {24000, 1001}},    {"29.97", {30000, 1001}},
+    {"29,97", {30000, 1001}},  {"29.970", {30000, 1001}},   {"59.94", {60000, 1001}},
+    {"47.952", {48000, 1001}}, {"119.88", {120000, 1001}},
+    // Not one to the places written, or given as a fraction: as written.
+    {"23.97", {2397, 100}},    {"23.9761", {239761, 10000}}, {"24.0", {24, 1}},
+    {"23.976/1", {2997, 125}}, {"25.000", {25, 1}},
+    {"0", {}},    {"1000.1", {}}, {"25/0", {}}, {"-25", {}}, {"25.", {}}, {".5", {}},
+    {"", {}},     {"25fps", {}},  {"1e2", {}},  {"24000/", {}}, {"/1001", {}},
+    // Terms too large to rescale with.
+    {"0.000000001/999999.999999999", {}},
 };
 
-TEST(ReadFrameRate, ReadsDecimalsAndFractionsUpTo1000) {
+TEST(ReadFrameRate, ReadsDecimalsAndFractionsUpTo1000Exactly) {
   for (const auto& c : kRates) {
-    double rate = 0;
-    EXPECT_EQ(ReadFrameRate(c.text, rate), c.want > 0) << c.text;
-    if (c.want > 0) {
-      EXPECT_DOUBLE_EQ(rate, c.want) << c.text;
+    TFrameRate rate;
+    EXPECT_EQ(ReadFrameRate(c.text, rate), c.want.IsSet()) << c.text;
+    if (c.want.IsSet()) {
+      EXPECT_EQ(rate, c.want) << c.text;
     }
   }
 }
@@ -98,14 +108,17 @@ const RetimeCase kRetimes[] = {
     {"start clamped, end kept", {-1200}, {{1000, 500}, {2000, 100}}, {{0, 300}, {800, 100}}, 1},
     {"both clamped", {-5000}, {{1000, 500}, {6000, 100}}, {{0, 0}, {1000, 100}}, 1},
     {"untimed items stay", {500}, {{NoTimeValue, NoTimeValue}, {0, NoTimeValue}}, {{NoTimeValue, NoTimeValue}, {500, NoTimeValue}}, 0},
-    {"25 to 23.976", {0, 25, 23.976}, {{1000, 1000}, {3600000, 2000}}, {{1043, 1042}, {3753754, 2085}}, 0},
-    {"23.976 to 25, back", {0, 23.976, 25}, {{1043, 1042}}, {{1000, 1000}}, 0},
-    {"rescaled, then shifted", {100, 25, 50}, {{1000, 1000}}, {{600, 500}}, 0},
+    // 3600000 * 25 * 1001 / 24000, to the nearest millisecond.
+    {"25 to 23.976", {0, {25, 1}, kFilmOnNTSC}, {{1000, 1000}, {3600000, 2000}}, {{1043, 1042}, {3753750, 2085}}, 0},
+    {"23.976 to 25, back", {0, kFilmOnNTSC, {25, 1}}, {{1043, 1042}}, {{1000, 1000}}, 0},
+    {"halves go up", {0, {1, 1}, {2, 1}}, {{1001, 2}}, {{501, 1}}, 0},
+    {"rescaled, then shifted", {100, {25, 1}, {50, 1}}, {{1000, 1000}}, {{600, 500}}, 0},
     {"past the top of the range", {kMax}, {{1000, 1000}, {0, 0}}, {{kMax, 0}, {kMax, 0}}, 0, {{0, 1000}}},
     {"end past the top", {1000}, {{kMax - 3000, 1500}, {kMax - 2000, 1500}}, {{kMax - 2000, 1500}, {kMax - 1000, 1000}},
      0, {{1, kMax - 2000}}},
-    {"rescaled past the top", {0, 50, 25}, {{kMax / 2, 1000}, {1000, 1000}}, {{kMax - 1, 1}, {2000, 2000}}, 0,
+    {"rescaled past the top", {0, {50, 1}, {25, 1}}, {{kMax / 2, 1000}, {1000, 1000}}, {{kMax - 1, 1}, {2000, 2000}}, 0,
      {{0, kMax / 2}}},
+    {"rescaled a millionfold past the top", {0, {1000, 1}, {1, 1000}}, {{kMax, 0}}, {{kMax, 0}}, 0, {{0, kMax}}},
 };
 
 TEST(RetimeScript, MovesAndRescalesEveryTimedItem) {

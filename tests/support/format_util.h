@@ -2,11 +2,19 @@
 // that look at one format in memory.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "formats/registry.h"
 #include "script/script.h"
+
+namespace lanternix {
+
+// How a test's message shows a rate.
+inline void PrintTo(const TFrameRate& rate, std::ostream* os) { *os << rate.Num << "/" << rate.Den; }
+
+}  // namespace lanternix
 
 namespace lanternix::test {
 
