@@ -157,6 +157,10 @@ int32_t StrToIntDef(std::string_view s, int32_t fallback) {
   return TryStrToInt(s, v) ? v : fallback;
 }
 
+std::string Counted(int64_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string FileNamePart(std::string_view path) {
   const size_t slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));

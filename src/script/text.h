@@ -61,6 +61,9 @@ int32_t StrToInt(std::string_view s);
 // The integer a text holds, or fallback.
 int32_t StrToIntDef(std::string_view s, int32_t fallback);
 
+// "1 line", "2 lines": a count and its noun, plural with an s.
+std::string Counted(int64_t count, std::string_view noun);
+
 // What follows the last "/" of a path: the file's name.
 std::string FileNamePart(std::string_view path);
 

@@ -1,0 +1,65 @@
+// What the command line and the window give a conversion, and what they are
+// told. The core knows no toolkit: a front end is these interfaces.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "frontend/settings.h"
+
+namespace lanternix {
+
+struct TFileEntry {
+  std::string Path;
+  bool Checked = true;
+  bool Enabled = true;
+};
+
+struct TSaveDialogRequest {
+  std::string FileName;    // preset: the dropped file's full path
+  std::string InitialDir;  // the output directory text
+  std::string DefaultExt;  // ".srt"
+  std::string Filter;      // "All Selected Formats|*.srt;"
+};
+
+// What every front end gives the driver, and what it is told. The status
+// texts are for display; the typed notifications are for counting.
+class IFrontEnd {
+ public:
+  virtual ~IFrontEnd() = default;
+  virtual TConvertSettings Settings() const = 0;
+  // The file list is read afresh for every entry: a window's user may change
+  // it while the driver lets messages be processed.
+  virtual int FileCount() const = 0;
+  virtual TFileEntry FileEntry(int index) const = 0;
+  virtual void SetFileChecked(int index, bool checked) = 0;
+  virtual void SetStatusText(const std::string& text) = 0;
+  virtual void ShowMessage(const std::string& text) = 0;
+
+  virtual void FileStarted(int /*index*/, const std::string& /*path*/) {}
+  virtual void OutputWritten(const std::string& /*path*/) {}
+  virtual void FileFailed(const std::string& /*path*/) {}
+
+  // The pipes of a front end that has them; the others raise EFileError.
+  // Standard input longer than maxSize raises it too.
+  virtual std::string ReadStandardInput(uint64_t maxSize);
+  virtual void WriteStandardOutput(const std::string& bytes);
+};
+
+// What only a window has. Without one the driver does without.
+class IWindowControls {
+ public:
+  virtual ~IWindowControls() = default;
+  virtual void SelectFile(int index) = 0;  // -1: no entry selected
+  // The chosen file name, or nothing when the user cancels.
+  virtual std::optional<std::string> AskSaveFileName(const TSaveDialogRequest& request) = 0;
+  virtual void ProcessMessages() = 0;
+  virtual void SetConvertEnabled(bool enabled) = 0;
+  virtual void SetErrorLogEnabled(bool enabled) = 0;
+};
+
+// A front end without a window: nothing to select, ask, pump or enable.
+IWindowControls& NoWindow();
+
+}  // namespace lanternix
