@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/signature.h"
 #include "script/errors.h"
@@ -62,6 +63,10 @@ struct TWriteOptions {
   // the whole output is returned. Writers that cannot tell a part finished
   // before the end ignore it.
   TOutputSink* Sink = nullptr;
+  // Where the timeline writers (SubRip, WebVTT, one-class SAMI) list the
+  // indexes of the timed text items they show in no entry: one of 5 ms or
+  // less, or cut by others into pieces of 5 ms or less. nullptr: nobody asks.
+  std::vector<int32_t>* Dropped = nullptr;
 
   bool operator==(const TWriteOptions&) const = default;
 };

@@ -408,9 +408,12 @@ std::string BuildSAMIText(const TScript& script, const TWriteOptions& options, i
   std::string out = BuildSAMIHeader(script, classNo, options.SAMITitle);
   TidySAMILine(out, 0);
   TSAMIWriter writer(script, options, classNo, out);
-  WalkSegments(script, timeLine, classNo, 3, [&writer](int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
-    writer.Segment(segStart, segEnd, chosen);
-  });
+  WalkSegments(
+      script, timeLine, classNo, 3,
+      [&writer](int32_t segStart, int32_t segEnd, const std::vector<int32_t>& chosen) {
+        writer.Segment(segStart, segEnd, chosen);
+      },
+      {}, options.Dropped);
   writer.Finish();
   return out;
 }

@@ -14,9 +14,6 @@ namespace lanternix {
 
 namespace {
 
-// An item counts for a segment only when it overlaps it by more than this.
-constexpr int64_t kMinOverlap = 5;
-
 // OverlapLength in 64 bits: the end of an item or the length of a segment
 // may leave the 32-bit range even when both ends fit.
 int64_t Overlap(int64_t segStart, int64_t segLength, int64_t itemTime, int64_t itemLength) {
@@ -211,11 +208,25 @@ class TWalkStop {
 class TSegmentWalk {
  public:
   TSegmentWalk(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
-               uint8_t statusLimit, const TItemSkip& skip)
+               uint8_t statusLimit, const TItemSkip& skip, std::vector<int32_t>* dropped)
       : Script_(script), Points_(timeLine), ClassNo_(classNo), StatusLimit_(statusLimit),
-        Orders_(Spans(skip), SegmentCount()), FirstCandidate_(Orders_), KeptItem_(Orders_), WalkStop_(script) {}
+        Orders_(Spans(skip), SegmentCount()), FirstCandidate_(Orders_), KeptItem_(Orders_), WalkStop_(script),
+        Dropped_(dropped), Skip_(dropped ? skip : TItemSkip()) {
+    if (Dropped_) Shown_.assign(static_cast<size_t>(script.Count()), false);
+  }
 
   bool Next(TTimeSpan& segment) {
+    if (NextSegment(segment)) {
+      if (Dropped_)
+        for (int32_t k : Chosen_) Shown_[static_cast<size_t>(k)] = true;
+      return true;
+    }
+    ListDropped();
+    return false;
+  }
+
+ private:
+  bool NextSegment(TTimeSpan& segment) {
     for (; J_ < SegmentCount(); ++J_) {
       const int32_t first = FirstCandidate_.At(J_);
       KeptItem_.MoveTo(J_);
@@ -236,7 +247,17 @@ class TSegmentWalk {
     return false;
   }
 
- private:
+  // Once, at the end; the skip is asked only of the items never shown.
+  void ListDropped() {
+    if (!Dropped_) return;
+    for (int32_t k = 0; k < Script_.Count(); ++k) {
+      const TScriptItem& item = Script_.Item(k);
+      if (Shown_[static_cast<size_t>(k)] || item.Time < 0 || item.Status > kStatusDText || !Kept(item)) continue;
+      if (!(Skip_ && Skip_(k))) Dropped_->push_back(k);
+    }
+    Dropped_ = nullptr;
+  }
+
   int32_t Start(int32_t j) const { return Points_[static_cast<size_t>(j)]; }
   int32_t End(int32_t j) const { return Points_[static_cast<size_t>(j) + 1]; }
   // No segment at all without two points.
@@ -325,6 +346,9 @@ class TSegmentWalk {
   TWalkStop WalkStop_;
   int32_t J_ = 0;
   std::vector<int32_t> Chosen_;
+  std::vector<int32_t>* Dropped_;
+  TItemSkip Skip_;
+  std::vector<bool> Shown_;
 };
 
 bool ChosenForTimeLine(const TScriptItem& item, TStatusSet statusSet, int32_t classNo) {
@@ -375,8 +399,8 @@ class TSegmentCursor::TState : public TSegmentWalk {
 };
 
 TSegmentCursor::TSegmentCursor(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
-                               uint8_t statusLimit, const TItemSkip& skip)
-    : State_(std::make_unique<TState>(script, timeLine, classNo, statusLimit, skip)) {}
+                               uint8_t statusLimit, const TItemSkip& skip, std::vector<int32_t>* dropped)
+    : State_(std::make_unique<TState>(script, timeLine, classNo, statusLimit, skip, dropped)) {}
 
 TSegmentCursor::~TSegmentCursor() = default;
 
@@ -400,7 +424,7 @@ class TEntryCursor::TState {
       Take_ = TTake::EveryItem;
       return;
     }
-    Segments_.emplace(script, TimeLine_, classNo, kStatusClear, skip);
+    Segments_.emplace(script, TimeLine_, classNo, kStatusClear, skip, options.Dropped);
   }
 
   bool Next(TTimeSpan& entry) {

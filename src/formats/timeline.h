@@ -14,6 +14,10 @@
 
 namespace lanternix {
 
+// An item counts for a segment only when it overlaps it by more than this,
+// and no segment this long or shorter is walked.
+inline constexpr int32_t kMinOverlap = 5;
+
 // The time points of the chosen items (Time 0 or later, Status in statusSet,
 // of classNo or of every class for 0 or less, not Invisible), sorted, each
 // once; 0 is always the first.
@@ -37,10 +41,12 @@ struct TTimeSpan {
 // the segment by more than 5 ms), in list order. A cursor rather than a
 // callback: the writers loop over it as over a list, and the item lists
 // are one vector refilled, not one per segment.
+// With dropped, the cursor lists there, once it is done, the timed Text and
+// D-Text items it chose (of the class, not skipped) that no segment showed.
 class TSegmentCursor {
  public:
   TSegmentCursor(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo, uint8_t statusLimit,
-                 const TItemSkip& skip = {});
+                 const TItemSkip& skip = {}, std::vector<int32_t>* dropped = nullptr);
   ~TSegmentCursor();
   TSegmentCursor(const TSegmentCursor&) = delete;
   TSegmentCursor& operator=(const TSegmentCursor&) = delete;
@@ -55,8 +61,9 @@ class TSegmentCursor {
 // visit(segStart, segEnd, chosen) for every segment of the cursor above.
 template <class TVisit>
 void WalkSegments(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo,
-                  uint8_t statusLimit, TVisit&& visit, const TItemSkip& skip = {}) {
-  TSegmentCursor cursor(script, timeLine, classNo, statusLimit, skip);
+                  uint8_t statusLimit, TVisit&& visit, const TItemSkip& skip = {},
+                  std::vector<int32_t>* dropped = nullptr) {
+  TSegmentCursor cursor(script, timeLine, classNo, statusLimit, skip, dropped);
   for (TTimeSpan segment; cursor.Next(segment);) visit(segment.Start, segment.End, *segment.Items);
 }
 
@@ -64,7 +71,7 @@ void WalkSegments(const TScript& script, const std::vector<int32_t>& timeLine, i
 // the Text and D-Text items overlapping it, or one per item when merging is
 // off (and when no item has a time, so that nothing is lost). The items come
 // in the order their texts are joined; the writer skips an entry whose text
-// cleans to nothing.
+// cleans to nothing. The segments' dropped items go to options.Dropped.
 class TEntryCursor {
  public:
   TEntryCursor(const TScript& script, const TWriteOptions& options, int32_t classNo, const TItemSkip& skip = {});

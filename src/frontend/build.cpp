@@ -14,8 +14,19 @@ TWriteOptions OptionsFor(const TRunSettings& settings, const std::string& path, 
   return options;
 }
 
+// What the writer dropped goes with the output: one built ahead on a
+// worker is logged at its turn, with the file's other warnings.
 TEncodedOutput TOutputBuilder::Build(const TOutput& output, const TScript& doc, TWriteOptions options,
                                      TOnInterrupt onInterrupt) const {
+  std::vector<int32_t> dropped;
+  options.Dropped = &dropped;
+  TEncodedOutput encoded = BuildEncoded(output, doc, std::move(options), onInterrupt);
+  encoded.Dropped = std::move(dropped);
+  return encoded;
+}
+
+TEncodedOutput TOutputBuilder::BuildEncoded(const TOutput& output, const TScript& doc, TWriteOptions options,
+                                            TOnInterrupt onInterrupt) const {
   if (Settings_.ToStandardOutput) return Encode(output, output.Build(doc, options, output.ClassNo));
   const std::string encoding = EncodingOf(output);
   TStreamedOutput streamed(FittedPath(output.Path), Settings_.MaxOutputSize, onInterrupt, encoding, Marked());

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/decode.h"
 #include "frontend/output_file.h"
@@ -22,6 +23,8 @@ struct TEncodedOutput {
   // Written and flushed to disk ahead of its turn (Stage, then Sync), the
   // bytes already let go: at its turn it is only renamed into place.
   std::unique_ptr<TOutputFile> Staged;
+  // The indexes of the items the writer showed in no entry, ascending.
+  std::vector<int32_t> Dropped;
 };
 
 // An output built ahead of its turn, and the options it was built with.
@@ -53,6 +56,8 @@ class TOutputBuilder {
   static void Sync(TEncodedOutput& output);
 
  private:
+  TEncodedOutput BuildEncoded(const TOutput& output, const TScript& doc, TWriteOptions options,
+                              TOnInterrupt onInterrupt) const;
   TEncodedOutput Encode(const TOutput& output, std::string text) const;
   std::string EncodingOf(const TOutput& output) const;
   bool Marked() const;

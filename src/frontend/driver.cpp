@@ -10,6 +10,7 @@
 #include <new>
 #include <system_error>
 
+#include "frontend/entry_warnings.h"
 #include "frontend/output_file.h"
 #include "script/quoted.h"
 #include "script/text.h"
@@ -284,6 +285,8 @@ void TBatchDriver::Write(const TOutput& output) {
 void TBatchDriver::WriteEncoded(const TOutput& output, const std::string& path, const std::string& source) {
   const TWriteOptions options = OptionsFor(Settings_, path, Run_.SAMITitle());
   TEncodedOutput encoded = BuildOrTake(output, options);
+  // Before the empty output returns: dropping every entry is what may have emptied it.
+  LogEntryWarnings(Script_, DroppedEntries(Script_, encoded.Dropped, path));
   if (encoded.Encoding.empty()) return;  // the format has nothing to show
   Store_.Store(path, encoded, Ui_);
   Store_.Remember(path, source);

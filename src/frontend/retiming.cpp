@@ -4,31 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/entry_warnings.h"
 #include "script/text.h"
 #include "script/time_value.h"
 
 namespace lanternix {
-
-namespace {
-
-// An entry as the log names it: its number in the source, and a time as the
-// log prints times.
-std::string EntryAt(const TScriptItem& item, int32_t time) {
-  return "entry " + std::to_string(item.ElementNumber) + " at " + TimeValueToStr(time, 3, ',');
-}
-
-// A warning for each entry, up to a point: a shift that moves a whole film
-// past the end names its first entries, and counts the others.
-constexpr size_t kEntriesNamed = 20;
-
-void LogEntryWarnings(TScript& script, const std::vector<std::string>& warnings) {
-  for (size_t i = 0; i < warnings.size() && i < kEntriesNamed; ++i) script.LogWarning(warnings[i]);
-  if (warnings.size() > kEntriesNamed)
-    script.LogWarning("... and " + std::to_string(warnings.size() - kEntriesNamed) + " more " +
-                      (warnings.size() == kEntriesNamed + 1 ? "entry" : "entries") + " likewise");
-}
-
-}  // namespace
 
 bool RetimeDocument(TScript& doc, const TRunSettings& settings) {
   if (!settings.RetimingProblem.empty()) {

@@ -204,6 +204,53 @@ TEST(WalkSegments, FirstCandidateStartingLateEmptiesTheSegment) {
   EXPECT_EQ(std::get<2>(visits[1]), std::vector<int32_t>{});
 }
 
+// ---- What no segment shows -----------------------------------------------------
+
+struct TDroppedCase {
+  const char* name;
+  std::vector<TNewItem> items;
+  std::vector<int32_t> want;
+  int32_t skipped = -1;  // an item the writer leaves out
+};
+
+const TDroppedCase kDroppedCases[] = {
+    {"an item of 0 ms", {{1000, 1000, "A"}, {3000, 0, "zero"}}, {1}},
+    {"5 ms is dropped, 6 ms is not", {{1000, 5, "five"}, {2000, 6, "six"}}, {0}},
+    // 1995..2000 and 2000..2005: B overlaps A's segment by 5 ms, which does not count.
+    {"an item cut by others into pieces of 5 ms or less", {{1000, 1000, "A"}, {1995, 10, "B"}}, {1}},
+    {"d-text like text", {{1000, 0, "d", 1, kStatusDText}, {2000, 1000, "A"}}, {0}},
+    {"other classes, untimed, clear and invisible items are not asked for",
+     {{NoTimeValue, 0, "untimed"}, {1000, 0, "two", 2}, {3000, 0, "c", 1, kStatusClear},
+      {4000, 0, "i", 1, kStatusText, true}, {5000, 1000, "A"}},
+     {}},
+    {"an item the writer leaves out", {{1000, 1000, "A"}, {3000, 0, "zero"}}, {}, 1},
+};
+
+TEST(SegmentCursor, ListsTheItemsNoSegmentShows) {
+  for (const auto& c : kDroppedCases) {
+    TScript s;
+    Fill(s, c.items);
+    const auto timeLine = BuildTimeLine(s, StatusBit(kStatusText) | StatusBit(kStatusDText), 1);
+    std::vector<int32_t> dropped;
+    WalkSegments(
+        s, timeLine, 1, kStatusClear, [](int32_t, int32_t, const std::vector<int32_t>&) {},
+        [&c](int32_t k) { return k == c.skipped; }, &dropped);
+    EXPECT_EQ(dropped, c.want) << c.name;
+  }
+}
+
+TEST(TimelineWriters, ListTheItemsTheyDrop) {
+  TScript s;
+  Fill(s, {{1000, 1000, "A"}, {1995, 10, "B"}, {3000, 0, "zero"}});
+  for (const char* id : {"srt", "smi", "vtt"}) {
+    std::vector<int32_t> dropped;
+    TWriteOptions options;
+    options.Dropped = &dropped;
+    test::Build(s, id, 1, options);
+    EXPECT_EQ(dropped, (std::vector<int32_t>{1, 2})) << id;
+  }
+}
+
 // ---- Whole SubRip outputs -----------------------------------------------------
 
 std::string SRTOf(const TScript& s, int32_t classNo = -1, bool direct = true, bool merge = true) {
