@@ -127,7 +127,11 @@ TEST_F(CliTiming, TimesMovedPastTheLatestAreNamedEntryByEntry) {
             1u)
       << r.Err;
   EXPECT_EQ(Occurrences(r.Err, "is moved past"), 20u) << r.Err;
-  EXPECT_EQ(Occurrences(r.Err, "Warning: ... and 4 more entries likewise"), 1u) << r.Err;
+  const size_t lastNamed = r.Err.find('\n', r.Err.rfind("is moved past"));
+  const std::string countLine = r.Err.substr(lastNamed + 1, r.Err.find('\n', lastNamed + 1) - lastNamed);
+  EXPECT_TRUE(countLine.ends_with(": Warning: ... and 4 more entries likewise\r\n")) << r.Err;
+  // Clamped there, they last no time: the timeline outputs cannot show them.
+  EXPECT_EQ(Occurrences(r.Err, "Warning: entry 3 at 596:31:23,647 lasts 0 ms and was dropped from"), 3u) << r.Err;
 }
 
 }  // namespace
