@@ -10,6 +10,8 @@
 
 #include "formats/timeline.h"
 
+#include "formats/timed_markup.h"
+
 namespace lanternix {
 
 namespace {
@@ -247,13 +249,15 @@ class TSegmentWalk {
     return false;
   }
 
-  // Once, at the end; the skip is asked only of the items never shown.
+  // Once, at the end; the skip is asked only of the items never shown. An
+  // item whose text shows nothing loses nothing: SubStation effects leave
+  // hundreds of them.
   void ListDropped() {
     if (!Dropped_) return;
     for (int32_t k = 0; k < Script_.Count(); ++k) {
       const TScriptItem& item = Script_.Item(k);
       if (Shown_[static_cast<size_t>(k)] || item.Time < 0 || item.Status > kStatusDText || !Kept(item)) continue;
-      if (!(Skip_ && Skip_(k))) Dropped_->push_back(k);
+      if (!(Skip_ && Skip_(k)) && !ShowsOnlyBlank(item.Text, Script_.LineBreakTag)) Dropped_->push_back(k);
     }
     Dropped_ = nullptr;
   }

@@ -224,6 +224,7 @@ const TDroppedCase kDroppedCases[] = {
       {4000, 0, "i", 1, kStatusText, true}, {5000, 1000, "A"}},
      {}},
     {"an item the writer leaves out", {{1000, 1000, "A"}, {3000, 0, "zero"}}, {}, 1},
+    {"a text that shows nothing", {{1000, 1000, "A"}, {3000, 0, "<i></i>"}, {4000, 0, "&nbsp;"}}, {}},
 };
 
 TEST(SegmentCursor, ListsTheItemsNoSegmentShows) {
