@@ -64,8 +64,9 @@ struct TWriteOptions {
   // before the end ignore it.
   TOutputSink* Sink = nullptr;
   // Where the timeline writers (SubRip, WebVTT, one-class SAMI) list the
-  // indexes of the timed text items they show in no entry: one of 5 ms or
-  // less, or cut by others into pieces of 5 ms or less. nullptr: nobody asks.
+  // indexes of the timed text items they show in no entry though their text
+  // shows something: one of 5 ms or less, or cut by others into pieces of
+  // 5 ms or less. nullptr: nobody asks.
   std::vector<int32_t>* Dropped = nullptr;
 
   bool operator==(const TWriteOptions&) const = default;

@@ -42,7 +42,8 @@ struct TTimeSpan {
 // callback: the writers loop over it as over a list, and the item lists
 // are one vector refilled, not one per segment.
 // With dropped, the cursor lists there, once it is done, the timed Text and
-// D-Text items it chose (of the class, not skipped) that no segment showed.
+// D-Text items it chose (of the class, not skipped, their text showing
+// something) that no segment showed.
 class TSegmentCursor {
  public:
   TSegmentCursor(const TScript& script, const std::vector<int32_t>& timeLine, int32_t classNo, uint8_t statusLimit,
