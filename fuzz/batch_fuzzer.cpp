@@ -64,10 +64,10 @@ const std::vector<std::string>& Extensions() {
 
 class TBatchFrontEnd : public IFrontEnd {
  public:
-  TConvertSettings Setup;
+  TSettings Setup;
   std::vector<std::string> Paths;
 
-  TConvertSettings Settings() const override { return Setup; }
+  TSettings Settings() const override { return Setup; }
   int FileCount() const override { return static_cast<int>(Paths.size()); }
   TFileEntry FileEntry(int index) const override { return {Paths.at(static_cast<size_t>(index)), true, true}; }
   void SetFileChecked(int, bool) override {}
@@ -133,12 +133,12 @@ std::map<std::string, std::string> LayOut(TBytes& bytes, const std::string& dir,
 }
 
 void Configure(uint8_t options, uint8_t formats, const std::string& dir, TBatchFrontEnd& ui) {
-  TConvertSettings& s = ui.Setup;
-  s.Options[kOptStripSourceExt] = (options & 1) != 0;
-  s.Options[kOptSplitMultiClass] = (options & 2) != 0;
-  s.Options[kOptReverseMerge] = (options & 4) != 0;
-  s.Options[kOptNoMergeSRT] = (options & 8) != 0;
-  s.Options[kOptKeepSRTTags] = (options & 0x80) != 0;
+  TSettings& s = ui.Setup;
+  s.StripSourceExt = (options & 1) != 0;
+  s.SplitMultiClass = (options & 2) != 0;
+  s.ReverseMerge = (options & 4) != 0;
+  s.NoMergeSRT = (options & 8) != 0;
+  s.KeepSRTTags = (options & 0x80) != 0;
   s.SaveDir = (options & 0x30) == 0 ? dir : (options & 0x30) == 0x10 ? dir + "/sub" : dir + "/out";
   if (options & 0x40) s.LogFile = ui.Paths.front();
   s.MaxOutputSize = 1 << 20;
@@ -156,12 +156,12 @@ bool LeftTemporaries(const std::string& dir) {
 }
 
 // What a run shows, with the batch's directory and the times of day masked.
-struct TRun {
+struct TRunSeen {
   std::map<std::string, std::string> Outputs;  // by path below the directory
   std::string Log;
   std::vector<std::string> Failed;
 
-  bool operator==(const TRun&) const = default;
+  bool operator==(const TRunSeen&) const = default;
 };
 
 std::string Masked(std::string text, const std::string& dir) {
@@ -210,7 +210,7 @@ class TDescriptorLimit {
   rlimit Saved_{};
 };
 
-TRun RunBatch(const uint8_t* data, size_t size, int jobs) {
+TRunSeen RunBatch(const uint8_t* data, size_t size, int jobs) {
   TBytes bytes(data, size);
   const uint8_t options = bytes.Next(), formats = bytes.Next();
   TBatchDir dir;
@@ -224,7 +224,7 @@ TRun RunBatch(const uint8_t* data, size_t size, int jobs) {
   for (const auto& [path, original] : inputs)
     if (ReadWhole(path) != original) std::abort();  // an input was written over
   if (LeftTemporaries(dir.Path)) std::abort();
-  TRun run;
+  TRunSeen run;
   for (const auto& entry : fs::recursive_directory_iterator(dir.Path)) {
     const std::string path = entry.path().string();
     if (entry.is_regular_file() && !entry.is_symlink() && !inputs.contains(path))
@@ -239,7 +239,7 @@ TRun RunBatch(const uint8_t* data, size_t size, int jobs) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  const TRun serial = RunBatch(data + 1, size - 1, 1);
+  const TRunSeen serial = RunBatch(data + 1, size - 1, 1);
   const TDescriptorLimit limit(data[0]);
   if (RunBatch(data + 1, size - 1, 4) != serial) std::abort();  // the threads or the limit changed the outcome
   return 0;

@@ -21,7 +21,7 @@ int TerminalColumns() {
 
 }  // namespace
 
-TCliFrontEnd::TCliFrontEnd(TConvertSettings settings, const std::vector<std::string>& files,
+TCliFrontEnd::TCliFrontEnd(TSettings settings, const std::vector<std::string>& files,
                            bool quiet)
     : Settings_(std::move(settings)), Quiet_(quiet), Terminal_(::isatty(STDERR_FILENO) == 1) {
   for (const auto& path : files) Entries_.push_back({path, true, true});

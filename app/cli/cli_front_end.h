@@ -11,9 +11,9 @@ namespace lanternix::cli {
 
 class TCliFrontEnd : public IFrontEnd {
  public:
-  TCliFrontEnd(TConvertSettings settings, const std::vector<std::string>& files, bool quiet);
+  TCliFrontEnd(TSettings settings, const std::vector<std::string>& files, bool quiet);
 
-  TConvertSettings Settings() const override { return Settings_; }
+  TSettings Settings() const override { return Settings_; }
   int FileCount() const override { return static_cast<int>(Entries_.size()); }
   TFileEntry FileEntry(int index) const override { return Entries_.at(static_cast<size_t>(index)); }
   void SetFileChecked(int index, bool checked) override;
@@ -29,7 +29,7 @@ class TCliFrontEnd : public IFrontEnd {
  private:
   void ShowProgress(const std::string& text);
 
-  TConvertSettings Settings_;
+  TSettings Settings_;
   std::vector<TFileEntry> Entries_;
   bool Quiet_;
   bool Terminal_;

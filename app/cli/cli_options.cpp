@@ -52,7 +52,7 @@ std::string InputExtensions() {
 }
 
 // "srt, ssa" as people type it: blanks around a name are no part of it.
-void TickFormats(const std::string& list, TConvertSettings& settings) {
+void TickFormats(const std::string& list, TSettings& settings) {
   size_t start = 0;
   for (;;) {
     const size_t comma = list.find(',', start);
@@ -73,24 +73,24 @@ bool IsPositiveNumber(const std::string& text) {
   return TryStrToInt(text, value) && value > 0;
 }
 
-void ReadVideoSize(const std::string& size, TConvertSettings& settings) {
+void ReadVideoSize(const std::string& size, TSettings& settings) {
   const size_t x = size.find_first_of("xX");
   const std::string width = size.substr(0, x);
   const std::string height = x == std::string::npos ? "" : size.substr(x + 1);
   if (!IsPositiveNumber(width) || !IsPositiveNumber(height))
     throw TUsageError("malformed --video-size \"" + size + "\": expected WxH, e.g. 640x480");
-  settings.XSize = width;
-  settings.YSize = height;
+  settings.VideoWidth = StrToInt(width);
+  settings.VideoHeight = StrToInt(height);
 }
 
-void ReadRTHeight(const std::string& height, TConvertSettings& settings) {
+void ReadRTHeight(const std::string& height, TSettings& settings) {
   if (!IsPositiveNumber(height))
     throw TUsageError("malformed --rt-height \"" + height + "\": expected a positive integer");
-  settings.RTSubHeight = height;
+  settings.RTSubtitleHeight = StrToInt(height);
 }
 
 // Checked here so that a typo stops the run before any file is read.
-void ReadEncodings(const std::string& input, std::string output, TConvertSettings& settings) {
+void ReadEncodings(const std::string& input, std::string output, TSettings& settings) {
   if (!input.empty() && !IsKnownEncoding(CanonicalEncodingName(input)))
     throw TUsageError("unknown encoding \"" + input + "\" in --input-encoding");
   if (LowerCase(output) == kSourceEncoding) output = kSourceEncoding;
@@ -100,23 +100,30 @@ void ReadEncodings(const std::string& input, std::string output, TConvertSetting
   settings.OutputEncoding = output;
 }
 
-void ReadFps(const std::string& fps, TConvertSettings& settings) {
-  if (!ParseFrameRate(fps)) throw TUsageError("malformed --fps \"" + fps + "\": expected frames per second, e.g. 25");
-  settings.Fps = fps;
+void ReadFps(const std::string& fps, TSettings& settings) {
+  const std::optional<TFrameRate> rate = ParseFrameRate(fps);
+  if (!rate) throw TUsageError("malformed --fps \"" + fps + "\": expected frames per second, e.g. 25");
+  settings.Fps = *rate;
 }
 
-void ReadInputFormat(const std::string& id, TConvertSettings& settings) {
+void ReadRetiming(const std::string& shift, const std::string& fpsFrom, const std::string& fpsTo, TSettings& settings) {
+  std::string problem;
+  settings.Retiming = lanternix::ReadRetiming(shift, fpsFrom, fpsTo, problem);
+  if (!problem.empty()) throw TUsageError(problem);
+}
+
+void ReadInputFormat(const std::string& id, TSettings& settings) {
   if (id.empty()) return;
   const TFormat* format = FindFormat(LowerCase(Trim(id)));
   if (!format || !format->Read)
     throw TUsageError("unknown input format \"" + id + "\" in --from; choose from " + InputNames());
-  settings.InputFormat = format->Id;
+  settings.InputFormat = format;
 }
 
 // "-" is standard input as a file and standard output as the directory,
 // which takes exactly one output: several would run together there.
 void CheckStreams(TCliOptions& options) {
-  TConvertSettings& settings = options.Settings;
+  TSettings& settings = options.Settings;
   if (std::count(options.Files.begin(), options.Files.end(), kStandardStream) > 1)
     throw TUsageError("standard input (-) is given more than once");
   if (settings.SaveDir != kStandardStream) return;
@@ -157,6 +164,7 @@ struct TRawOptions {
   std::string OutputEncoding = "UTF-8";
   bool Bom = false;
   std::string Fps = "23.976";
+  std::string Shift, FpsFrom, FpsTo;  // empty: none
   std::string MaxOutputSize = "2G";
   std::string MaxInputSize = "2G";
 };
@@ -185,13 +193,13 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
                "do not merge overlapping subtitles in SubRip and WebVTT output (default: merged)");
   app.add_flag("--srt-tags", raw.SRTTags,
                "keep italic, bold, underline and font colour tags in SubRip output (default: plain text)");
-  app.add_option("--shift", options.Settings.TimeShift,
+  app.add_option("--shift", raw.Shift,
                  "move every time by TIME: milliseconds or [-]hh:mm:ss.mmm, e.g. -1500 or 0:01:02.5 (default 0)")
       ->type_name("TIME");
-  app.add_option("--fps-from", options.Settings.FpsFrom,
+  app.add_option("--fps-from", raw.FpsFrom,
                  "with --fps-to: rescale every time by RATE/--fps-to, for a video of another frame rate (default none)")
       ->type_name("RATE");
-  app.add_option("--fps-to", options.Settings.FpsTo, "the frame rate to rescale to, e.g. 23.976 or 24000/1001 (default none)")
+  app.add_option("--fps-to", raw.FpsTo, "the frame rate to rescale to, e.g. 23.976 or 24000/1001 (default none)")
       ->type_name("RATE");
   app.add_option("--video-size", raw.VideoSize,
                  "video size; the width is also the RealText window width (default 320x240)")
@@ -224,14 +232,14 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
 }
 
 void Apply(const TRawOptions& raw, TCliOptions& options) {
-  TConvertSettings& settings = options.Settings;
+  TSettings& settings = options.Settings;
   for (const std::string& list : raw.To) TickFormats(list, settings);
   if (raw.To.empty()) TickFormats("srt", settings);
-  settings.Options[kOptStripSourceExt] = !raw.KeepExt;
-  settings.Options[kOptSplitMultiClass] = !raw.NoSplit;
-  settings.Options[kOptReverseMerge] = raw.ReverseMerge;
-  settings.Options[kOptNoMergeSRT] = raw.NoMerge;
-  settings.Options[kOptKeepSRTTags] = raw.SRTTags;
+  settings.StripSourceExt = !raw.KeepExt;
+  settings.SplitMultiClass = !raw.NoSplit;
+  settings.ReverseMerge = raw.ReverseMerge;
+  settings.NoMergeSRT = raw.NoMerge;
+  settings.KeepSRTTags = raw.SRTTags;
   ReadVideoSize(raw.VideoSize, settings);
   ReadRTHeight(raw.RTHeight, settings);
   ReadEncodings(raw.InputEncoding, raw.OutputEncoding, settings);
@@ -243,9 +251,7 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
   ReadInputFormat(raw.From, settings);
   settings.LogFile = options.LogFile;
   settings.KeepExisting = raw.NoClobber;
-  std::string problem;
-  RetimingOf(settings, problem);
-  if (!problem.empty()) throw TUsageError(problem);
+  ReadRetiming(raw.Shift, raw.FpsFrom, raw.FpsTo, settings);
   if (options.Files.empty()) throw TUsageError("no input files");
   CheckStreams(options);
 }

@@ -9,7 +9,7 @@
 namespace lanternix::cli {
 
 struct TCliOptions {
-  TConvertSettings Settings;
+  TSettings Settings;
   std::vector<std::string> Files;
   std::string LogFile;
   bool Quiet = false;

@@ -348,19 +348,21 @@ void TMainForm::HideOtherDrives() {
 
 // ---- IFrontEnd ----------------------------------------------------------------
 
-TConvertSettings TMainForm::Settings() const {
-  TConvertSettings settings;
+TSettings TMainForm::Settings() const {
+  TSettings settings;
   const std::vector<const TFormat*> formats = OutputFormats();
   for (size_t i = 0; i < formats.size(); ++i)
     if (cbOutFormat->IsChecked(static_cast<int>(i))) settings.OutFormats.push_back(formats[i]->Id);
-  for (int i = 0; i < kOptionCount; ++i) settings.Options[i] = cbSettings->IsChecked(i);
-  settings.XSize = edXSize->text().toStdString();
-  settings.YSize = edYSize->text().toStdString();
-  settings.RTSubHeight = edRTSubHeight->text().toStdString();
-  settings.Fps = edFps->text().toStdString();
-  settings.TimeShift = edShift->text().trimmed().toStdString();
-  settings.FpsFrom = edFpsFrom->text().trimmed().toStdString();
-  settings.FpsTo = edFpsTo->text().trimmed().toStdString();
+  for (int i = 0; i < kOptionCount; ++i) settings.*kOptionList[static_cast<size_t>(i)] = cbSettings->IsChecked(i);
+  TFieldTexts fields;
+  fields.XSize = edXSize->text().toStdString();
+  fields.YSize = edYSize->text().toStdString();
+  fields.RTSubHeight = edRTSubHeight->text().toStdString();
+  fields.Fps = edFps->text().toStdString();
+  fields.TimeShift = edShift->text().trimmed().toStdString();
+  fields.FpsFrom = edFpsFrom->text().trimmed().toStdString();
+  fields.FpsTo = edFpsTo->text().trimmed().toStdString();
+  ReadFieldTexts(fields, settings);
   settings.SaveDir = ToBytes(edSaveDir->text());
   settings.InputEncoding = cbInputEncoding->currentData().toString().toStdString();
   settings.OutputEncoding = cbOutputEncoding->currentData().toString().toStdString();

@@ -69,7 +69,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   QMenu* ListPopup() const { return ListPopup_; }
 
   // IFrontEnd and IWindowControls: what the batch driver reads and changes.
-  TConvertSettings Settings() const override;
+  TSettings Settings() const override;
   int FileCount() const override;
   TFileEntry FileEntry(int index) const override;
   void SetFileChecked(int index, bool checked) override;

@@ -22,7 +22,7 @@ QString MergeText(const TWriteOptions& options) {
 
 }  // namespace
 
-TTimelineWindow::TTimelineWindow(const std::string& path, const TConvertSettings& settings, QWidget* parent)
+TTimelineWindow::TTimelineWindow(const std::string& path, const TSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window), File_(ReadFileForView(path, settings)) {
   setObjectName("TimelineWindow");
   setAttribute(Qt::WA_DeleteOnClose);

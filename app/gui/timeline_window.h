@@ -25,7 +25,7 @@ class TTimelineWindow : public QWidget {
 
  public:
   // The file is read here, with the reading settings of settings.
-  TTimelineWindow(const std::string& path, const TConvertSettings& settings, QWidget* parent);
+  TTimelineWindow(const std::string& path, const TSettings& settings, QWidget* parent);
   ~TTimelineWindow() override;
 
   // The entries are made afresh with other merge settings.

@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
   const std::string path = (dir / "timeline_view_bench.srt").string();
   WriteFileAtomically(path, SubRip(kEntries));
 
-  TConvertSettings settings;
+  TSettings settings;
   QElapsedTimer open;
   open.start();
   gui::TTimelineWindow window(path, settings, nullptr);

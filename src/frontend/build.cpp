@@ -7,8 +7,8 @@
 
 namespace lanternix {
 
-TWriteOptions OptionsFor(const TRunSettings& settings, const std::string& path, const std::string& samiTitle) {
-  TWriteOptions options = settings.WriteOptions;
+TWriteOptions OptionsFor(const TSettings& settings, const std::string& path, const std::string& samiTitle) {
+  TWriteOptions options = WriteOptionsOf(settings);
   options.SAMITitle = samiTitle;
   options.OutputName = FileNamePart(path);
   return options;

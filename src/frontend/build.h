@@ -36,13 +36,13 @@ struct TPrebuilt {
 
 // The run's write options for one output: its name, and the SAMI title
 // the files before it give.
-TWriteOptions OptionsFor(const TRunSettings& settings, const std::string& path, const std::string& samiTitle);
+TWriteOptions OptionsFor(const TSettings& settings, const std::string& path, const std::string& samiTitle);
 
 // Builds the outputs of one source file, in the encoding the settings or
 // the source give them.
 class TOutputBuilder {
  public:
-  TOutputBuilder(const TConvertSettings& settings, TSourceEncoding source) : Settings_(settings), Source_(source) {}
+  TOutputBuilder(const TSettings& settings, TSourceEncoding source) : Settings_(settings), Source_(source) {}
 
   // What the writer returns whole is left to the store or to Stage, onInterrupt says
   // whose the file is. Standard output takes the whole text at once, so that a failed
@@ -62,7 +62,7 @@ class TOutputBuilder {
   std::string EncodingOf(const TOutput& output) const;
   bool Marked() const;
 
-  const TConvertSettings& Settings_;
+  const TSettings& Settings_;
   const TSourceEncoding Source_;
 };
 

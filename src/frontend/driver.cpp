@@ -57,10 +57,10 @@ TBatchDriver::TBatchDriver(TScript& script, IFrontEnd& ui, IWindowControls* wind
     : Script_(script), Ui_(ui), Window_(WindowOrNone(window)), Run_(script) {}
 
 void TBatchDriver::StartRun() {
-  Settings_ = TRunSettings::Of(Ui_.Settings());
+  Settings_ = Ui_.Settings();
   FailedFiles_.clear();
   StandardOutputOverflowed_ = false;
-  Store_.Start(Settings_.Controls);
+  Store_.Start(Settings_);
   ProtectRunFiles();
 }
 
@@ -69,7 +69,7 @@ void TBatchDriver::StartRun() {
 void TBatchDriver::ProtectRunFiles() {
   std::vector<std::string> inputs;
   for (int i = 0; i < Ui_.FileCount(); ++i) inputs.push_back(Ui_.FileEntry(i).Path);
-  Store_.Protect(Settings_.Controls.LogFile, inputs);
+  Store_.Protect(Settings_.LogFile, inputs);
 }
 
 TConvertResult TBatchDriver::Convert() {
@@ -128,7 +128,7 @@ int TBatchDriver::JobsOfRun() const {
     standardInput |= entry.Path == kStandardStream;
     files += entry.Checked && entry.Enabled;
   }
-  return ThreadsOfRun(Settings_.Controls, files, standardInput);
+  return ThreadsOfRun(Settings_, files, standardInput);
 }
 
 void TBatchDriver::NotConverted(const std::string& path) {
@@ -140,9 +140,9 @@ void TBatchDriver::NotConverted(const std::string& path) {
 
 // One level only: the parent must exist. A file of that name is no directory.
 bool TBatchDriver::EnsureOutputDir() const {
-  const std::string& dir = Settings_.Controls.SaveDir;
+  const std::string& dir = Settings_.SaveDir;
   std::error_code ec;
-  if (Settings_.Controls.ToStandardOutput || fs::is_directory(dir, ec)) return true;
+  if (Settings_.ToStandardOutput || fs::is_directory(dir, ec)) return true;
   return !dir.empty() && fs::create_directory(dir, ec) && !ec;
 }
 
@@ -229,7 +229,7 @@ void TBatchDriver::CollectLog(const std::string& path) {
 }
 
 void TBatchDriver::SaveFile(const std::string& name) {
-  const std::vector<TOutput> outputs = PlanOutputs(Script_, Settings_.Controls, name);
+  const std::vector<TOutput> outputs = PlanOutputs(Script_, Settings_, name);
   if (!FitsStandardOutput(outputs)) return;
   for (const TOutput& output : outputs) Write(output);
 }
@@ -239,7 +239,7 @@ void TBatchDriver::FlushOutputDirectories() { Store_.FlushDirectories(ErrorText_
 
 // Standard output takes one output: several cannot be told apart there.
 bool TBatchDriver::FitsStandardOutput(const std::vector<TOutput>& outputs) {
-  if (!Settings_.Controls.ToStandardOutput || outputs.size() <= 1) return true;
+  if (!Settings_.ToStandardOutput || outputs.size() <= 1) return true;
   Script_.LogFailure("Standard output takes one output, and \"" + SourcePath_ + "\" gives " +
                      std::to_string(outputs.size()) + ", one per class: write them to a directory, or to SAMI or "
                      "Lanternix unsplit, which hold every class in one file");
@@ -267,7 +267,7 @@ void TBatchDriver::Write(const TOutput& output) {
     return;
   }
   if (!Store_.MayWrite(Script_, path, SourcePath_, source)) return;
-  const bool toStandardOutput = Settings_.Controls.ToStandardOutput;
+  const bool toStandardOutput = Settings_.ToStandardOutput;
   if (!toStandardOutput) Store_.RemoveStaleTemporariesBeside(Script_, path);
   Ui_.SetStatusText("Saving..." + (toStandardOutput ? std::string("standard output") : path));
   Window_.ProcessMessages();
@@ -306,7 +306,7 @@ TEncodedOutput TBatchDriver::BuildOrTake(const TOutput& output, const TWriteOpti
     return p.Path == output.Path && p.Options == options;
   });
   if (prebuilt != Prebuilt_.end()) return std::move(prebuilt->Output);
-  return TOutputBuilder(Settings_.Controls, Source_).Build(output, Script_, options, TOnInterrupt::Stop);
+  return TOutputBuilder(Settings_, Source_).Build(output, Script_, options, TOnInterrupt::Stop);
 }
 
 void TBatchDriver::ConvertSingleFile(const std::string& path) {
@@ -345,7 +345,7 @@ bool TBatchDriver::ReadOnly(const std::string& path) {
 bool TBatchDriver::ConvertDroppedFile(const std::string& path) {
   Ui_.FileStarted(0, path);
   if (!ReadEntry(path, 0)) return false;
-  const TSaveDialogRequest request{path, Settings_.Controls.SaveDir, ".srt", SaveDialogFilter()};
+  const TSaveDialogRequest request{path, Settings_.SaveDir, ".srt", SaveDialogFilter()};
   const std::optional<std::string> chosen = Window_.AskSaveFileName(request);
   if (!chosen) {
     Ui_.SetStatusText("Conversion Terminated");
@@ -361,7 +361,7 @@ bool TBatchDriver::ConvertDroppedFile(const std::string& path) {
 std::string TBatchDriver::SaveDialogFilter() const {
   std::string filter = "All Selected Formats|";
   for (const TFormat& format : Formats())
-    if (Settings_.Controls.Writes(format)) filter += std::string("*.") + format.WriteExtension + ";";
+    if (Settings_.Writes(format)) filter += std::string("*.") + format.WriteExtension + ";";
   return filter;
 }
 

@@ -74,7 +74,7 @@ class TBatchDriver : private IFileTurns {
   TScript& Script_;
   IFrontEnd& Ui_;
   IWindowControls& Window_;
-  TRunSettings Settings_;
+  TSettings Settings_;
   TRun Run_;
   TOutputStore Store_;
   std::string SourcePath_;  // the file being converted: never written over

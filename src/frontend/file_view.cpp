@@ -8,8 +8,8 @@ namespace {
 // file it is given and has nothing to tell anyone.
 class TSettingsOnly : public IFrontEnd {
  public:
-  explicit TSettingsOnly(const TConvertSettings& settings) : Settings_(settings) {}
-  TConvertSettings Settings() const override { return Settings_; }
+  explicit TSettingsOnly(const TSettings& settings) : Settings_(settings) {}
+  TSettings Settings() const override { return Settings_; }
   int FileCount() const override { return 0; }
   TFileEntry FileEntry(int) const override { return {"", false, false}; }
   void SetFileChecked(int, bool) override {}
@@ -17,12 +17,12 @@ class TSettingsOnly : public IFrontEnd {
   void ShowMessage(const std::string&) override {}
 
  private:
-  TConvertSettings Settings_;
+  TSettings Settings_;
 };
 
 }  // namespace
 
-std::unique_ptr<TFileView> ReadFileForView(const std::string& path, const TConvertSettings& settings) {
+std::unique_ptr<TFileView> ReadFileForView(const std::string& path, const TSettings& settings) {
   auto view = std::make_unique<TFileView>();
   TSettingsOnly ui(settings);
   TBatchDriver driver(view->Script, ui);

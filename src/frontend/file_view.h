@@ -18,6 +18,6 @@ struct TFileView {
 
 // Only the reading and retiming settings (input encoding, frame rate, time
 // shift, rescaling) of settings count.
-std::unique_ptr<TFileView> ReadFileForView(const std::string& path, const TConvertSettings& settings);
+std::unique_ptr<TFileView> ReadFileForView(const std::string& path, const TSettings& settings);
 
 }  // namespace lanternix

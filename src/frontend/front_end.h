@@ -28,7 +28,7 @@ struct TSaveDialogRequest {
 class IFrontEnd {
  public:
   virtual ~IFrontEnd() = default;
-  virtual TConvertSettings Settings() const = 0;
+  virtual TSettings Settings() const = 0;
   // The file list is read afresh for every entry: a window's user may change
   // it while the driver lets messages be processed.
   virtual int FileCount() const = 0;

@@ -11,11 +11,11 @@ namespace {
 
 // Writing "nothing" would replace earlier outputs of a file that is merely
 // missing or unreadable now: the file's conversion ends at its source.
-bool Read(TScript& doc, const std::string& path, int32_t number, const TRunSettings& settings, IFrontEnd& ui,
+bool Read(TScript& doc, const std::string& path, int32_t number, const TSettings& settings, IFrontEnd& ui,
           TSourceEncoding& source) {
   try {
     TDecodedSource decoded =
-        DecodeSource(ReadSource(path, settings.Controls.MaxInputSize, ui), settings.Controls.InputEncoding, doc);
+        DecodeSource(ReadSource(path, settings.MaxInputSize, ui), settings.InputEncoding, doc);
     source = decoded.Source;
     ReadDocument(doc, decoded.Lines, path, number, settings);
     return true;
@@ -36,7 +36,7 @@ bool RequireSubtitles(TScript& doc, const std::string& path) {
 
 }  // namespace
 
-TLoaded LoadFile(TScript& doc, const std::string& path, int32_t number, const TRunSettings& settings, IFrontEnd& ui,
+TLoaded LoadFile(TScript& doc, const std::string& path, int32_t number, const TSettings& settings, IFrontEnd& ui,
                  TLoadFor purpose) {
   TLoaded loaded;
   loaded.Stopped = !Read(doc, path, number, settings, ui, loaded.Source) ||

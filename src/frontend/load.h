@@ -24,7 +24,7 @@ struct TLoaded {
 // Into the document, which holds what the files before it left. Read for
 // reading only, a file without subtitles is no failure.
 enum class TLoadFor { Conversion, Reading };
-TLoaded LoadFile(TScript& doc, const std::string& path, int32_t number, const TRunSettings& settings, IFrontEnd& ui,
+TLoaded LoadFile(TScript& doc, const std::string& path, int32_t number, const TSettings& settings, IFrontEnd& ui,
                  TLoadFor purpose = TLoadFor::Conversion);
 
 }  // namespace lanternix

@@ -65,7 +65,7 @@ struct TDocumentSettings {
 // standard input, so the front end's own is never asked for.
 class TQuietFrontEnd : public IFrontEnd {
  public:
-  TConvertSettings Settings() const override { return {}; }
+  TSettings Settings() const override { return {}; }
   int FileCount() const override { return 0; }
   TFileEntry FileEntry(int) const override { return {}; }
   void SetFileChecked(int, bool) override {}
@@ -243,7 +243,7 @@ class TParallelRun {
     if (OutOfMemory(file.Error)) return;
     Predicted_.Leave(*file.Doc);
     if (file.Error || file.Loaded.Stopped) return;  // nothing is written
-    job.Plan = PlanOutputs(*file.Doc, C_.Settings.Controls, FileNamePart(file.Path));
+    job.Plan = PlanOutputs(*file.Doc, C_.Settings, FileNamePart(file.Path));
     for (const TOutput& output : job.Plan)
       if (output.Format->TitlesSAMI) Predicted_.Wrote(output.Path);
   }
@@ -286,7 +286,7 @@ class TParallelRun {
 
   void BuildEach(TFileJob& job) {
     TPreparedFile& file = job.Prepared;
-    const TOutputBuilder builder(C_.Settings.Controls, file.Loaded.Source);
+    const TOutputBuilder builder(C_.Settings, file.Loaded.Source);
     std::string title = job.TitleIn;
     for (const TOutput& output : job.Plan) {
       TPrebuilt built{output.Path, OptionsFor(C_.Settings, output.Path, title), {}};

@@ -42,7 +42,7 @@ class IFileTurns {
 };
 
 struct TBatchContext {
-  const TRunSettings& Settings;
+  const TSettings& Settings;
   IFrontEnd& Ui;
   IWindowControls& Window;
   const TScript& Doc;  // the run's document: a worker's own documents read as into it

@@ -33,20 +33,20 @@ uint32_t NameHash(std::string_view text) {
 
 // Output directory, one separator, the source's file name, ".". The current
 // directory adds nothing: "movie.srt" reads better than "./movie.srt".
-std::string BasePath(const TConvertSettings& settings, const std::string& name) {
+std::string BasePath(const TSettings& settings, const std::string& name) {
   std::string base = settings.SaveDir;
   while (base.size() > 1 && base.back() == kSeparator) base.pop_back();
   if (base == ".") base.clear();
   else if (base != std::string(1, kSeparator)) base += kSeparator;
   std::string fileName = FileNamePart(name);
-  if (settings.Options[kOptStripSourceExt]) fileName = WithoutExtension(fileName);
+  if (settings.StripSourceExt) fileName = WithoutExtension(fileName);
   return base + fileName + ".";
 }
 
 class TPlanner {
  public:
-  TPlanner(const TScript& doc, const TConvertSettings& settings, std::vector<TOutput>& outputs)
-      : Doc_(doc), Split_(settings.Options[kOptSplitMultiClass] && doc.ClassCount > 1), Outputs_(outputs) {}
+  TPlanner(const TScript& doc, const TSettings& settings, std::vector<TOutput>& outputs)
+      : Doc_(doc), Split_(settings.SplitMultiClass && doc.ClassCount > 1), Outputs_(outputs) {}
 
   void Plan(const TFormat& format, const std::string& base) {
     const int classes = Doc_.ClassCount;
@@ -90,7 +90,7 @@ class TPlanner {
 
 }  // namespace
 
-std::vector<TOutput> PlanOutputs(const TScript& doc, const TConvertSettings& settings, const std::string& name) {
+std::vector<TOutput> PlanOutputs(const TScript& doc, const TSettings& settings, const std::string& name) {
   const std::string base = BasePath(settings, name);
   std::vector<TOutput> outputs;
   TPlanner planner(doc, settings, outputs);

@@ -22,7 +22,7 @@ struct TOutput {
 // The files the ticked formats make of the document read from the file
 // named name, in the order they are written: each format's output rule
 // says which files its classes make.
-std::vector<TOutput> PlanOutputs(const TScript& doc, const TConvertSettings& settings, const std::string& name);
+std::vector<TOutput> PlanOutputs(const TScript& doc, const TSettings& settings, const std::string& name);
 
 // A file name the file system cannot hold (a long class name in it) keeps
 // its start, whole characters only, and its extension; a hash of the whole

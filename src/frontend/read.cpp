@@ -23,8 +23,8 @@ TDateTime FileDate(const std::string& path) {
 }
 
 const TFormat* ChooseReader(TScript& doc, const std::string& path, std::string_view head,
-                            const TRunSettings& settings) {
-  if (settings.NamedReader) return settings.NamedReader;
+                            const TSettings& settings) {
+  if (settings.InputFormat) return settings.InputFormat;
   const bool standardInput = path == kStandardStream;
   if (!standardInput)
     if (const TFormat* byName = ReaderFor(path, head)) return byName;
@@ -40,11 +40,10 @@ const TFormat* ChooseReader(TScript& doc, const std::string& path, std::string_v
 }
 
 void ReadAs(TScript& doc, const TFormat& format, const TTextLines& lines, int32_t number, const std::string& path,
-            const TRunSettings& settings) {
+            const TSettings& settings) {
   TReadContext context{format.ClassPrefix + std::to_string(number),
                        path == kStandardStream ? NowDateTime() : FileDate(path)};
-  // A rate the window's field does not give leaves the default.
-  context.Fps = ParseFrameRate(settings.Controls.Fps).value_or(context.Fps);
+  context.Fps = settings.Fps;
   try {
     ReadScript(format, doc, lines, context);
   } catch (const std::bad_alloc&) {
@@ -67,7 +66,7 @@ void Restart(TScript& doc, const TStringList& decodingLog, const TSubTextFormatt
 }  // namespace
 
 void ReadDocument(TScript& doc, const TTextLines& lines, const std::string& path, int32_t number,
-                  const TRunSettings& settings) {
+                  const TSettings& settings) {
   const TStringList decodingLog = doc.ErrorLog;
   const TSubTextFormatting defaults = doc.ProjectDefaults();
   const int32_t lastUID = doc.LastUID;
@@ -78,7 +77,7 @@ void ReadDocument(TScript& doc, const TTextLines& lines, const std::string& path
   // The name may lie: a file its reader finds nothing in goes to the
   // reader its content looks like, if there is one. A format the user
   // named is taken at its word.
-  if (HasTimedSubtitle(doc) || settings.NamedReader) return;
+  if (HasTimedSubtitle(doc) || settings.InputFormat) return;
   if (const TFormat* other = ReaderByContent(head, format)) {
     Restart(doc, decodingLog, defaults, lastUID);
     doc.LogWarning("read as " + FormatName(*other) + " (the content is not " + FormatName(*format) + ")");

@@ -17,7 +17,7 @@ namespace lanternix {
 // has no extension. Nothing is read, with a word in the log, when no reader
 // fits. A reader's failure is logged; what it read so far stays.
 void ReadDocument(TScript& doc, const TTextLines& lines, const std::string& path, int32_t number,
-                  const TRunSettings& settings);
+                  const TSettings& settings);
 
 // Whether the document holds a subtitle with a time, as every file read in
 // its own format does: a file of parse errors, an empty file or a web page

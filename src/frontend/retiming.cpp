@@ -10,7 +10,7 @@
 
 namespace lanternix {
 
-bool RetimeDocument(TScript& doc, const TRunSettings& settings) {
+bool RetimeDocument(TScript& doc, const TSettings& settings) {
   if (!settings.RetimingProblem.empty()) {
     doc.LogFailure(settings.RetimingProblem);
     return false;

@@ -9,6 +9,6 @@ namespace lanternix {
 // Moves and rescales every time as the settings ask, with a word for each
 // time that had to be clamped. Unretimed outputs would pass for retimed
 // ones: a retiming that does not read fails the file, and false says so.
-bool RetimeDocument(TScript& doc, const TRunSettings& settings);
+bool RetimeDocument(TScript& doc, const TSettings& settings);
 
 }  // namespace lanternix

@@ -9,19 +9,27 @@
 
 namespace lanternix {
 
-bool TConvertSettings::Writes(const TFormat& format) const {
+bool TSettings::Writes(const TFormat& format) const {
   return format.Build && std::find(OutFormats.begin(), OutFormats.end(), format.Id) != OutFormats.end();
 }
 
-TWriteOptions WriteOptionsOf(const TConvertSettings& settings) {
+void ReadFieldTexts(const TFieldTexts& texts, TSettings& settings) {
+  settings.VideoWidth = StrToIntDef(texts.XSize, 320);
+  settings.VideoHeight = StrToIntDef(texts.YSize, 240);
+  settings.RTSubtitleHeight = StrToIntDef(texts.RTSubHeight, 40);
+  settings.Fps = ParseFrameRate(texts.Fps).value_or(kFilmOnNTSC);
+  settings.Retiming = ReadRetiming(texts.TimeShift, texts.FpsFrom, texts.FpsTo, settings.RetimingProblem);
+}
+
+TWriteOptions WriteOptionsOf(const TSettings& settings) {
   TWriteOptions options;
-  options.DirectMergeOrder = !settings.Options[kOptReverseMerge];
-  options.MergeSRTOverlaps = !settings.Options[kOptNoMergeSRT];
-  options.KeepSRTTags = settings.Options[kOptKeepSRTTags];
-  options.VideoWidth = StrToIntDef(settings.XSize, 320);
-  options.RTWindowWidth = options.VideoWidth;
-  options.VideoHeight = StrToIntDef(settings.YSize, 240);
-  options.RTSubtitleHeight = StrToIntDef(settings.RTSubHeight, 40);
+  options.DirectMergeOrder = !settings.ReverseMerge;
+  options.MergeSRTOverlaps = !settings.NoMergeSRT;
+  options.KeepSRTTags = settings.KeepSRTTags;
+  options.VideoWidth = settings.VideoWidth;
+  options.RTWindowWidth = settings.VideoWidth;
+  options.VideoHeight = settings.VideoHeight;
+  options.RTSubtitleHeight = settings.RTSubtitleHeight;
   options.MaxOutputSize = settings.MaxOutputSize;
   return options;
 }
@@ -32,39 +40,32 @@ std::optional<TFrameRate> ParseFrameRate(std::string_view text) {
   return rate;
 }
 
-TRetiming RetimingOf(const TConvertSettings& settings, std::string& problem) {
+TRetiming ReadRetiming(std::string_view shift, std::string_view fpsFrom, std::string_view fpsTo,
+                       std::string& problem) {
   TRetiming retiming;
   problem.clear();
-  const TShiftRead shift = settings.TimeShift.empty() ? TShiftRead::Read : ReadTimeShift(settings.TimeShift, retiming.ShiftMs);
-  if (shift == TShiftRead::Malformed)
-    problem = "The time shift \"" + settings.TimeShift + "\" does not read: give milliseconds or [-]hh:mm:ss.mmm";
-  if (shift == TShiftRead::OutOfRange)
-    problem = "The time shift \"" + settings.TimeShift + "\" is out of range: give one from -" +
+  const std::string shiftText(shift);
+  const TShiftRead read = shift.empty() ? TShiftRead::Read : ReadTimeShift(shift, retiming.ShiftMs);
+  if (read == TShiftRead::Malformed)
+    problem = "The time shift \"" + shiftText + "\" does not read: give milliseconds or [-]hh:mm:ss.mmm";
+  if (read == TShiftRead::OutOfRange)
+    problem = "The time shift \"" + shiftText + "\" is out of range: give one from -" +
               TimeValueToStr(kMaxTimeShift, 3, '.') + " to " + TimeValueToStr(kMaxTimeShift, 3, '.') + " (" +
               std::to_string(kMaxTimeShift) + " ms)";
-  for (const auto& [text, rate] : {std::pair{&settings.FpsFrom, &retiming.FpsFrom}, {&settings.FpsTo, &retiming.FpsTo}})
-    if (problem.empty() && !text->empty() && !ReadFrameRate(*text, *rate))
-      problem = "The frame rate \"" + *text + "\" does not read: give a rate up to 1000, such as 25, 23.976 or 24000/1001";
-  if (problem.empty() && settings.FpsFrom.empty() != settings.FpsTo.empty())
+  for (const auto& [text, rate] : {std::pair{fpsFrom, &retiming.FpsFrom}, {fpsTo, &retiming.FpsTo}})
+    if (problem.empty() && !text.empty() && !ReadFrameRate(text, *rate))
+      problem = "The frame rate \"" + std::string(text) +
+                "\" does not read: give a rate up to 1000, such as 25, 23.976 or 24000/1001";
+  if (problem.empty() && fpsFrom.empty() != fpsTo.empty())
     problem = "Rescaling the times needs both frame rates, the source's and the target's";
   if (!problem.empty()) retiming = {};
   return retiming;
 }
 
-int ThreadsOfRun(const TConvertSettings& settings, int files, bool standardInput) {
+int ThreadsOfRun(const TSettings& settings, int files, bool standardInput) {
   if (settings.ToStandardOutput || standardInput) return 1;
   const int jobs = settings.Jobs > 0 ? settings.Jobs : static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(jobs, 1, std::max(files, 1));
-}
-
-TRunSettings TRunSettings::Of(TConvertSettings controls) {
-  TRunSettings run;
-  run.WriteOptions = WriteOptionsOf(controls);
-  run.Retiming = RetimingOf(controls, run.RetimingProblem);
-  const TFormat* named = FindFormat(controls.InputFormat);
-  run.NamedReader = named && named->Read ? named : nullptr;
-  run.Controls = std::move(controls);
-  return run;
 }
 
 }  // namespace lanternix

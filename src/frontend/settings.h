@@ -1,5 +1,5 @@
-// What the controls hold when a conversion starts, and what a run makes of
-// it once, before its first file.
+// The settings of a conversion, typed: the command line and the window fill
+// and check them, and no step of the run reads a text option again.
 #pragma once
 
 #include <array>
@@ -15,40 +15,40 @@
 
 namespace lanternix {
 
-// Items of the option list.
-enum TOption : int {
-  kOptStripSourceExt = 0, kOptSplitMultiClass = 1, kOptReverseMerge = 2, kOptNoMergeSRT = 3, kOptKeepSRTTags = 4
-};
-constexpr int kOptionCount = 5;
-
 // An entry of this path is read from standard input.
 constexpr const char* kStandardStream = "-";
 
 // Writes each file in the encoding it was read in.
 constexpr char kSourceEncoding[] = "source";
 
-struct TConvertSettings {
+struct TSettings {
   std::vector<std::string> OutFormats;  // ids of the registry's formats to write
-  std::array<bool, kOptionCount> Options{};
-  std::string XSize = "320";
-  std::string YSize = "240";
-  std::string RTSubHeight = "40";
-  std::string Fps = "23.976";  // frames per second for MicroDVD files that state none
+  // The option list.
+  bool StripSourceExt = false;   // cut the source file's extension from output names
+  bool SplitMultiClass = false;  // one SAMI or Lanternix file per class
+  bool ReverseMerge = false;     // join overlapping texts last one first
+  bool NoMergeSRT = false;       // do not merge overlapping items in SubRip and WebVTT output
+  bool KeepSRTTags = false;      // keep the tags SubRip players show
+  int32_t VideoWidth = 320;      // also the RealText window's width
+  int32_t VideoHeight = 240;
+  int32_t RTSubtitleHeight = 40;
+  TFrameRate Fps = kFilmOnNTSC;  // for MicroDVD files that state none
+  // Every time is rescaled by FpsFrom / FpsTo, then shifted.
+  TRetiming Retiming;
+  // Why the retiming asked for does not read, as a window's fields may hold
+  // it: every file of the run then fails with it, unwritten, where the user
+  // looks. The command line refuses such a retiming before the run.
+  std::string RetimingProblem;
   std::string SaveDir;
   std::string LogFile;  // written by the front end after the run; no output may take its place
   std::string InputEncoding;             // empty: each file's bytes decide
   std::string OutputEncoding = "UTF-8";  // or kSourceEncoding
   bool ByteOrderMark = false;            // on UTF outputs
   bool KeepExisting = false;  // an output file that exists already is left as it is
-  std::string InputFormat;    // a registry id: every file is read by it, whatever its name says
+  const TFormat* InputFormat = nullptr;  // a reader: every file is read by it, whatever its name says
   bool ToStandardOutput = false;  // the one output goes to standard output, not into SaveDir
   uint64_t MaxOutputSize = uint64_t{2} << 30;  // an output that would be larger is not written
   uint64_t MaxInputSize = uint64_t{2} << 30;   // an input that is larger is not read
-  // As typed; empty for none. Every time is rescaled by FpsFrom / FpsTo,
-  // then moved by TimeShift.
-  std::string TimeShift;
-  std::string FpsFrom;
-  std::string FpsTo;
   // Files read, parsed and built at once; 0: one per core, 1: one after
   // another. The outputs, logs and status are the same either way.
   int Jobs = 0;
@@ -56,29 +56,43 @@ struct TConvertSettings {
   bool Writes(const TFormat& format) const;
 };
 
-// The writers' settings as the controls give them: sizes that do not read
-// keep their defaults.
-TWriteOptions WriteOptionsOf(const TConvertSettings& settings);
+// The option list's items, in the window's order, and the field each sets.
+enum TOption : int {
+  kOptStripSourceExt = 0, kOptSplitMultiClass = 1, kOptReverseMerge = 2, kOptNoMergeSRT = 3, kOptKeepSRTTags = 4
+};
+constexpr int kOptionCount = 5;
+constexpr std::array<bool TSettings::*, kOptionCount> kOptionList = {
+    &TSettings::StripSourceExt, &TSettings::SplitMultiClass, &TSettings::ReverseMerge, &TSettings::NoMergeSRT,
+    &TSettings::KeepSRTTags};
+
+// What a window's edit boxes hold, as typed.
+struct TFieldTexts {
+  std::string XSize = "320";
+  std::string YSize = "240";
+  std::string RTSubHeight = "40";
+  std::string Fps = "23.976";
+  std::string TimeShift = "";  // empty: none
+  std::string FpsFrom = "";
+  std::string FpsTo = "";
+};
+
+// The fields as the window has always read them: a size that does not read
+// keeps its default, and so does a MicroDVD rate; a retiming that does not
+// read is the settings' RetimingProblem.
+void ReadFieldTexts(const TFieldTexts& texts, TSettings& settings);
+
+// The writers' settings.
+TWriteOptions WriteOptionsOf(const TSettings& settings);
 // The frame rate a text gives ("25", "23.976", "29,97", "24000/1001"), above 0 and at most
 // 1000; nothing for any other text.
 std::optional<TFrameRate> ParseFrameRate(std::string_view text);
-// The retiming the settings ask for; problem tells what does not read, and
-// then the retiming is none.
-TRetiming RetimingOf(const TConvertSettings& settings, std::string& problem);
+// The retiming a shift and two rates give, as typed (empty: none); problem
+// tells what does not read, and then the retiming is none.
+TRetiming ReadRetiming(std::string_view shift, std::string_view fpsFrom, std::string_view fpsTo,
+                       std::string& problem);
 // How many threads a run of that many files converts on: one where standard
 // input or output takes part, which take one file at a time in order, and
 // never more than there are files to share them.
-int ThreadsOfRun(const TConvertSettings& settings, int files, bool standardInput);
-
-// The settings as every step of a run takes them, read from the controls' once.
-struct TRunSettings {
-  TConvertSettings Controls;
-  TWriteOptions WriteOptions;
-  TRetiming Retiming;
-  std::string RetimingProblem;  // a retiming that does not read fails every file
-  const TFormat* NamedReader = nullptr;  // the reader --from names, if it names one
-
-  static TRunSettings Of(TConvertSettings controls);
-};
+int ThreadsOfRun(const TSettings& settings, int files, bool standardInput);
 
 }  // namespace lanternix

@@ -27,7 +27,7 @@ bool SameFile(const std::string& path, const std::string& sourcePath) {
 
 }  // namespace
 
-void TOutputStore::Start(const TConvertSettings& settings) {
+void TOutputStore::Start(const TSettings& settings) {
   Settings_ = &settings;
   RunOutputs_.clear();
   clock_gettime(CLOCK_REALTIME, &RunStart_);

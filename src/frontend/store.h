@@ -21,7 +21,7 @@ class TOutputStore {
   // A new run: its inputs and its log file are known before anything is
   // written. Known again once the output directory is made: a path through
   // it resolves only then.
-  void Start(const TConvertSettings& settings);
+  void Start(const TSettings& settings);
   void Protect(const std::string& logFile, const std::vector<std::string>& inputs);
   // A window's list may have grown since the start.
   void AddInput(const std::string& path) { Protected_.AddInput(path); }
@@ -40,7 +40,7 @@ class TOutputStore {
   void FlushDirectories(std::string& log, std::vector<std::string>& failed);
 
  private:
-  const TConvertSettings* Settings_ = nullptr;
+  const TSettings* Settings_ = nullptr;
   TProtectedFiles Protected_;  // every input of the run, and its log file
   // The outputs written in this run, each with what it was written from.
   std::map<std::string, std::string> RunOutputs_;

@@ -33,7 +33,7 @@ class DriverEncodingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Ui.Setup.SaveDir = Dir.Path().string();
-    Ui.Setup.Options[kOptStripSourceExt] = false;
+    Ui.Setup.StripSourceExt = false;
     Ui.Setup.OutFormats = {"srt"};
   }
 

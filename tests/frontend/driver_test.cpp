@@ -28,8 +28,8 @@ class DriverTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directory(Dir / "in");
     Ui.Setup.SaveDir = Out;
-    Ui.Setup.Options[kOptStripSourceExt] = true;
-    Ui.Setup.Options[kOptSplitMultiClass] = true;
+    Ui.Setup.StripSourceExt = true;
+    Ui.Setup.SplitMultiClass = true;
   }
 
   std::string AddFile(const std::string& name, const std::string& bytes = "") {
@@ -108,7 +108,7 @@ TEST_F(DriverTest, WritesTickedFormatsInFixedOrderPerClass) {
     Ui.Written.clear();
     Ui.Started.clear();
     AddFile("movie.txt");
-    Ui.Setup.Options[kOptSplitMultiClass] = c.split;
+    Ui.Setup.SplitMultiClass = c.split;
     LoadBrings(c.classes);
     Driver.Convert();
     EXPECT_EQ(SavedNames(), c.want) << c.what;
@@ -168,7 +168,7 @@ TEST_F(DriverTest, NamesOutputsAfterTheSource) {
     Ui.Started.clear();
     AddFile(c.source);
     LoadBrings({"A"});
-    Ui.Setup.Options[kOptStripSourceExt] = c.stripExt;
+    Ui.Setup.StripSourceExt = c.stripExt;
     Ui.Setup.SaveDir = Out + c.saveDirSuffix;
     Driver.Convert();
     EXPECT_EQ(SavedNames(), Names{c.want}) << c.source;
@@ -234,12 +234,14 @@ const SettingsCase kSettings[] = {
 
 TEST(WriteOptionsOf, TakesTheSettingsOfTheControls) {
   for (const auto& c : kSettings) {
-    TConvertSettings settings;
-    settings.XSize = c.x;
-    settings.YSize = c.y;
-    settings.RTSubHeight = c.rt;
-    settings.Options[kOptReverseMerge] = c.reverse;
-    settings.Options[kOptNoMergeSRT] = c.noMerge;
+    TSettings settings;
+    TFieldTexts fields;
+    fields.XSize = c.x;
+    fields.YSize = c.y;
+    fields.RTSubHeight = c.rt;
+    ReadFieldTexts(fields, settings);
+    settings.ReverseMerge = c.reverse;
+    settings.NoMergeSRT = c.noMerge;
     const TWriteOptions options = WriteOptionsOf(settings);
     EXPECT_EQ(options.VideoWidth, c.width) << c.x;
     EXPECT_EQ(options.RTWindowWidth, c.width) << c.x;
@@ -254,9 +256,9 @@ TEST_F(DriverTest, WritesWithTheSettingsOfTheRun) {
   Tick({"rt", "ssa"});
   AddFile("a.txt");
   LoadBrings({"A"});
-  Ui.Setup.XSize = "640";
-  Ui.Setup.YSize = "480";
-  Ui.Setup.RTSubHeight = "55";
+  Ui.Setup.VideoWidth = 640;
+  Ui.Setup.VideoHeight = 480;
+  Ui.Setup.RTSubtitleHeight = 55;
   Driver.Convert();
   EXPECT_NE(ReadFile(Out + "/a.rt").find("width=\"640\" height=\"55\""), std::string::npos);
   EXPECT_NE(ReadFile(Out + "/a.ssa").find("PlayResY: 480\r\n"), std::string::npos);
@@ -497,7 +499,7 @@ TEST_F(DriverTest, SingleFileAsksForANameAndWritesIntoTheOutputDirectory) {
   const std::string path = AddFile("drop.txt");
   LoadBrings({"A"});
   Ui.DialogAnswer = "/elsewhere/chosen.name.srt";
-  Ui.Setup.XSize = "999";
+  Ui.Setup.VideoWidth = 999;
   Driver.ConvertSingleFile(path);
   ASSERT_EQ(Ui.Dialogs.size(), 1u);
   EXPECT_EQ(Ui.Dialogs[0].FileName, path);
@@ -600,7 +602,7 @@ TEST_F(DriverTest, RetimingThatDoesNotReadFailsEveryFileUnwritten) {
   Tick({"srt"});
   const std::string a = AddFile("a.srt"), b = AddFile("b.srt");
   LoadBrings({"A"});
-  Ui.Setup.TimeShift = "soon";
+  ReadFieldTexts({.TimeShift = "soon"}, Ui.Setup);
   Driver.Convert();
   EXPECT_EQ(Driver.FailedFiles(), (Names{a, b}));
   EXPECT_TRUE(Ui.Saved().empty());
@@ -617,9 +619,7 @@ TEST_F(DriverTest, RetimingThatDoesNotReadFailsEveryFileUnwritten) {
 TEST_F(DriverTest, RetimesBetweenReadingAndWriting) {
   Tick({"srt"});
   LoadBrings({"A"});
-  Ui.Setup.TimeShift = "-0:00:00.250";
-  Ui.Setup.FpsFrom = "25";
-  Ui.Setup.FpsTo = "50";
+  ReadFieldTexts({.TimeShift = "-0:00:00.250", .FpsFrom = "25", .FpsTo = "50"}, Ui.Setup);
   AddFile("a.srt");
   Driver.Convert();  // 1000 to 1500 ms, halved, then 250 earlier
   ASSERT_EQ(SavedNames(), Names{"a.srt"});

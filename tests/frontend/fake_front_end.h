@@ -13,7 +13,7 @@ namespace lanternix::test {
 
 class TFakeFrontEnd : public IFrontEnd, public IWindowControls {
  public:
-  TConvertSettings Setup;
+  TSettings Setup;
   std::vector<TFileEntry> Files;
   std::vector<int> Selections;  // every SelectFile, in order
   std::vector<std::string> Statuses;
@@ -29,7 +29,7 @@ class TFakeFrontEnd : public IFrontEnd, public IWindowControls {
   std::function<void(const std::string&)> OnStatus;
   std::function<void()> OnProcessMessages;
 
-  TConvertSettings Settings() const override { return Setup; }
+  TSettings Settings() const override { return Setup; }
   int FileCount() const override { return static_cast<int>(Files.size()); }
   TFileEntry FileEntry(int index) const override { return Files.at(static_cast<size_t>(index)); }
   void SetFileChecked(int index, bool checked) override { Files.at(static_cast<size_t>(index)).Checked = checked; }

@@ -22,7 +22,7 @@ TEST(ReadFileForView, ReadsDecodesAndFinishesLikeAConversion) {
   const std::string text =
       CrLf({"1", "00:00:03,000 --> 00:00:04,000", "Второй", "", "2", "00:00:01,000 --> 00:00:02,500", "Первый", ""});
   WriteFile(path, EncodeText(text, "WINDOWS-1251").Bytes);
-  TConvertSettings settings;
+  TSettings settings;
   settings.InputEncoding = "WINDOWS-1251";
   settings.SaveDir = dir.Path().string();
   settings.OutFormats = {"srt"};
@@ -42,10 +42,10 @@ TEST(ReadFileForView, TimesAreShiftedAsForWriting) {
   TempDir dir;
   const std::string path = dir / "in.srt";
   WriteFile(path, CrLf({"1", "00:00:01,000 --> 00:00:02,000", "Text", ""}));
-  TConvertSettings settings;
-  settings.TimeShift = "1500";
+  TSettings settings;
+  ReadFieldTexts({.TimeShift = "1500"}, settings);
   EXPECT_EQ(ReadFileForView(path, settings)->Script.Item(0).Time, 2500);
-  settings.TimeShift = "soon";
+  ReadFieldTexts({.TimeShift = "soon"}, settings);
   const auto bad = ReadFileForView(path, settings);
   EXPECT_TRUE(bad->Failed);
   EXPECT_NE(bad->Log.find("soon"), std::string::npos) << bad->Log;
@@ -53,7 +53,7 @@ TEST(ReadFileForView, TimesAreShiftedAsForWriting) {
 
 TEST(ReadFileForView, AFileThatCannotBeReadFailsWithItsReasonInTheLog) {
   TempDir dir;
-  TConvertSettings settings;
+  TSettings settings;
   const auto missing = ReadFileForView(dir / "missing.srt", settings);
   EXPECT_TRUE(missing->Failed);
   EXPECT_NE(missing->Log.find("missing.srt"), std::string::npos) << missing->Log;

@@ -109,8 +109,8 @@ class ParallelBatchTest : public ::testing::Test {
     TFakeFrontEnd ui;
     ui.Files = Files;
     ui.Setup.SaveDir = out;
-    ui.Setup.Options[kOptStripSourceExt] = true;
-    ui.Setup.Options[kOptSplitMultiClass] = Split;
+    ui.Setup.StripSourceExt = true;
+    ui.Setup.SplitMultiClass = Split;
     ui.Setup.OutFormats = {"lnx", "smi", "srt", "ssa"};
     ui.Setup.Jobs = jobs;
     if (OnStatus) ui.OnStatus = [&ui, this](const std::string& status) { OnStatus(ui, status); };

@@ -172,7 +172,7 @@ class TMainFormTest : public QObject {
     QCOMPARE(Child<QLineEdit>(fresh, "edFps")->text(), "23.976");
     QCOMPARE(Child<QComboBox>(fresh, "cbInputEncoding")->currentText(), "Автоопределение");
     QCOMPARE(Child<QComboBox>(fresh, "cbOutputEncoding")->currentText(), "UTF-8");
-    const lanternix::TConvertSettings settings = fresh.Settings();
+    const lanternix::TSettings settings = fresh.Settings();
     QVERIFY(settings.InputEncoding.empty());
     QVERIFY(settings.OutputEncoding == "UTF-8");
     QVERIFY(!settings.ByteOrderMark);
@@ -202,7 +202,7 @@ class TMainFormTest : public QObject {
     QVERIFY(outputBox.findText(output) >= 0);
     inputBox.setCurrentIndex(inputBox.findText(input));
     outputBox.setCurrentIndex(outputBox.findText(output));
-    const lanternix::TConvertSettings settings = Form_->Settings();
+    const lanternix::TSettings settings = Form_->Settings();
     QCOMPARE(QString::fromStdString(settings.InputEncoding), inputName);
     QCOMPARE(QString::fromStdString(settings.OutputEncoding), outputName);
     QCOMPARE(settings.ByteOrderMark, mark);
@@ -210,18 +210,19 @@ class TMainFormTest : public QObject {
 
   void FrameRateFieldGoesToTheDriver() {
     Child<QLineEdit>(*Form_, "edFps")->setText("25");
-    QCOMPARE(Form_->Settings().Fps, std::string("25"));
+    QVERIFY(Form_->Settings().Fps == (lanternix::TFrameRate{25, 1}));
   }
 
   void RetimingFieldsGoToTheDriverTrimmed() {
-    QCOMPARE(Form_->Settings().TimeShift, std::string());  // empty: the times stay
+    QVERIFY(!Form_->Settings().Retiming.Changes());  // empty: the times stay
     Child<QLineEdit>(*Form_, "edShift")->setText(" -0:00:01.5 ");
     Child<QLineEdit>(*Form_, "edFpsFrom")->setText("25");
     Child<QLineEdit>(*Form_, "edFpsTo")->setText("23,976");
-    const lanternix::TConvertSettings settings = Form_->Settings();
-    QCOMPARE(settings.TimeShift, std::string("-0:00:01.5"));
-    QCOMPARE(settings.FpsFrom, std::string("25"));
-    QCOMPARE(settings.FpsTo, std::string("23,976"));
+    const lanternix::TSettings settings = Form_->Settings();
+    QCOMPARE(settings.RetimingProblem, std::string());
+    QCOMPARE(settings.Retiming.ShiftMs, -1500);
+    QVERIFY(settings.Retiming.FpsFrom == (lanternix::TFrameRate{25, 1}));
+    QVERIFY(settings.Retiming.FpsTo == lanternix::kFilmOnNTSC);
   }
 
   void PopupMenuHoldsItsEntriesInOrder() {
