@@ -384,18 +384,24 @@ void TMainForm::SetFileChecked(int index, bool checked) {
   if (cblFiles->IsEntryEnabled(index)) cblFiles->SetChecked(index, checked);
 }
 
+// Between two files the user may act: change the list, stop, look at the log.
 void TMainForm::SelectFile(int index) {
   if (index >= 0 && index < cblFiles->count()) {
     cblFiles->setCurrentRow(index);
-    return;
+  } else {
+    cblFiles->setCurrentItem(nullptr);
+    cblFiles->clearSelection();
   }
-  cblFiles->setCurrentItem(nullptr);
-  cblFiles->clearSelection();
+  QCoreApplication::processEvents();
 }
 
 QString TMainForm::StatusText() const { return StatusLabel_->text(); }
 
-void TMainForm::SetStatusText(const std::string& text) { StatusLabel_->setText(DecodeLogText(text)); }
+// Shown at once: saving a large file may take a while.
+void TMainForm::SetStatusText(const std::string& text) {
+  StatusLabel_->setText(DecodeLogText(text));
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void TMainForm::ShowMessage(const std::string& text) { MessageBox_(DecodeLogText(text)); }
 
@@ -403,7 +409,7 @@ std::optional<std::string> TMainForm::AskSaveFileName(const TSaveDialogRequest& 
   return SaveDialog_(request);
 }
 
-void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
+void TMainForm::Waiting() { QCoreApplication::processEvents(); }
 
 // The driver enables the button at its end; the window does so itself once
 // the conversion has returned, and only while a format is ticked.

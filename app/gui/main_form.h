@@ -77,7 +77,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   void SetStatusText(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
   std::optional<std::string> AskSaveFileName(const TSaveDialogRequest& request) override;
-  void ProcessMessages() override;
+  void Waiting() override;
   void SetConvertEnabled(bool enabled) override;
   void SetErrorLogEnabled(bool enabled) override;
   void FileStarted(int index, const std::string& path) override;

@@ -27,7 +27,6 @@ class TNoWindow : public IWindowControls {
  public:
   void SelectFile(int) override {}
   std::optional<std::string> AskSaveFileName(const TSaveDialogRequest&) override { return std::nullopt; }
-  void ProcessMessages() override {}
   void SetConvertEnabled(bool) override {}
   void SetErrorLogEnabled(bool) override {}
 };
@@ -54,7 +53,7 @@ IWindowControls& NoWindow() {
 }
 
 TBatchDriver::TBatchDriver(TScript& script, IFrontEnd& ui, IWindowControls* window)
-    : Script_(script), Ui_(ui), Window_(WindowOrNone(window)), Run_(script) {}
+    : Script_(script), Ui_(ui), Window_(WindowOrNone(window)), Run_(script), Log_(ui) {}
 
 void TBatchDriver::StartRun() {
   Settings_ = Ui_.Settings();
@@ -88,7 +87,7 @@ TConvertResult TBatchDriver::Convert() {
   }
   const int jobs = JobsOfRun();
   std::optional<size_t> tried;
-  if (jobs > 1) tried = ConvertInParallel(jobs, {Settings_, Ui_, Window_, Script_, *this}, ErrorText_);
+  if (jobs > 1) tried = ConvertInParallel(jobs, {Settings_, Ui_, Window_, Script_, *this}, Log_);
   if (!tried) tried = ConvertInOrder();
   FlushOutputDirectories();
   if (InterruptSignal() != 0) {
@@ -132,8 +131,8 @@ int TBatchDriver::JobsOfRun() const {
 }
 
 void TBatchDriver::NotConverted(const std::string& path) {
-  ErrorText_ += "\r\n" + EscapedControls(path) + ":\r\n" + TimeOfDayText() + ": Error: Not converted: the run was interrupted (" +
-                strsignal(InterruptSignal()) + ")\r\n";
+  Log_.AddFile(path, {Diagnostic(TSeverity::Error, "Not converted: the run was interrupted (" +
+                                                       std::string(strsignal(InterruptSignal())) + ")")});
   FailedFiles_.push_back(path);
   Ui_.FileFailed(path);
 }
@@ -158,7 +157,6 @@ void TBatchDriver::ConvertAt(int index, const std::string& path, TPreparedFile* 
       failed = EndEntry(path);
       if (!failed) Ui_.SetFileChecked(index, false);
       Window_.SelectFile(index + 1 < Ui_.FileCount() ? index + 1 : -1);
-      Window_.ProcessMessages();
     } else {
       failed = EndEntry(path);
     }
@@ -203,7 +201,7 @@ bool TBatchDriver::Adopt(TPreparedFile& prepared) {
 bool TBatchDriver::EndEntry(const std::string& path) {
   const bool failed = Script_.FailureCount > 0;
   CollectLog(path);
-  Window_.SetErrorLogEnabled(!ErrorText_.empty());
+  Window_.SetErrorLogEnabled(!Log_.Text().empty());
   ClearDocument();
   return failed;
 }
@@ -211,7 +209,7 @@ bool TBatchDriver::EndEntry(const std::string& path) {
 // What was read goes before the log takes its word: that needs memory too.
 void TBatchDriver::LogOutOfMemory(const std::string& path) {
   Prebuilt_.clear();
-  TStringList log = std::move(Script_.ErrorLog);
+  std::vector<TDiagnostic> log = std::move(Script_.ErrorLog);
   ClearDocument();
   Script_.ErrorLog = std::move(log);
   Script_.LogFailure("Not enough memory to convert " + path);
@@ -223,9 +221,7 @@ void TBatchDriver::ClearDocument() {
 }
 
 void TBatchDriver::CollectLog(const std::string& path) {
-  if (Script_.ErrorLog.empty()) return;
-  ErrorText_ += "\r\n" + EscapedControls(path) + ":\r\n";
-  for (const auto& line : Script_.ErrorLog) ErrorText_ += line + "\r\n";
+  Log_.AddFile(path, Script_.ErrorLog);
 }
 
 void TBatchDriver::SaveFile(const std::string& name) {
@@ -235,7 +231,7 @@ void TBatchDriver::SaveFile(const std::string& name) {
 }
 
 // The run says it completed only once the names are on disk too.
-void TBatchDriver::FlushOutputDirectories() { Store_.FlushDirectories(ErrorText_, FailedFiles_); }
+void TBatchDriver::FlushOutputDirectories() { Store_.FlushDirectories(Log_, FailedFiles_); }
 
 // Standard output takes one output: several cannot be told apart there.
 bool TBatchDriver::FitsStandardOutput(const std::vector<TOutput>& outputs) {
@@ -270,7 +266,6 @@ void TBatchDriver::Write(const TOutput& output) {
   const bool toStandardOutput = Settings_.ToStandardOutput;
   if (!toStandardOutput) Store_.RemoveStaleTemporariesBeside(Script_, path);
   Ui_.SetStatusText("Saving..." + (toStandardOutput ? std::string("standard output") : path));
-  Window_.ProcessMessages();
   try {
     WriteEncoded(output, path, source);
   } catch (const EFileError& e) {
@@ -325,7 +320,7 @@ void TBatchDriver::ConvertSingleFile(const std::string& path) {
   // A failed drop must not pass for done: its log goes where the user looks.
   if (failed || Script_.FailureCount > 0) {
     CollectLog(path);
-    Window_.SetErrorLogEnabled(!ErrorText_.empty());
+    Window_.SetErrorLogEnabled(!Log_.Text().empty());
     Ui_.SetStatusText("Conversion Terminated");
     FailedFiles_.push_back(path);
     Ui_.FileFailed(path);

@@ -13,6 +13,7 @@
 #include "frontend/parallel_batch.h"
 #include "frontend/read.h"
 #include "frontend/run.h"
+#include "frontend/run_log.h"
 #include "frontend/settings.h"
 #include "frontend/store.h"
 #include "script/script.h"
@@ -36,7 +37,7 @@ class TBatchDriver : private IFileTurns {
   bool ReadOnly(const std::string& path);
 
   // All log text collected in this run; it only grows.
-  const std::string& ErrorText() const { return ErrorText_; }
+  const std::string& ErrorText() const { return Log_.Text(); }
   // Paths of the files of the last conversion that were not fully converted.
   const std::vector<std::string>& FailedFiles() const { return FailedFiles_; }
   // Whether a file of the last conversion gave more than the one output
@@ -81,7 +82,7 @@ class TBatchDriver : private IFileTurns {
   TSourceEncoding Source_;  // how it was read: the encoding of its outputs "as the source"
   // The outputs of the file being written that were built ahead of their turn.
   std::vector<TPrebuilt> Prebuilt_;
-  std::string ErrorText_;
+  TRunLog Log_;
   std::vector<std::string> FailedFiles_;
   bool StandardOutputOverflowed_ = false;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/settings.h"
+#include "script/diagnostics.h"
 
 namespace lanternix {
 
@@ -40,6 +41,10 @@ class IFrontEnd {
   virtual void FileStarted(int /*index*/, const std::string& /*path*/) {}
   virtual void OutputWritten(const std::string& /*path*/) {}
   virtual void FileFailed(const std::string& /*path*/) {}
+  // Every diagnostic of the run, as it joins the log.
+  virtual void Reported(const TDiagnostic& /*diagnostic*/) {}
+  // A parallel batch waits for a file's turn: a window keeps itself answering here.
+  virtual void Waiting() {}
 
   // The pipes of a front end that has them; the others raise EFileError.
   // Standard input longer than maxSize raises it too.
@@ -51,15 +56,15 @@ class IFrontEnd {
 class IWindowControls {
  public:
   virtual ~IWindowControls() = default;
-  virtual void SelectFile(int index) = 0;  // -1: no entry selected
+  // After each file: -1 when no entry follows. A window lets its user act here.
+  virtual void SelectFile(int index) = 0;
   // The chosen file name, or nothing when the user cancels.
   virtual std::optional<std::string> AskSaveFileName(const TSaveDialogRequest& request) = 0;
-  virtual void ProcessMessages() = 0;
   virtual void SetConvertEnabled(bool enabled) = 0;
   virtual void SetErrorLogEnabled(bool enabled) = 0;
 };
 
-// A front end without a window: nothing to select, ask, pump or enable.
+// A front end without a window: nothing to select, ask or enable.
 IWindowControls& NoWindow();
 
 }  // namespace lanternix

@@ -34,7 +34,7 @@ constexpr uint64_t kLeastBytesInFlight = uint64_t{256} << 10;
 // it starts to its turn, the likelier they are right.
 constexpr size_t kReadAheadPerThread = 2;
 
-// How often the window's messages are processed while this thread waits.
+// How often the front end hears that this thread waits.
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
 // What a fresh document takes over from the run's own, so that a file
@@ -84,10 +84,10 @@ bool OutOfMemory(const std::exception_ptr& error) {
 }
 
 // Once, at the top of the log: the run is slower than asked, and otherwise the same.
-void NoteFewerThreads(std::string& log, int threads, int asked, const std::string& why) {
-  log += "\r\n" + TimeOfDayText() + ": Warning: Converting on " +
-         (threads == 1 ? std::string("one thread") : std::to_string(threads) + " threads") + ", not " +
-         std::to_string(asked) + ": " + why + "\r\n";
+void NoteFewerThreads(TRunLog& log, int threads, int asked, const std::string& why) {
+  log.Add(Diagnostic(TSeverity::Warning, "Converting on " +
+                                             (threads == 1 ? std::string("one thread") : std::to_string(threads) + " threads") +
+                                             ", not " + std::to_string(asked) + ": " + why));
 }
 
 struct TFileJob {
@@ -106,7 +106,7 @@ struct TFileJob {
 
 class TParallelRun {
  public:
-  TParallelRun(const TBatchContext& context, int threads, size_t descriptors, std::string& log)
+  TParallelRun(const TBatchContext& context, int threads, size_t descriptors, TRunLog& log)
       : C_(context), DocSettings_(context.Doc), Predicted_(context.Turns.Run()),
         ReadAhead_(kReadAheadPerThread * static_cast<size_t>(threads)), Descriptors_(descriptors),
         Syncers_(threads), Pool_(threads) {
@@ -170,7 +170,7 @@ class TParallelRun {
     while (job.Stage != TStage::Built) {
       if (Done_.wait_for(lock, kPumpInterval) == std::cv_status::timeout) {
         lock.unlock();
-        C_.Window.ProcessMessages();
+        C_.Ui.Waiting();
         lock.lock();
       }
       lock.unlock();
@@ -363,7 +363,7 @@ class TParallelRun {
 
 }  // namespace
 
-std::optional<size_t> ConvertInParallel(int jobs, const TBatchContext& context, std::string& log) {
+std::optional<size_t> ConvertInParallel(int jobs, const TBatchContext& context, TRunLog& log) {
   const size_t descriptors = WorkerDescriptors();
   std::string why;
   const int threads = ThreadsThatFit(jobs, descriptors, why);

@@ -15,6 +15,7 @@
 #include "frontend/front_end.h"
 #include "frontend/load.h"
 #include "frontend/run.h"
+#include "frontend/run_log.h"
 #include "script/script.h"
 
 namespace lanternix {
@@ -52,6 +53,6 @@ struct TBatchContext {
 // How many files were tried, on up to jobs threads; nothing where the run
 // is better made in order (one thread fits, or no more could start). Why it
 // takes fewer threads than asked goes to log.
-std::optional<size_t> ConvertInParallel(int jobs, const TBatchContext& context, std::string& log);
+std::optional<size_t> ConvertInParallel(int jobs, const TBatchContext& context, TRunLog& log);
 
 }  // namespace lanternix

@@ -56,7 +56,7 @@ void ReadAs(TScript& doc, const TFormat& format, const TTextLines& lines, int32_
 
 // Back to the document as the file found it, for a second reader: what the
 // first one read and said goes, what the decoding said stays.
-void Restart(TScript& doc, const TStringList& decodingLog, const TSubTextFormatting& defaults, int32_t lastUID) {
+void Restart(TScript& doc, const std::vector<TDiagnostic>& decodingLog, const TSubTextFormatting& defaults, int32_t lastUID) {
   doc.ClearScript();
   doc.ErrorLog = decodingLog;
   doc.ProjectDefaults() = defaults;
@@ -67,7 +67,7 @@ void Restart(TScript& doc, const TStringList& decodingLog, const TSubTextFormatt
 
 void ReadDocument(TScript& doc, const TTextLines& lines, const std::string& path, int32_t number,
                   const TSettings& settings) {
-  const TStringList decodingLog = doc.ErrorLog;
+  const std::vector<TDiagnostic> decodingLog = doc.ErrorLog;
   const TSubTextFormatting defaults = doc.ProjectDefaults();
   const int32_t lastUID = doc.LastUID;
   const std::string head = HeadOf(lines);

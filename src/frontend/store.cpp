@@ -91,12 +91,12 @@ void TOutputStore::Store(const std::string& path, TEncodedOutput& output, IFront
 
 void TOutputStore::Remember(const std::string& path, const std::string& source) { RunOutputs_[OutputKey(path)] = source; }
 
-void TOutputStore::FlushDirectories(std::string& log, std::vector<std::string>& failed) {
+void TOutputStore::FlushDirectories(TRunLog& log, std::vector<std::string>& failed) {
   for (const auto& [dir, path] : Unflushed_) {
     try {
       FlushDirectoryOf(path);
     } catch (const EFileError& e) {
-      log += "\r\n" + EscapedControls(e.what()) + "\r\n";
+      log.Add(Diagnostic(TSeverity::Error, e.what()));
       failed.push_back(path);
     }
   }

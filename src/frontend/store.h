@@ -12,6 +12,7 @@
 #include "frontend/build.h"
 #include "frontend/front_end.h"
 #include "frontend/protected_files.h"
+#include "frontend/run_log.h"
 #include "script/script.h"
 
 namespace lanternix {
@@ -37,7 +38,7 @@ class TOutputStore {
   // Once for the run's outputs in each directory, not once for each output:
   // a flush costs a disk round trip. Each directory that cannot be flushed
   // fails one of its outputs: its path is added to failed, its error to log.
-  void FlushDirectories(std::string& log, std::vector<std::string>& failed);
+  void FlushDirectories(TRunLog& log, std::vector<std::string>& failed);
 
  private:
   const TSettings* Settings_ = nullptr;

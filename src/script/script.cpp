@@ -58,15 +58,9 @@ void TScript::DeleteItem(int32_t index) {
   Items.erase(Items.begin() + index);
 }
 
-// The one place every message of a file passes: whatever it quotes reaches
-// a terminal with its control characters escaped.
-void TScript::LogError(const std::string& text) {
-  ErrorLog.push_back(TimeOfDayText() + ": Error: " + EscapedControls(text));
-}
+void TScript::LogError(const std::string& text) { ErrorLog.push_back(Diagnostic(TSeverity::Error, text)); }
 
-void TScript::LogWarning(const std::string& text) {
-  ErrorLog.push_back(TimeOfDayText() + ": Warning: " + EscapedControls(text));
-}
+void TScript::LogWarning(const std::string& text) { ErrorLog.push_back(Diagnostic(TSeverity::Warning, text)); }
 
 void TScript::LogFailure(const std::string& text) {
   LogError(text);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "script/diagnostics.h"
 #include "script/errors.h"
 #include "script/records.h"
 #include "script/text.h"
@@ -111,7 +112,8 @@ class TScript {
 
   // ---- Fields ------------------------------------------------------------
   std::string LineBreakTag = "<BR>";
-  TStringList ErrorLog;
+  // What the readers and writers said of the current file.
+  std::vector<TDiagnostic> ErrorLog;
   std::array<TSubtitleClassItem, kTableSize> Classes;
   uint8_t ClassCount = 0;
   std::array<TScriptActor, kTableSize> Actors;

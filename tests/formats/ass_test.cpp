@@ -180,7 +180,7 @@ TEST(ASSRoundTrip, CorpusKeepsEveryStyleFieldAndOverride) {
     test::ReadLines(first, "ass", SplitLines(ReadFileBytes(entry.path().string())), {"ASS0", 0});
     TScript second;
     test::ReadLines(second, "ass", SplitLines(test::Build(first, "ass", 1)), {"ASS0", 0});
-    EXPECT_TRUE(second.ErrorLog.empty()) << entry.path() << ": " << second.ErrorLog[0];
+    EXPECT_TRUE(second.ErrorLog.empty()) << entry.path() << ": " << second.ErrorLog[0].Text();
     EXPECT_EQ(second.SSAInfo, first.SSAInfo) << entry.path();
     EXPECT_EQ(second.ProjectDefaults(), first.ProjectDefaults()) << entry.path();
     ASSERT_EQ(second.GroupCount, first.GroupCount) << entry.path();

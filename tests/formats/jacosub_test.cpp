@@ -70,9 +70,9 @@ TEST(JacoSubEvent, BadTimeLogsTheItemsLineAndGivesMinusOne) {
   EXPECT_EQ(item.Time, -1);
   EXPECT_EQ(item.Length, 2001);
   ASSERT_EQ(s.ErrorLog.size(), 1u);
-  EXPECT_NE(s.ErrorLog[0].find(": Error: Line 4: Cannot convert \"1:2x\" to Time Value: Assigning -1"),
+  EXPECT_NE(s.ErrorLog[0].Text().find(": Error: Line 4: Cannot convert \"1:2x\" to Time Value: Assigning -1"),
             std::string::npos)
-      << s.ErrorLog[0];
+      << s.ErrorLog[0].Text();
 }
 
 const TDateTime kFileDate = 45000.5;
@@ -123,7 +123,7 @@ TEST(LoadJacoSub, MessagesQuoteTheFileLineIndex) {
   TScript s;
   test::ReadLines(s, "js", {"", "", "1:2x 0:00:02.00 D Hi"}, {"JS0", kFileDate});
   ASSERT_EQ(s.ErrorLog.size(), 1u);
-  EXPECT_NE(s.ErrorLog[0].find("Line 2: Cannot convert"), std::string::npos) << s.ErrorLog[0];
+  EXPECT_NE(s.ErrorLog[0].Text().find("Line 2: Cannot convert"), std::string::npos) << s.ErrorLog[0].Text();
 }
 
 TEST(LoadJacoSub, OverflowEndsTheReadingAndKeepsEarlierItems) {

@@ -50,7 +50,7 @@ inline void ExpectLineForms(TReadFunction read, const TReadContext& context, std
     EXPECT_EQ(item.Status, kStatusText) << c.line;
     EXPECT_EQ(s.ClassNameOf(item.Class), context.ClassName) << c.line;
     EXPECT_EQ(item.LastChanged, context.FileDate) << c.line;
-    EXPECT_TRUE(s.ErrorLog.empty()) << c.line << ": " << s.ErrorLog.front();
+    EXPECT_TRUE(s.ErrorLog.empty()) << c.line << ": " << s.ErrorLog.front().Text();
   }
 }
 
@@ -72,7 +72,7 @@ inline void ExpectSkipped(TReadFunction read, const TReadContext& context, const
     ASSERT_EQ(s.Count(), count) << c.line;
     EXPECT_EQ(s.Item(count - 1).Text, "after") << c.line;
     ASSERT_EQ(s.ErrorLog.size(), 1u) << c.line;
-    EXPECT_NE(s.ErrorLog[0].find(c.logged), std::string::npos) << s.ErrorLog[0];
+    EXPECT_NE(s.ErrorLog[0].Text().find(c.logged), std::string::npos) << s.ErrorLog[0].Text();
   }
 }
 

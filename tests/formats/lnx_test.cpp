@@ -244,8 +244,8 @@ TEST(LoadLNX, HeadAndKeyLineRules) {
        [](auto& s) {
          EXPECT_EQ(s.Item(0).Revision, 0);
          ASSERT_EQ(s.ErrorLog.size(), 1u);
-         EXPECT_NE(s.ErrorLog[0].find("Failed to Set Value (Revision)=\"x\" for ScriptItem (UID:5, Class:Current);"),
-                   std::string::npos) << s.ErrorLog[0];
+         EXPECT_NE(s.ErrorLog[0].Text().find("Failed to Set Value (Revision)=\"x\" for ScriptItem (UID:5, Class:Current);"),
+                   std::string::npos) << s.ErrorLog[0].Text();
        }},
       {"tabs leave the text", File({"[#SUB]", "Text=a\tb"}),
        [](auto& s) { EXPECT_EQ(Texts(s), Strings{"ab"}); }},
@@ -441,7 +441,7 @@ TEST(LNXRoundTrip, RandomDocumentsGiveBackEveryWrittenField) {
         ExpectReadBack(src, *written[i], dst, dst.Item(static_cast<int32_t>(i)), groupsKnown,
                        i + 1 == written.size());
       }
-      EXPECT_TRUE(dst.ErrorLog.empty()) << dst.ErrorLog.front();
+      EXPECT_TRUE(dst.ErrorLog.empty()) << dst.ErrorLog.front().Text();
       // What was read once is written back unchanged.
       const std::string again = Saved(dst);
       TScript third;

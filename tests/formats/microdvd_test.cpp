@@ -140,8 +140,8 @@ TEST(LoadMicroDVD, LogQuotesAGarbageLineShort) {
   TScript s;
   Read(s, {std::string(100000, 'x') + "\xC3\xA9"});
   ASSERT_EQ(s.ErrorLog.size(), 1u);
-  EXPECT_LT(s.ErrorLog[0].size(), 200u);
-  EXPECT_NE(s.ErrorLog[0].find("xxx…\""), std::string::npos) << s.ErrorLog[0];
+  EXPECT_LT(s.ErrorLog[0].Text().size(), 200u);
+  EXPECT_NE(s.ErrorLog[0].Text().find("xxx…\""), std::string::npos) << s.ErrorLog[0].Text();
 }
 
 TEST(LoadMicroDVD, CutsTheQuotedLineBetweenCharacters) {
@@ -149,7 +149,7 @@ TEST(LoadMicroDVD, CutsTheQuotedLineBetweenCharacters) {
   // 79 ASCII bytes, then "é" across bytes 80 and 81: the cut keeps it whole.
   Read(s, {std::string(79, 'x') + "\xC3\xA9" + std::string(10, 'y')});
   ASSERT_EQ(s.ErrorLog.size(), 1u);
-  EXPECT_NE(s.ErrorLog[0].find(std::string(79, 'x') + "\xC3\xA9…\""), std::string::npos) << s.ErrorLog[0];
+  EXPECT_NE(s.ErrorLog[0].Text().find(std::string(79, 'x') + "\xC3\xA9…\""), std::string::npos) << s.ErrorLog[0].Text();
 }
 
 TEST(LoadMicroDVD, EmptyFileGivesNothing) {

@@ -15,6 +15,7 @@
 #include "formats/format.h"
 #include "formats/line_reader_cases.h"
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix::test {
@@ -111,7 +112,7 @@ inline void ExpectSameEntries(const std::vector<TPeerEntry>& want, const std::ve
 
 // Whether the log holds no error; warnings about what a file leaves out may be there.
 inline ::testing::AssertionResult NoErrorLogged(const TScript& s) {
-  for (const std::string& line : s.ErrorLog)
+  for (const std::string& line : test::LogTexts(s.ErrorLog))
     if (line.find(": Error: ") != std::string::npos) return ::testing::AssertionFailure() << line;
   return ::testing::AssertionSuccess();
 }

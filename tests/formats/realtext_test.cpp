@@ -124,7 +124,7 @@ TEST(LoadRealText, BadBeginIsLoggedAndReadingGoesOn) {
   ASSERT_EQ(s.Count(), 2);
   EXPECT_EQ(s.Item(0).Time, -1);
   ASSERT_EQ(s.ErrorLog.size(), 1u);
-  EXPECT_NE(s.ErrorLog[0].find("Cannot convert \"1:2x\" to Time Value: Assigning -1"),
+  EXPECT_NE(s.ErrorLog[0].Text().find("Cannot convert \"1:2x\" to Time Value: Assigning -1"),
             std::string::npos);
 }
 

@@ -23,7 +23,7 @@ const std::string kNoEnd = "Нет времени конца";
 // The log without its time of day: "Warning: ..." or "Error: ...".
 std::vector<std::string> LogTexts(const TScript& s) {
   std::vector<std::string> r;
-  for (const auto& line : s.ErrorLog) r.push_back(line.substr(line.find(": ") + 2));
+  for (const std::string& line : test::LogTexts(s.ErrorLog)) r.push_back(line.substr(line.find(": ") + 2));
   return r;
 }
 
@@ -195,8 +195,8 @@ TEST(LoadSRT, EntryWithATimePastTheRangeIsSkippedAlone) {
     EXPECT_EQ(s.Item(1).Text, "three");
     EXPECT_EQ(s.FailureCount, 1);
     ASSERT_EQ(s.ErrorLog.size(), 1u);
-    EXPECT_NE(s.ErrorLog[0].find(": Error: "), std::string::npos) << s.ErrorLog[0];
-    EXPECT_NE(s.ErrorLog[0].find(c.want), std::string::npos) << s.ErrorLog[0];
+    EXPECT_NE(s.ErrorLog[0].Text().find(": Error: "), std::string::npos) << s.ErrorLog[0].Text();
+    EXPECT_NE(s.ErrorLog[0].Text().find(c.want), std::string::npos) << s.ErrorLog[0].Text();
   }
 }
 

@@ -18,7 +18,7 @@ namespace {
 // The log line's text after its time of day, or empty.
 std::string LogText(const TScript& s, size_t i) {
   if (i >= s.ErrorLog.size()) return {};
-  const std::string& line = s.ErrorLog[i];
+  const std::string& line = s.ErrorLog[i].Text();
   const size_t at = line.find(": ");
   return at == std::string::npos ? line : line.substr(at + 2);
 }

@@ -263,7 +263,7 @@ TEST(SSARoundTrip, StylesAndEventsSurvive) {
   const TStringList lines = SplitLines(ReadFileBytes(test::DataPath("ssa/round_trip.ssa")));
   TScript first;
   test::ReadLines(first, "ssa", lines, {"SSA0", 0});
-  ASSERT_TRUE(first.ErrorLog.empty()) << first.ErrorLog[0];
+  ASSERT_TRUE(first.ErrorLog.empty()) << first.ErrorLog[0].Text();
   // The header names this program's version; the golden file starts below it.
   const std::string written = test::Build(first, "ssa", 1);
   EXPECT_TRUE(test::SameText(test::ReadFile(test::DataPath("ssa/round_trip_styles_events.txt")),
@@ -271,7 +271,7 @@ TEST(SSARoundTrip, StylesAndEventsSurvive) {
 
   TScript second;
   test::ReadLines(second, "ssa", SplitLines(written), {"SSA0", 0});
-  EXPECT_TRUE(second.ErrorLog.empty()) << second.ErrorLog[0];
+  EXPECT_TRUE(second.ErrorLog.empty()) << second.ErrorLog[0].Text();
   EXPECT_EQ(second.ProjectDefaults(), first.ProjectDefaults());
   ASSERT_EQ(second.GroupCount, first.GroupCount);
   for (int g = 1; g <= first.GroupCount; ++g) {

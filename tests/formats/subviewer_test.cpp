@@ -32,7 +32,7 @@ TEST(LoadSubViewer, SkipsTheHeaderAndReadsTheEntries) {
   EXPECT_EQ(s.ClassNameOf(s.Item(0).Class), "SUB0");
   EXPECT_EQ(s.Item(1).Time, 3200);
   EXPECT_EQ(s.Item(1).Text, "Second");
-  EXPECT_TRUE(s.ErrorLog.empty()) << s.ErrorLog.front();
+  EXPECT_TRUE(s.ErrorLog.empty()) << s.ErrorLog.front().Text();
 }
 
 struct TTimeCase {
@@ -87,7 +87,7 @@ TEST(LoadSubViewer, EntryLayouts) {
     std::vector<std::string> texts;
     for (int32_t k = 0; k < s.Count(); ++k) texts.push_back(s.Item(k).Text.str());
     EXPECT_EQ(texts, c.texts) << c.name;
-    EXPECT_TRUE(s.ErrorLog.empty()) << c.name << ": " << s.ErrorLog.front();
+    EXPECT_TRUE(s.ErrorLog.empty()) << c.name << ": " << s.ErrorLog.front().Text();
   }
 }
 
@@ -112,7 +112,7 @@ TEST(LoadSubViewer, EmptyEntryIsDroppedWithAWarning) {
   ASSERT_EQ(s.Count(), 1);
   EXPECT_EQ(s.Item(0).Text, "B");
   ASSERT_EQ(s.ErrorLog.size(), 1u);
-  EXPECT_NE(s.ErrorLog[0].find("Warning: Line 0: empty subtitle"), std::string::npos) << s.ErrorLog[0];
+  EXPECT_NE(s.ErrorLog[0].Text().find("Warning: Line 0: empty subtitle"), std::string::npos) << s.ErrorLog[0].Text();
 }
 
 struct TSignatureCase {

@@ -61,7 +61,7 @@ std::string ForFfmpeg(const std::string& source) {
 
 size_t CountInLog(const TScript& s, const std::string& part) {
   size_t count = 0;
-  for (const std::string& line : s.ErrorLog) count += line.find(part) != std::string::npos;
+  for (const std::string& line : test::LogTexts(s.ErrorLog)) count += line.find(part) != std::string::npos;
   return count;
 }
 

@@ -30,14 +30,14 @@ std::vector<TCue> CuesOf(const TScript& s) {
 
 std::string LogOf(const TScript& s) {
   std::string log;
-  for (const std::string& line : s.ErrorLog) log += line + "\n";
+  for (const std::string& line : test::LogTexts(s.ErrorLog)) log += line + "\n";
   return log;
 }
 
 // The log without the clock time each line begins with.
 std::string LogLines(const TScript& s) {
   std::string log;
-  for (const std::string& line : s.ErrorLog) log += line.substr(std::min(line.find(": ") + 2, line.size())) + "\n";
+  for (const std::string& line : test::LogTexts(s.ErrorLog)) log += line.substr(std::min(line.find(": ") + 2, line.size())) + "\n";
   return log;
 }
 

@@ -85,8 +85,8 @@ TEST(LoadZeroG, BadTimeLogsTheLineIndex) {
   ASSERT_EQ(s.Count(), 1);
   EXPECT_EQ(s.Item(0).Time, -1);
   ASSERT_EQ(s.ErrorLog.size(), 1u);
-  EXPECT_NE(s.ErrorLog[0].find("Line 1: Cannot convert \"1:2x\" to Time Value: Assigning -1"), std::string::npos)
-      << s.ErrorLog[0];
+  EXPECT_NE(s.ErrorLog[0].Text().find("Line 1: Cannot convert \"1:2x\" to Time Value: Assigning -1"), std::string::npos)
+      << s.ErrorLog[0].Text();
 }
 
 TEST(LoadZeroG, OverflowStopsAtThatLineAndReportsIt) {

@@ -204,7 +204,7 @@ TEST_F(DriverTest, EntriesRemovedMeanwhileEndTheLoop) {
   const std::string a = AddFile("a.txt");
   AddFile("b.txt");
   LoadBrings({"A"});
-  Ui.OnProcessMessages = [&] { Ui.Files.resize(1); };
+  Ui.OnUserTurn = [&] { Ui.Files.resize(1); };
   Driver.Convert();
   EXPECT_EQ(Ui.Loaded(), Names{a});
   EXPECT_EQ(Ui.Statuses.back(), "Conversion Completed");

@@ -25,15 +25,22 @@ class TFakeFrontEnd : public IFrontEnd, public IWindowControls {
   std::optional<std::string> DialogAnswer;
   std::vector<bool> ConvertEnabled;
   std::optional<bool> ErrorLogEnabled;
-  // Runs on every status text, before it is recorded, and on every message pump.
+  // Runs on every status text, before it is recorded.
   std::function<void(const std::string&)> OnStatus;
-  std::function<void()> OnProcessMessages;
+  // Runs where a window lets its user act: after each file, and while a batch waits.
+  std::function<void()> OnUserTurn;
 
   TSettings Settings() const override { return Setup; }
   int FileCount() const override { return static_cast<int>(Files.size()); }
   TFileEntry FileEntry(int index) const override { return Files.at(static_cast<size_t>(index)); }
   void SetFileChecked(int index, bool checked) override { Files.at(static_cast<size_t>(index)).Checked = checked; }
-  void SelectFile(int index) override { Selections.push_back(index); }
+  void SelectFile(int index) override {
+    Selections.push_back(index);
+    if (OnUserTurn) OnUserTurn();
+  }
+  void Waiting() override {
+    if (OnUserTurn) OnUserTurn();
+  }
   void SetStatusText(const std::string& text) override {
     if (OnStatus) OnStatus(text);
     Statuses.push_back(text);
@@ -45,9 +52,6 @@ class TFakeFrontEnd : public IFrontEnd, public IWindowControls {
   std::optional<std::string> AskSaveFileName(const TSaveDialogRequest& request) override {
     Dialogs.push_back(request);
     return DialogAnswer;
-  }
-  void ProcessMessages() override {
-    if (OnProcessMessages) OnProcessMessages();
   }
   void SetConvertEnabled(bool enabled) override { ConvertEnabled.push_back(enabled); }
   void SetErrorLogEnabled(bool enabled) override { ErrorLogEnabled = enabled; }

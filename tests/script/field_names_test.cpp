@@ -315,7 +315,7 @@ TEST(SetFieldText, ConversionFailureLogsAndRestoresTheItem) {
     ASSERT_EQ(s.ErrorLog.size(), 1u) << c.text;
     const std::string want = std::string(": Error: Failed to Set Value (") + c.name + ")=\"" + c.text +
                              "\" for ScriptItem (UID:77, Class:Eng);";
-    EXPECT_NE(s.ErrorLog[0].find(want), std::string::npos) << s.ErrorLog[0];
+    EXPECT_NE(s.ErrorLog[0].Text().find(want), std::string::npos) << s.ErrorLog[0].Text();
   }
 }
 
@@ -325,7 +325,7 @@ TEST(SetFieldText, ClassBeyondTheTableNamesClassZeroInTheMessage) {
   item.Class = 5;
   EXPECT_FALSE(s.SetFieldText(kFieldUID, "x", item));
   ASSERT_EQ(s.ErrorLog.size(), 1u);
-  EXPECT_NE(s.ErrorLog[0].find("(UID:-1, Class:Current);"), std::string::npos) << s.ErrorLog[0];
+  EXPECT_NE(s.ErrorLog[0].Text().find("(UID:-1, Class:Current);"), std::string::npos) << s.ErrorLog[0].Text();
 }
 
 TEST(SetFieldText, AnErrorThatEscapesLeavesTheItemAsItWas) {

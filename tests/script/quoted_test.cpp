@@ -48,8 +48,8 @@ TEST(QuotedInput, TheLogEscapesEveryMessage) {
   script.LogWarning("a \x1B[2J warning");
   script.LogFailure("an \x1B]0;x\a error");
   ASSERT_EQ(script.ErrorLog.size(), 2u);
-  EXPECT_TRUE(script.ErrorLog[0].ends_with("Warning: a \\x1B[2J warning")) << script.ErrorLog[0];
-  EXPECT_TRUE(script.ErrorLog[1].ends_with("Error: an \\x1B]0;x\\x07 error")) << script.ErrorLog[1];
+  EXPECT_TRUE(script.ErrorLog[0].Text().ends_with("Warning: a \\x1B[2J warning")) << script.ErrorLog[0].Text();
+  EXPECT_TRUE(script.ErrorLog[1].Text().ends_with("Error: an \\x1B]0;x\\x07 error")) << script.ErrorLog[1].Text();
 }
 
 }  // namespace

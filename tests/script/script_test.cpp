@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "script/script.h"
+#include "support/format_util.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -318,12 +319,12 @@ TEST(Log, LinesStartWithTimeOfDay) {
   s.LogError("bad");
   s.LogWarning("odd");
   ASSERT_EQ(s.ErrorLog.size(), 2u);
-  for (const auto& line : s.ErrorLog) {
+  for (const std::string& line : test::LogTexts(s.ErrorLog)) {
     ASSERT_GE(line.size(), 8u);
     EXPECT_TRUE(isdigit(line[0]) && isdigit(line[1]) && line[2] == ':' && line[5] == ':') << line;
   }
-  EXPECT_EQ(s.ErrorLog[0].substr(8), ": Error: bad");
-  EXPECT_EQ(s.ErrorLog[1].substr(8), ": Warning: odd");
+  EXPECT_EQ(s.ErrorLog[0].Text().substr(8), ": Error: bad");
+  EXPECT_EQ(s.ErrorLog[1].Text().substr(8), ": Warning: odd");
   EXPECT_EQ(s.LastItemTime(), 0);
 }
 

@@ -49,7 +49,7 @@ TEST(StrToTimeValue, LogsStrictFailuresAndThirdColons) {
     TScript s;
     EXPECT_EQ(s.StrToTimeValue(c.text, -1, c.lineNo), c.want) << c.text;
     ASSERT_EQ(s.ErrorLog.size(), 1u) << c.text;
-    const std::string& line = s.ErrorLog.back();
+    const std::string& line = s.ErrorLog.back().Text();
     EXPECT_EQ(line.substr(8), c.logSuffix);
     EXPECT_EQ(line[2], ':');  // hh:mm:ss first
   }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/registry.h"
 #include "script/script.h"
@@ -14,9 +15,19 @@ namespace lanternix {
 // How a test's message shows a rate.
 inline void PrintTo(const TFrameRate& rate, std::ostream* os) { *os << rate.Num << "/" << rate.Den; }
 
+// And what the log says, as the log shows it.
+inline void PrintTo(const TDiagnostic& diagnostic, std::ostream* os) { *os << diagnostic.Text(); }
+
 }  // namespace lanternix
 
 namespace lanternix::test {
+
+// A document's log as the lines the log shows.
+inline std::vector<std::string> LogTexts(const std::vector<TDiagnostic>& log) {
+  std::vector<std::string> texts;
+  for (const TDiagnostic& diagnostic : log) texts.push_back(diagnostic.Text());
+  return texts;
+}
 
 // The registry's format of that id; the test fails without one.
 const TFormat& Format(std::string_view id);
