@@ -14,10 +14,10 @@
 
 namespace lanternix {
 
-// "Line N: why, skipped: "the line"". The line is quoted short: a file that
-// is not subtitles at all can hold "lines" of megabytes.
-inline std::string SkippedLine(size_t index, std::string_view line, std::string_view why) {
-  return "Line " + std::to_string(index) + ": " + std::string(why) + ", skipped: \"" + QuotedInput(line) + "\"";
+// "why, skipped: "the line"". The line is quoted short: a file that is not
+// subtitles at all can hold "lines" of megabytes.
+inline std::string SkippedLine(std::string_view line, std::string_view why) {
+  return std::string(why) + ", skipped: \"" + QuotedInput(line) + "\"";
 }
 
 // Takes a reader's subtitles into the document's one class for the file.
@@ -28,14 +28,14 @@ class TSubtitleSink {
 
   // A line the reader could not read.
   void Skip(size_t index, std::string_view line, std::string_view why) {
-    Script_.LogError(SkippedLine(index, line, why));
+    Script_.LogError(SkippedLine(line, why), static_cast<int64_t>(index));
   }
 
   // A subtitle from line index, shown from start for length ms (NoTimeValue:
   // until the next one). One with nothing to show is left out.
   void Add(size_t index, std::string_view line, int32_t start, int32_t length, std::string text) {
     if (StripTags(text).empty()) {
-      Script_.LogWarning(SkippedLine(index, line, "empty subtitle"));
+      Script_.LogWarning(SkippedLine(line, "empty subtitle"), static_cast<int64_t>(index));
       return;
     }
     auto item = Script_.NewItem();

@@ -148,8 +148,8 @@ class TSRTReader {
     } catch (const EOverflowError&) {
       Skipped_ = true;
       const std::string entry = Item_->ElementNumber >= 0 ? "entry " + std::to_string(Item_->ElementNumber) : "an entry";
-      Script_.LogFailure("Line " + std::to_string(index) + ": " + entry + " was skipped: \"" + QuotedInput(TrimView(line)) +
-                         "\" holds a time past the largest, " + TimeValueToStr(kLargestTime, 3, ','));
+      Script_.LogFailure(entry + " was skipped: \"" + QuotedInput(TrimView(line)) +
+                         "\" holds a time past the largest, " + TimeValueToStr(kLargestTime, 3, ','), index);
     }
   }
 

@@ -414,7 +414,7 @@ class TWebVTTReader {
       State_ = TState::Header;
       return;
     }
-    Script_.LogWarning("Line " + std::to_string(index) + ": no \"WEBVTT\" line: read as WebVTT all the same");
+    Script_.LogWarning("no \"WEBVTT\" line: read as WebVTT all the same", static_cast<int64_t>(index));
     State_ = TState::Between;
     if (line.substr(0, kBOM.size()) == kBOM) line.remove_prefix(kBOM.size());
     ReadLine(line, index);
@@ -432,7 +432,7 @@ class TWebVTTReader {
   // whose time line was lost, and is told.
   void SkipBlock() {
     if (!IsNamedBlock(Identifier_) && !TrimView(Identifier_).empty())
-      Script_.LogWarning(SkippedLine(IdentifierLine_, Identifier_, "a block without a cue time line"));
+      Script_.LogWarning(SkippedLine(Identifier_, "a block without a cue time line"), static_cast<int64_t>(IdentifierLine_));
     State_ = TState::Skip;
   }
 
@@ -441,7 +441,7 @@ class TWebVTTReader {
     const bool named = State_ == TState::AfterIdentifier;
     State_ = TState::Skip;
     if (!ReadTiming(line, timing)) {
-      Script_.LogError(SkippedLine(index, line, "malformed cue time line (times are [hh:]mm:ss.ttt)"));
+      Script_.LogError(SkippedLine(line, "malformed cue time line (times are [hh:]mm:ss.ttt)"), static_cast<int64_t>(index));
       return;
     }
     if (timing.Loose && LooseLines_++ == 0) {
@@ -450,8 +450,8 @@ class TWebVTTReader {
     }
     // Browsers keep such a cue and never show it; so does a cue lasting no time.
     if (timing.End < timing.Start)
-      Script_.LogWarning("Line " + std::to_string(index) + ": cue ends before it starts, kept lasting no time: \"" +
-                         QuotedInput(line) + "\"");
+      Script_.LogWarning("cue ends before it starts, kept lasting no time: \"" + QuotedInput(line) + "\"",
+                         static_cast<int64_t>(index));
     Cue_ = Script_.NewItem();
     Cue_->Time = timing.Start;
     Cue_->Length = std::max(timing.End - timing.Start, 0);
@@ -467,7 +467,7 @@ class TWebVTTReader {
   void FinishCue() {
     TCueText text = CueTextOf(Payload_, Script_.LineBreakTag);
     if (TrimView(StripTags(text.Text)).empty()) {
-      Script_.LogWarning(SkippedLine(CueLine_, TimeLine_, "cue without text"));
+      Script_.LogWarning(SkippedLine(TimeLine_, "cue without text"), static_cast<int64_t>(CueLine_));
       return;
     }
     Cue_->Text = std::move(text.Text);
@@ -481,11 +481,10 @@ class TWebVTTReader {
 
   // Once a file: a caption service writes every cue so.
   void LogLooseTimes() {
-    std::string message = "Line " + std::to_string(FirstLooseIndex_) +
-                          ": cue times without three digits of milliseconds, read all the same";
+    std::string message = "cue times without three digits of milliseconds, read all the same";
     if (const size_t more = LooseLines_ - 1; more > 0)
       message += ", here and in " + std::to_string(more) + " more cue time line" + (more == 1 ? "" : "s");
-    Script_.LogWarning(message + ": \"" + QuotedInput(FirstLooseLine_) + "\"");
+    Script_.LogWarning(message + ": \"" + QuotedInput(FirstLooseLine_) + "\"", static_cast<int64_t>(FirstLooseIndex_));
   }
 
   // A file may name more speakers than the document has room for: the

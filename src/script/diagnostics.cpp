@@ -14,12 +14,15 @@ const char* SeverityName(TSeverity severity) {
   return "Error";
 }
 
-std::string TDiagnostic::Text() const { return Time + ": " + SeverityName(Severity) + ": " + Message; }
+std::string TDiagnostic::Text() const {
+  const std::string at = Line == kNoLine ? "" : "Line " + std::to_string(Line) + ": ";
+  return Time + ": " + SeverityName(Severity) + ": " + at + Message;
+}
 
 // The one place every message passes: whatever it quotes reaches a
 // terminal with its control characters escaped.
-TDiagnostic Diagnostic(TSeverity severity, const std::string& message) {
-  return {severity, EscapedControls(message), TimeOfDayText(), {}};
+TDiagnostic Diagnostic(TSeverity severity, const std::string& message, int64_t line) {
+  return {severity, EscapedControls(message), TimeOfDayText(), {}, line};
 }
 
 }  // namespace lanternix

@@ -4,6 +4,7 @@
 // lists it, the library returns it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace lanternix {
@@ -17,12 +18,15 @@ struct TDiagnostic {
   std::string Message;  // its control characters escaped: it may quote the input
   std::string Time;     // the time of day it was said, "14:03:59"
   std::string File;     // the source it is about; empty for the run's own
+  int64_t Line = kNoLine;  // the line of the source it is about, as its reader counts them
 
-  // As the log shows it: "14:03:59: Warning: the message".
+  static constexpr int64_t kNoLine = -1;
+
+  // As the log shows it: "14:03:59: Warning: Line 7: the message".
   std::string Text() const;
 };
 
 // Said now.
-TDiagnostic Diagnostic(TSeverity severity, const std::string& message);
+TDiagnostic Diagnostic(TSeverity severity, const std::string& message, int64_t line = TDiagnostic::kNoLine);
 
 }  // namespace lanternix

@@ -58,12 +58,16 @@ void TScript::DeleteItem(int32_t index) {
   Items.erase(Items.begin() + index);
 }
 
-void TScript::LogError(const std::string& text) { ErrorLog.push_back(Diagnostic(TSeverity::Error, text)); }
+void TScript::LogError(const std::string& text, int64_t line) {
+  ErrorLog.push_back(Diagnostic(TSeverity::Error, text, line));
+}
 
-void TScript::LogWarning(const std::string& text) { ErrorLog.push_back(Diagnostic(TSeverity::Warning, text)); }
+void TScript::LogWarning(const std::string& text, int64_t line) {
+  ErrorLog.push_back(Diagnostic(TSeverity::Warning, text, line));
+}
 
-void TScript::LogFailure(const std::string& text) {
-  LogError(text);
+void TScript::LogFailure(const std::string& text, int64_t line) {
+  LogError(text, line);
   ++FailureCount;
 }
 

@@ -97,11 +97,12 @@ class TScript {
   static std::string GetTagAttribute(std::string_view tagText, std::string_view attrName);
 
   // ---- Log ---------------------------------------------------------------
-  void LogError(const std::string& text);
-  void LogWarning(const std::string& text);
+  // With the line of the file the message is about, where there is one.
+  void LogError(const std::string& text, int64_t line = TDiagnostic::kNoLine);
+  void LogWarning(const std::string& text, int64_t line = TDiagnostic::kNoLine);
   // An error that means the file was not converted as asked (a write that
   // failed, a read cut short): logged, and counted for the front ends.
-  void LogFailure(const std::string& text);
+  void LogFailure(const std::string& text, int64_t line = TDiagnostic::kNoLine);
 
   // ---- Field names and access by name ------------------------------------
   void InitFieldNames();

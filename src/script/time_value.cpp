@@ -139,13 +139,12 @@ int32_t TScript::StrToTimeValue(const std::string& s, int32_t defaultValue, int3
   } else {
     f.F = StrToIntDef(t, NoTimeValue);
   }
-  const std::string prefix = lineNo >= 0 ? "Line " + std::to_string(lineNo) + ": " : "";
+  const int64_t line = lineNo >= 0 ? lineNo : TDiagnostic::kNoLine;
   if (!ok) {
     f = TimeFields{0, 0, 0, defaultValue};
-    LogError(prefix + "Cannot convert \"" + s + "\" to Time Value: Assigning " +
-             std::to_string(defaultValue));
+    LogError("Cannot convert \"" + s + "\" to Time Value: Assigning " + std::to_string(defaultValue), line);
   }
-  if (c3) LogWarning(prefix + s + " is not valid TimeString - assuming HH:MM:SS:MS");
+  if (c3) LogWarning(s + " is not valid TimeString - assuming HH:MM:SS:MS", line);
   int32_t ms = CheckedMul(f.H, 3600000);
   ms = CheckedAdd(ms, CheckedMul(f.M, 60000));
   ms = CheckedAdd(ms, CheckedMul(f.Sec, 1000));
