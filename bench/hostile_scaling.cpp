@@ -55,8 +55,8 @@ std::string Repeat(const std::string& unit, int count) {
 std::string OverlappingSrt(int count, const std::string& text) {
   std::string file;
   for (int i = 0; i < count; ++i)
-    file += std::to_string(i + 1) + "\r\n" + TimeValueToStr(i * 10, 3, ',') + " --> " +
-            TimeValueToStr(count * 10 + 1000, 3, ',') + "\r\n" + text + "\r\n\r\n";
+    file += std::to_string(i + 1) + "\r\n" + ClockText(i * 10, kCommaClock) + " --> " +
+            ClockText(count * 10 + 1000, kCommaClock) + "\r\n" + text + "\r\n\r\n";
   return file;
 }
 
@@ -67,8 +67,11 @@ std::string SsaEvents(int count, const std::function<std::string(int)>& event) {
   return file;
 }
 
+// "01:41.000": minutes and seconds, for the SubStation reader's general time path; the times stay under an hour.
+constexpr TClockForm kMinuteClock{.HourDigits = 0};
+
 std::string SsaEvent(int32_t start, int32_t end, const std::string& text) {
-  return "Dialogue: Marked=0," + TimeValueToStr(start, 2, '.') + "," + TimeValueToStr(end, 2, '.') +
+  return "Dialogue: Marked=0," + ClockText(start, kMinuteClock) + "," + ClockText(end, kMinuteClock) +
          ",Default,,0000,0000,0000,," + text + "\r\n";
 }
 

@@ -45,8 +45,8 @@ TStringList RealTextLines(int entries) {
   TStringList lines = {"<window type=\"generic\" duration=\"99:00:00.00\">", "<center>"};
   for (int i = 0; i < entries; ++i) {
     const int32_t start = i * 2000;
-    lines.push_back("<time begin=\"" + TimeValueToStr(start, 3, '.') + "\" end=\"" +
-                    TimeValueToStr(start + 1500, 3, '.') + "\"><clear/>Line <b>" + std::to_string(i) +
+    lines.push_back("<time begin=\"" + ClockText(start, kPointClock) + "\" end=\"" +
+                    ClockText(start + 1500, kPointClock) + "\"><clear/>Line <b>" + std::to_string(i) +
                     "</b><br>second half");
   }
   lines.push_back("</center>");

@@ -34,8 +34,8 @@ std::string Entry(std::mt19937& rng, int number, int32_t start) {
   std::string text = Words(rng, 4 + static_cast<int>(rng() % 3));
   if (rng() % 5 == 0) text = "<i>" + text + "</i>";
   if (rng() % 2 == 0) text += "\r\n- " + Words(rng, 2 + static_cast<int>(rng() % 3));
-  return std::to_string(number) + "\r\n" + TimeValueToStr(start, 3, ',') + " --> " +
-         TimeValueToStr(start + length, 3, ',') + "\r\n" + text + "\r\n\r\n";
+  return std::to_string(number) + "\r\n" + ClockText(start, kCommaClock) + " --> " +
+         ClockText(start + length, kCommaClock) + "\r\n" + text + "\r\n\r\n";
 }
 
 }  // namespace

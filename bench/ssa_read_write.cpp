@@ -41,7 +41,7 @@ std::string SsaFile(int events) {
   for (int i = 0; i < events; ++i) {
     const int32_t start = i * 1500;
     text += i % 50 == 49 ? "Comment: Marked=0," : "Dialogue: Marked=0,";
-    text += TimeValueToStr(start, 4, '.') + "," + TimeValueToStr(start + 2000, 4, '.') + ",";
+    text += ClockText(start, kSubStationClock) + "," + ClockText(start + 2000, kSubStationClock) + ",";
     text += std::string(kStyleNames[i % 3]) + ",Speaker" + std::to_string(i % 20) + ",0000,0000,0000,,";
     text += "{\\i1}Line " + std::to_string(i) + "{\\i0}, and more\\Nits {\\b1}second{\\b0} half\r\n";
   }
@@ -63,7 +63,7 @@ std::string AssFile(int events) {
   for (int i = 0; i < events; ++i) {
     const int32_t start = i * 1500;
     text += i % 50 == 49 ? "Comment: " : "Dialogue: ";
-    text += std::to_string(i % 3) + "," + TimeValueToStr(start, 4, '.') + "," + TimeValueToStr(start + 2000, 4, '.');
+    text += std::to_string(i % 3) + "," + ClockText(start, kSubStationClock) + "," + ClockText(start + 2000, kSubStationClock);
     text += "," + std::string(kStyleNames[i % 3]) + ",Speaker" + std::to_string(i % 20) + ",0,0,0,";
     text += i % 3 == 2 ? "fx," : ",";
     if (i % 3 == 1) text += "{\\an8\\pos(640," + std::to_string(40 + i % 100) + ")\\fad(200,200)}";

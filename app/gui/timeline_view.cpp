@@ -12,6 +12,8 @@
 #include <limits>
 #include <ranges>
 
+#include "script/time_value.h"
+
 namespace lanternix::gui {
 
 namespace {
@@ -41,12 +43,7 @@ int32_t TickStep(double scale) {
 
 }  // namespace
 
-QString TimeText(int32_t ms) {
-  const int32_t h = ms / 3600000, m = ms / 60000 % 60, s = ms / 1000 % 60, f = ms % 1000;
-  const QString rest =
-      QStringLiteral("%1:%2.%3").arg(m, 2, 10, QChar('0')).arg(s, 2, 10, QChar('0')).arg(f, 3, 10, QChar('0'));
-  return h > 0 ? QStringLiteral("%1:").arg(h) + rest : rest;
-}
+QString TimeText(int32_t ms) { return FromUtf8(ClockText(ms, {.HourDigits = 0})); }
 
 TTimelineView::TTimelineView(const TTimelineModel& model, QWidget* parent) : QWidget(parent), Model_(&model) {
   setObjectName("TimelineView");

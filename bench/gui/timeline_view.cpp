@@ -34,7 +34,7 @@ std::string SubRip(int entries) {
   for (int i = 0; i < entries; ++i) {
     const int32_t start = i * 2000;
     const int32_t end = start + (i % 3 == 0 ? 3500 : 1500);
-    text += std::to_string(i + 1) + "\r\n" + TimeValueToStr(start, 3, ',') + " --> " + TimeValueToStr(end, 3, ',') +
+    text += std::to_string(i + 1) + "\r\n" + ClockText(start, kCommaClock) + " --> " + ClockText(end, kCommaClock) +
             "\r\nLine number " + std::to_string(i) + "\r\nand its <i>second</i> half\r\n\r\n";
   }
   return text;

@@ -52,9 +52,9 @@ void DropFrameClosers(TScript& script) {
 
 void AppendRealTextLine(std::string& out, int32_t startTime, int32_t endTime, std::string_view text) {
   out += "<time begin=\"";
-  AppendTimeValue(out, startTime, 3, '.');
+  AppendClock(out, startTime, kPointClock);
   out += "\" end=\"";
-  AppendTimeValue(out, endTime, 3, '.');
+  AppendClock(out, endTime, kPointClock);
   out += "\"><clear/>";
   const size_t textStart = out.size();
   out += text;
@@ -81,7 +81,7 @@ std::string BuildRealTextText(const TScript& script, const TWriteOptions& option
     if (script.Item(k).Time >= 0) duration = std::max(duration, ShownEndTime(script.Item(k)));
   const TSubTextFormatting& defaults = script.ProjectDefaults();
   const uint32_t color = defaults.Colors.empty() ? 0 : defaults.Colors[0];
-  std::string out = "<window type=\"generic\" duration=\"" + TimeValueToStr(duration, 3, '.') +
+  std::string out = "<window type=\"generic\" duration=\"" + ClockText(duration, kPointClock) +
                     "\" width=\"" + std::to_string(options.RTWindowWidth) + "\" height=\"" +
                     std::to_string(options.RTSubtitleHeight) +
                     "\" bgcolor=\"#000000\" wordwrap=\"true\" />\r\n" +

@@ -149,7 +149,7 @@ class TSRTReader {
       Skipped_ = true;
       const std::string entry = Item_->ElementNumber >= 0 ? "entry " + std::to_string(Item_->ElementNumber) : "an entry";
       Script_.LogFailure(entry + " was skipped: \"" + QuotedInput(TrimView(line)) +
-                         "\" holds a time past the largest, " + TimeValueToStr(kLargestTime, 3, ','), index);
+                         "\" holds a time past the largest, " + ClockText(kLargestTime, kCommaClock), index);
     }
   }
 
@@ -215,67 +215,6 @@ class TSRTReader {
   TState State_ = TState::Number;
   bool Skipped_ = false;  // the entry's time line did not read: its text goes with it
 };
-
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-
-// Two digits of a value below 100, written backwards to end.
-void PutPair(char*& end, int32_t value) {
-  end -= 2;
-  std::memcpy(end, kDigitPairs + 2 * value, 2);
-}
-
-// The digits of a value of 0 or more, written backwards to end.
-void PutDigits(char*& end, int32_t value) {
-  for (; value >= 100; value /= 100) PutPair(end, value % 100);
-  if (value >= 10) PutPair(end, value);
-  else *--end = static_cast<char>('0' + value);
-}
-
-// Prints a time as TimeValueToStr kind 3 with "," does (00:01:02,345),
-// without a format string: a large output prints hundreds of thousands.
-// Only times of 0 or more come here; the others print as missing. The
-// digits are written backwards from end; the result starts at the pointer.
-char* PrintTime(int32_t time, char* end) {
-  const int32_t seconds = time / 1000;
-  const int32_t ms = time - seconds * 1000;
-  *--end = static_cast<char>('0' + ms % 10);
-  PutPair(end, ms / 10);
-  *--end = ',';
-  const int32_t minutes = seconds / 60;
-  PutPair(end, seconds - minutes * 60);
-  *--end = ':';
-  const int32_t hours = minutes / 60;
-  PutPair(end, minutes - hours * 60);
-  *--end = ':';
-  // Hours take two digits at least.
-  if (hours < 10) PutPair(end, hours);
-  else PutDigits(end, hours);
-  return end;
-}
-
-// The time line and its line end, written backwards to end like PrintTime;
-// a negative time prints as missing.
-char* PrintTimeLine(int32_t startTime, int32_t endTime, char* end) {
-  const auto put = [&end](std::string_view text) {
-    end -= text.size();
-    std::memcpy(end, text.data(), text.size());
-  };
-  put(kCrLf);
-  if (endTime < 0) {
-    put(kNoEndTime);
-  } else {
-    end = PrintTime(endTime, end);
-  }
-  put(" --> ");
-  if (startTime < 0) {
-    put(kNoStartTime);
-  } else {
-    end = PrintTime(startTime, end);
-  }
-  return end;
-}
 
 // Each step below copies the text only when it has something to change;
 // most texts hold neither "<" nor "&". The scratch buffer keeps the result.
@@ -363,16 +302,17 @@ std::string_view CleanEntryText(std::string_view text, std::string& scratch) {
   return TrimView(text);
 }
 
-// The number line and the time line, in one piece.
+// The number line and the time line; a negative time prints as missing.
 void AppendSRTHead(std::string& out, int32_t number, int32_t startTime, int32_t endTime) {
-  // Room for the number, and for both missing-time texts, which are longer than any two times.
-  char buf[16 + sizeof kNoStartTime + sizeof kNoEndTime + 16];
-  char* const end = buf + sizeof buf;
-  char* begin = PrintTimeLine(startTime, endTime, end);
-  *--begin = '\n';
-  *--begin = '\r';
-  PutDigits(begin, number);
-  out.append(begin, static_cast<size_t>(end - begin));
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+  out += kCrLf;
+  if (startTime < 0) out += kNoStartTime;
+  else AppendClock(out, startTime, kCommaClock);
+  out += " --> ";
+  if (endTime < 0) out += kNoEndTime;
+  else AppendClock(out, endTime, kCommaClock);
+  out += kCrLf;
 }
 
 // The tags players show in SubRip, as they expect them.

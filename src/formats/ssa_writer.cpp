@@ -194,11 +194,12 @@ std::vector<std::string> SubStationResolution(const TScript& script, const TWrit
 
 void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins) {
   // An item left without a duration ends where it starts rather than at a
-  // time computed from the missing-time marker.
+  // time computed from the missing-time marker. Rounding both ends to the
+  // nearest centisecond never puts the end before the start.
   const int32_t end = item.Length < 0 ? item.Time : CheckedAdd(item.Time, item.Length);
-  AppendTimeValue(out, item.Time, 4, '.');
+  AppendClock(out, item.Time, kSubStationClock);
   out += ',';
-  AppendTimeValue(out, end, 4, '.');
+  AppendClock(out, end, kSubStationClock);
   out += ',';
   const bool ownGroup = item.Group >= 1 && item.Group <= script.GroupCount;
   if (ownGroup) AppendFieldSafe(out, script.Groups[static_cast<size_t>(item.Group)].Name);

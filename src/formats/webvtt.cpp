@@ -576,27 +576,6 @@ class TWebVTTSink : public IKeptTagSink {
   std::string& Out_;
 };
 
-// "hh:mm:ss.ttt", more hour digits when needed.
-void AppendTimestamp(std::string& out, int32_t time) {
-  char buf[32];
-  const auto two = [&buf](char* at, int32_t value) {
-    at[0] = static_cast<char>('0' + value / 10);
-    at[1] = static_cast<char>('0' + value % 10);
-  };
-  const int32_t hours = time / 3600000;
-  char* p = hours < 10 ? (*buf = '0', buf + 1) : buf;
-  p = std::to_chars(p, buf + sizeof buf, hours).ptr;
-  *p++ = ':';
-  two(p, time / 60000 % 60);
-  p[2] = ':';
-  two(p + 3, time / 1000 % 60);
-  p[5] = '.';
-  const int32_t ms = time % 1000;
-  p[6] = static_cast<char>('0' + ms / 100);
-  two(p + 7, ms % 100);
-  out.append(buf, p + 9);
-}
-
 // The placement of the entry's first text, as cue settings: the "\an"
 // code of its text (SubRip files place their entries so), else its style's.
 // Bottom and centre are where a cue goes without settings.
@@ -650,9 +629,9 @@ std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options,
     if (start < 0 || items.empty()) return;
     const size_t mark = out.size();
     out += '\n';
-    AppendTimestamp(out, start);
+    AppendClock(out, start, kPointClock);
     out += " --> ";
-    AppendTimestamp(out, std::max(start, end));
+    AppendClock(out, std::max(start, end), kPointClock);
     AppendSettings(out, script, items.front());
     out += '\n';
     TWebVTTSink sink(out);

@@ -21,14 +21,14 @@ std::string DroppedEntry(const TScriptItem& item, int32_t place, const std::stri
                               ? " lasts " + std::to_string(item.Length) + " ms, cut by other entries into pieces of " +
                                     std::to_string(kMinOverlap) + " ms or less,"
                               : " lasts " + std::to_string(item.Length) + " ms";
-  return "entry " + std::to_string(place) + " at " + TimeValueToStr(item.Time, 3, ',') + why +
+  return "entry " + std::to_string(place) + " at " + ClockText(item.Time, kCommaClock) + why +
          " and was dropped from \"" + path + "\"";
 }
 
 }  // namespace
 
 std::string EntryAt(const TScriptItem& item, int32_t time) {
-  return "entry " + std::to_string(item.ElementNumber) + " at " + TimeValueToStr(time, 3, ',');
+  return "entry " + std::to_string(item.ElementNumber) + " at " + ClockText(time, kCommaClock);
 }
 
 std::vector<std::string> DroppedEntries(const TScript& script, const std::vector<int32_t>& dropped,

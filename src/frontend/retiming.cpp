@@ -18,7 +18,7 @@ bool RetimeDocument(TScript& doc, const TSettings& settings) {
   const TRetimeReport report = RetimeScript(doc, settings.Retiming);
   if (report.ClampedAtZero > 0)
     doc.LogWarning(Counted(report.ClampedAtZero, "subtitle") + " moved before zero: clamped at 0:00:00.000");
-  const std::string latest = TimeValueToStr(std::numeric_limits<int32_t>::max(), 3, ',');
+  const std::string latest = ClockText(std::numeric_limits<int32_t>::max(), kCommaClock);
   std::vector<std::string> past;
   for (const auto& [index, time] : report.PastTheEnd)
     past.push_back(EntryAt(doc.Item(index), time) + " is moved past " + latest +

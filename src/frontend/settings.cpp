@@ -50,7 +50,7 @@ TRetiming ReadRetiming(std::string_view shift, std::string_view fpsFrom, std::st
     problem = "The time shift \"" + shiftText + "\" does not read: give milliseconds or [-]hh:mm:ss.mmm";
   if (read == TShiftRead::OutOfRange)
     problem = "The time shift \"" + shiftText + "\" is out of range: give one from -" +
-              TimeValueToStr(kMaxTimeShift, 3, '.') + " to " + TimeValueToStr(kMaxTimeShift, 3, '.') + " (" +
+              ClockText(kMaxTimeShift, kPointClock) + " to " + ClockText(kMaxTimeShift, kPointClock) + " (" +
               std::to_string(kMaxTimeShift) + " ms)";
   for (const auto& [text, rate] : {std::pair{fpsFrom, &retiming.FpsFrom}, {fpsTo, &retiming.FpsTo}})
     if (problem.empty() && !text.empty() && !ReadFrameRate(text, *rate))

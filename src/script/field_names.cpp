@@ -71,13 +71,11 @@ std::string DateTimeText(TDateTime value) {
   const int64_t ms = std::llround(value * static_cast<double>(kMsPerDay));
   const int64_t day = ms / kMsPerDay;
   if (day < kFirstDay || day > kLastDay) return {};
-  const int64_t secs = std::llabs(ms % kMsPerDay) / 1000;
+  const auto timeOfDay = static_cast<int32_t>(std::llabs(ms % kMsPerDay));
   const TCivilDate date = CivilFromDays(day - kUnixEpochDay);
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d %02d.%02d.%04lld", static_cast<int>(secs / 3600),
-                static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60), date.Day, date.Month,
-                static_cast<long long>(date.Year));
-  return buf;
+  std::snprintf(buf, sizeof buf, " %02d.%02d.%04lld", date.Day, date.Month, static_cast<long long>(date.Year));
+  return ClockText(timeOfDay, {.Unit = TTimeUnit::Second, .Rounding = TTimeRounding::Truncate}) + buf;
 }
 
 // Exactly count decimal digits at pos.

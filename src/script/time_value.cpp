@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <limits>
 
@@ -151,64 +150,43 @@ int32_t TScript::StrToTimeValue(const std::string& s, int32_t defaultValue, int3
   return CheckedAdd(ms, f.F);
 }
 
-std::string TimeValueToStr(int32_t value, int kind, char separator) {
-  const int32_t hours = value / 3600000;
-  const int32_t minutes = (value - hours * 3600000) / 60000;
-  const int32_t rest = value - hours * 3600000 - minutes * 60000;
-  const int32_t seconds = rest / 1000;
-  const int32_t ms = rest - seconds * 1000;
-  char buf[64];
-  switch (kind) {
-    case 0:
-      std::snprintf(buf, sizeof buf, "%d", value);
-      break;
-    case 1:
-      std::snprintf(buf, sizeof buf, "%d%c%3.3d", value / 1000, separator, value % 1000);
-      break;
-    case 2:
-      std::snprintf(buf, sizeof buf, "%2.2d:%2.2d%c%3.3d", value / 60000, seconds, separator, ms);
-      break;
-    case 3:
-      std::snprintf(buf, sizeof buf, "%2.2d:%2.2d:%2.2d%c%3.3d", hours, minutes, seconds, separator, ms);
-      break;
-    case 4: {
-      // The rounding may carry into the seconds and up; the largest time rounds past the 32-bit range.
-      const auto cs = static_cast<long long>(RoundedQuotient(value, 10));
-      std::snprintf(buf, sizeof buf, "%1.1lld:%2.2lld:%2.2lld%c%2.2lld", cs / 360000, cs / 6000 % 60, cs / 100 % 60,
-                    separator, cs % 100);
-      break;
-    }
-    default:
-      return {};
+void AppendClock(std::string& out, int32_t ms, const TClockForm& form) {
+  const int64_t perSecond = form.Unit == TTimeUnit::Millisecond ? 1000 : form.Unit == TTimeUnit::Centisecond ? 100 : 1;
+  const int64_t unitMs = 1000 / perSecond;
+  // The largest time rounds past the 32-bit range: 596:31:23.65. Milliseconds,
+  // most of what writers print, skip the wide division.
+  const int64_t units = unitMs == 1                                 ? ms
+                        : form.Rounding == TTimeRounding::Truncate ? ms / unitMs
+                                                                   : static_cast<int64_t>(RoundedQuotient(ms, unitMs));
+  char buf[32];
+  char* end = buf + sizeof buf;
+  // At least count digits of v, written backwards to end; a negative field
+  // is its sign before its digits.
+  const auto field = [&end](int64_t v, int count) {
+    const bool negative = v < 0;
+    uint64_t u = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    for (; count > 0 || u > 0; --count, u /= 10) *--end = static_cast<char>('0' + u % 10);
+    if (negative) *--end = '-';
+  };
+  if (perSecond > 1) {
+    field(units % perSecond, form.Unit == TTimeUnit::Millisecond ? 3 : 2);
+    *--end = form.Separator;
   }
-  return buf;
+  field(units / perSecond % 60, 2);
+  *--end = ':';
+  field(units / (perSecond * 60) % 60, 2);
+  const int64_t hours = units / (perSecond * 3600);
+  if (form.HourDigits > 0 || hours != 0) {
+    *--end = ':';
+    field(hours, form.HourDigits);
+  }
+  out.append(end, static_cast<size_t>(buf + sizeof buf - end));
 }
 
-void AppendTimeValue(std::string& out, int32_t value, int kind, char separator) {
-  if (value < 0 || (kind != 3 && kind != 4)) {
-    out += TimeValueToStr(value, kind, separator);
-    return;
-  }
-  char buf[24];
-  char* end = buf + sizeof buf;
-  // At least count digits of v, written backwards to end.
-  const auto digits = [&end](int64_t v, int count) {
-    do {
-      *--end = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (--count > 0 || v > 0);
-  };
-  // Milliseconds, or the nearest centisecond, as TimeValueToStr rounds it.
-  const int64_t perSecond = kind == 3 ? 1000 : 100;
-  const auto units = static_cast<int64_t>(kind == 3 ? value : RoundedQuotient(value, 10));
-  digits(units % perSecond, kind == 3 ? 3 : 2);
-  *--end = separator;
-  digits(units / perSecond % 60, 2);
-  *--end = ':';
-  digits(units / (perSecond * 60) % 60, 2);
-  *--end = ':';
-  digits(units / (perSecond * 3600), kind == 3 ? 2 : 1);
-  out.append(end, static_cast<size_t>(buf + sizeof buf - end));
+std::string ClockText(int32_t ms, const TClockForm& form) {
+  std::string text;
+  AppendClock(text, ms, form);
+  return text;
 }
 
 TDateTime UnixTimeToDateTime(int64_t unixSeconds) {
@@ -231,9 +209,8 @@ std::string TimeOfDayText() {
   std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-  return buf;
+  const int32_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
+  return ClockText(seconds * 1000, {.Unit = TTimeUnit::Second});
 }
 
 }  // namespace lanternix

@@ -31,12 +31,35 @@ TWideInt RoundedQuotient(TWideInt n, TWideInt d);
 // the range, which the general reader reports.
 bool ReadClockTime(std::string_view s, int32_t& time);
 
-// Kinds 0..4: plain ms, seconds.ms, MM:SS.ms, HH:MM:SS.ms, H:MM:SS.cc (the
-// nearest centisecond).
-std::string TimeValueToStr(int32_t value, int kind, char separator);
-// Appends what TimeValueToStr gives, without a format string for times of 0
-// or more in kinds 3 and 4: writers print hundreds of thousands of them.
-void AppendTimeValue(std::string& out, int32_t value, int kind, char separator);
+// How a format writes a time: hours, minutes and seconds, then a fraction.
+enum class TTimeUnit : uint8_t { Second, Centisecond, Millisecond };
+enum class TTimeRounding : uint8_t {
+  Nearest,   // halves up, carrying into the seconds and on
+  Truncate,  // the unit begun
+};
+struct TClockForm {
+  // At least this many hour digits; 0 leaves the hours and their colon out
+  // while there are none.
+  int HourDigits = 2;
+  char Separator = '.';  // before the fraction; none follows whole seconds
+  TTimeUnit Unit = TTimeUnit::Millisecond;
+  TTimeRounding Rounding = TTimeRounding::Nearest;
+};
+// "00:01:02,345" as SubRip writes it, and as the log quotes times.
+inline constexpr TClockForm kCommaClock{.Separator = ','};
+// "00:01:02.345" as WebVTT and RealText write it.
+inline constexpr TClockForm kPointClock{.Separator = '.'};
+// "0:01:02.35": SubStation times are hundredths, the nearest one, since
+// truncating loses up to a whole one (0:36:48.998 is 0:36:49.00).
+inline constexpr TClockForm kSubStationClock{.HourDigits = 1, .Unit = TTimeUnit::Centisecond};
+
+// A time in milliseconds in the given form. A negative time keeps its sign
+// in every field it reaches ("00:00:-01,-500"), as outputs have always
+// shown the few negative times a writer meets.
+std::string ClockText(int32_t ms, const TClockForm& form);
+// Appends what ClockText gives, without building a string: writers print
+// hundreds of thousands of times.
+void AppendClock(std::string& out, int32_t ms, const TClockForm& form);
 
 // The current local date and time as a day count.
 TDateTime NowDateTime();

@@ -41,8 +41,8 @@ constexpr uint64_t kMiB = uint64_t{1} << 20;
 std::string SubRip(int entries) {
   std::string text;
   for (int32_t n = 1; n <= entries; ++n)
-    text += std::to_string(n) + "\r\n" + TimeValueToStr(n * 1000, 3, ',') + " --> " +
-            TimeValueToStr(n * 1000 + 500, 3, ',') + "\r\nThe harbour light was out again\r\n\r\n";
+    text += std::to_string(n) + "\r\n" + ClockText(n * 1000, kCommaClock) + " --> " +
+            ClockText(n * 1000 + 500, kCommaClock) + "\r\nThe harbour light was out again\r\n\r\n";
   return text;
 }
 

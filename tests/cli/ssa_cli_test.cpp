@@ -51,7 +51,7 @@ TEST(SSACli, CorpusSamplesToSubRipKeepEveryEvent) {
       const TScriptItem& item = s.Item(i);
       if (item.Status != kStatusText) continue;
       ++events;
-      const std::string start = TimeValueToStr(item.Time, 3, ',');
+      const std::string start = ClockText(item.Time, kCommaClock);
       const std::string words = Trim(MakePlainText(item.Text));
       bool found = false;
       for (const auto& e : srt) found = found || (e.Start == start && e.Text.find(words) != std::string::npos);

@@ -23,7 +23,7 @@ std::string SrtOf(const Times& times) {
   int n = 0;
   for (const auto& [start, end] : times) {
     const std::string number = std::to_string(++n);
-    text += number + "\n" + TimeValueToStr(start, 3, ',') + " --> " + TimeValueToStr(end, 3, ',') + "\nLine " +
+    text += number + "\n" + ClockText(start, kCommaClock) + " --> " + ClockText(end, kCommaClock) + "\nLine " +
             number + "\n\n";
   }
   return text;

@@ -26,7 +26,7 @@ struct TCollected : TOutputSink {
 // one whose text is nothing but a tag.
 std::string LongSubRip() {
   std::string text;
-  const auto time = [](int32_t ms) { return TimeValueToStr(ms, 3, ','); };
+  const auto time = [](int32_t ms) { return ClockText(ms, kCommaClock); };
   for (int k = 0; k < 40000; ++k) {
     const char* body = k % 3 == 0 ? "<i>Entry</i> &amp; more\r\nsecond line" : k % 3 == 1 ? "Plain entry" : "<b>x</b>\t&nbsp;";
     text += std::to_string(k + 1) + "\r\n" + time(1500 * k) + " --> " + time(1500 * k + 2000) + "\r\n" + body + "\r\n\r\n";

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/srt.h"
@@ -293,13 +294,19 @@ TEST(BuildSRTText, WritesNumberTimeLineAndText) {
   }
 }
 
-// The writer prints times itself, for speed; they must read as TimeValueToStr prints them.
-TEST(BuildSRTText, PrintsTimesAsTimeValueToStr) {
-  for (int32_t t : {0, 1, 999, 1000, 59999, 60000, 3599999, 3600000, 3723004, 35999999, 36000000, 359999999,
-                    360000000, 2147483647}) {
+// The time line in SubRip's own form, hours of three digits and the largest time included.
+TEST(BuildSRTText, PrintsTimesInSubRipForm) {
+  const std::pair<int32_t, const char*> kTimes[] = {
+      {0, "00:00:00,000"},           {1, "00:00:00,001"},          {999, "00:00:00,999"},
+      {1000, "00:00:01,000"},        {59999, "00:00:59,999"},      {60000, "00:01:00,000"},
+      {3599999, "00:59:59,999"},     {3600000, "01:00:00,000"},    {3723004, "01:02:03,004"},
+      {35999999, "09:59:59,999"},    {36000000, "10:00:00,000"},   {359999999, "99:59:59,999"},
+      {360000000, "100:00:00,000"},  {2147483647, "596:31:23,647"},
+  };
+  for (const auto& [t, text] : kTimes) {
     TScript s;
     AddText(s, t, 0, "x");
-    const std::string want = "1\r\n" + TimeValueToStr(t, 3, ',') + " --> " + TimeValueToStr(t, 3, ',') + "\r\n";
+    const std::string want = "1\r\n" + std::string(text) + " --> " + text + "\r\n";
     EXPECT_EQ(ItemByItem(s).substr(0, want.size()), want) << t;
   }
 }

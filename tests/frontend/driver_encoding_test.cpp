@@ -155,7 +155,7 @@ TEST_F(DriverEncodingTest, ALongOutputIsWrittenAsItsWholeText) {
   std::string text;
   constexpr int kEntries = 60000, kLossy = 45000;
   for (int k = 1; k <= kEntries; ++k) {
-    const std::string times = TimeValueToStr(1000 * k, 3, ',') + " --> " + TimeValueToStr(1000 * k + 500, 3, ',');
+    const std::string times = ClockText(1000 * k, kCommaClock) + " --> " + ClockText(1000 * k + 500, kCommaClock);
     text += std::to_string(k) + "\r\n" + times + "\r\n" + (k == kLossy ? "Запись 日本" : "Запись " + std::to_string(k)) +
             "\r\n\r\n";
   }

@@ -79,7 +79,7 @@ class ParallelBatchTest : public ::testing::Test {
   // Entries two seconds apart, each overlapping the next.
   static std::string LongSubRip(int entries) {
     std::string text;
-    const auto time = [](int32_t ms) { return TimeValueToStr(ms, 3, ','); };
+    const auto time = [](int32_t ms) { return ClockText(ms, kCommaClock); };
     for (int k = 0; k < entries; ++k) {
       text += std::to_string(k + 1) + "\r\n" + time(2000 * k) + " --> " + time(2000 * k + 2500) + "\r\nEntry " +
               std::to_string(k) + "\r\nsecond line\r\n\r\n";

@@ -62,25 +62,67 @@ TEST(StrToTimeValue, OverflowRaisesInsteadOfWrapping) {
   EXPECT_EQ(s.StrToTimeValue("596:31:23,647", -1, -1), INT32_MAX);
 }
 
-struct PrintCase {
-  int32_t value;
-  int kind;
-  char sep;
+constexpr TClockForm kHundredths = kSubStationClock;
+constexpr TClockForm kBegunHundredths{.HourDigits = 1, .Unit = TTimeUnit::Centisecond, .Rounding = TTimeRounding::Truncate};
+constexpr TClockForm kSeconds{.Unit = TTimeUnit::Second};
+constexpr TClockForm kBegunSeconds{.Unit = TTimeUnit::Second, .Rounding = TTimeRounding::Truncate};
+constexpr TClockForm kNoHours{.HourDigits = 0};
+constexpr TClockForm kNoHoursHundredths{.HourDigits = 0, .Unit = TTimeUnit::Centisecond};
+
+struct ClockCase {
+  TClockForm form;
+  int32_t ms;
   const char* want;
 };
 
-const PrintCase kPrinted[] = {
-    {3723004, 0, '.', "3723004"},      {3723004, 1, '.', "3723.004"},
-    {3723004, 2, '.', "62:03.004"},    {3723004, 3, '.', "01:02:03.004"},
-    // Kind 4 gives the nearest centisecond, halves up, carrying into the seconds and on.
-    {3723004, 4, '.', "1:02:03.00"},   {1999, 4, '.', "0:00:02.00"},
-    {2208998, 4, '.', "0:36:49.00"},   {2209915, 4, '.', "0:36:49.92"},
-    {2209914, 4, '.', "0:36:49.91"},   {3599995, 4, '.', "1:00:00.00"},
-    {2147483647, 4, '.', "596:31:23.65"},
-    {0, 3, ',', "00:00:00,000"},       {360000000, 3, ',', "100:00:00,000"},
-    {36000000, 4, '.', "10:00:00.00"}, {-1500, 3, ',', "00:00:-01,-500"},
-    {1000, 5, ',', ""},
+const ClockCase kClocks[] = {
+    {kCommaClock, 0, "00:00:00,000"},
+    {kCommaClock, 3723004, "01:02:03,004"},
+    {kPointClock, 3723004, "01:02:03.004"},
+    {kCommaClock, 360000000, "100:00:00,000"},
+    {kCommaClock, 2147483647, "596:31:23,647"},
+    // The nearest hundredth, halves up, carrying into the seconds and on.
+    {kHundredths, 3723004, "1:02:03.00"},
+    {kHundredths, 1999, "0:00:02.00"},
+    {kHundredths, 2208998, "0:36:49.00"},
+    {kHundredths, 2209915, "0:36:49.92"},
+    {kHundredths, 2209914, "0:36:49.91"},
+    {kHundredths, 59995, "0:01:00.00"},
+    {kHundredths, 3599995, "1:00:00.00"},
+    {kHundredths, 36000000, "10:00:00.00"},
+    {kHundredths, 2147483647, "596:31:23.65"},  // past the 32-bit range once rounded
+    {kBegunHundredths, 2208998, "0:36:48.99"},
+    {kBegunHundredths, 2147483647, "596:31:23.64"},
+    // Whole seconds: the time of day in the log and in file dates.
+    {kSeconds, 3723004, "01:02:03"},
+    {kSeconds, 3723500, "01:02:04"},
+    {kBegunSeconds, 3723999, "01:02:03"},
+    {kBegunSeconds, 86399999, "23:59:59"},
+    {kSeconds, 2147483647, "596:31:24"},
+    // Hours only where there are some, as the timeline window labels times.
+    {kNoHours, 62003, "01:02.003"},
+    {kNoHours, 3599999, "59:59.999"},
+    {kNoHours, 3600000, "1:00:00.000"},
+    {kNoHoursHundredths, 59995, "01:00.00"},
+    {kNoHours, 2147483647, "596:31:23.647"},
+    // A negative time keeps its sign in each field it reaches; halves round up, towards zero.
+    {kCommaClock, -1500, "00:00:-01,-500"},
+    {kCommaClock, -3600000, "-01:00:00,000"},
+    {kCommaClock, -2147483647 - 1, "-596:-31:-23,-648"},
+    {kHundredths, -1500, "0:00:-01.-50"},
+    {kHundredths, -5, "0:00:00.00"},
+    {kHundredths, -6, "0:00:00.-01"},
+    {kHundredths, -2147483647 - 1, "-596:-31:-23.-65"},
 };
+
+TEST(ClockText, PrintsEveryFormAndRounding) {
+  for (const auto& c : kClocks) {
+    EXPECT_EQ(ClockText(c.ms, c.form), c.want) << c.ms;
+    std::string out = "x";
+    AppendClock(out, c.ms, c.form);
+    EXPECT_EQ(out, std::string("x") + c.want) << c.ms;
+  }
+}
 
 // The quick reader of the usual clock forms reads what the general reader
 // reads, and leaves every other text (and every time beyond the range) to it.
@@ -100,23 +142,6 @@ TEST(ReadClockTime, ReadsWhatStrToTimeValueReads) {
     int32_t time = -7;
     EXPECT_FALSE(ReadClockTime(text, time)) << text;
     EXPECT_EQ(time, -7) << text;
-  }
-}
-
-TEST(TimeValueToStr, PrintsEveryKind) {
-  for (const auto& c : kPrinted) EXPECT_EQ(TimeValueToStr(c.value, c.kind, c.sep), c.want) << c.value;
-}
-
-// The writers' quick printer must print what the general one does, hours
-// of three and more digits and negative times included.
-TEST(AppendTimeValue, PrintsWhatTimeValueToStrPrints) {
-  for (int32_t t : {0, 5, 999, 1000, 59999, 60000, 3599999, 3600000, 35999999, 36000000, 359999999, 360000000,
-                    2147483647, -1, -1500, -3600000, -2147483647 - 1}) {
-    for (int kind = 0; kind <= 5; ++kind) {
-      std::string out = "x";
-      AppendTimeValue(out, t, kind, kind == 3 ? ',' : '.');
-      EXPECT_EQ(out, "x" + TimeValueToStr(t, kind, kind == 3 ? ',' : '.')) << t << " kind " << kind;
-    }
   }
 }
 
