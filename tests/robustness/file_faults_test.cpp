@@ -5,13 +5,13 @@
 // mount namespace.
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <set>
 
+#include "script/time_value.h"
 #include "support/test_util.h"
 
 namespace lanternix::test {
@@ -25,10 +25,8 @@ const std::string kEarlier = "earlier output\r\n";
 std::string SrtOf(int entries) {
   std::vector<std::string> lines;
   for (int i = 0; i < entries; ++i) {
-    int s = i * 2;
-    char times[64];
-    std::snprintf(times, sizeof times, "%02d:%02d:%02d,000 --> %02d:%02d:%02d,500", s / 3600, s / 60 % 60,
-                  s % 60, s / 3600, s / 60 % 60, s % 60);
+    const int32_t start = i * 2000;
+    const std::string times = ClockText(start, kCommaClock) + " --> " + ClockText(start + 500, kCommaClock);
     lines.insert(lines.end(), {std::to_string(i + 1), times, "Line number " + std::to_string(i + 1), ""});
   }
   return CrLf(lines);
