@@ -41,7 +41,7 @@ void AddHeader(std::string& out, int32_t width, int32_t height, const TSubTextFo
   AddLine(out, {";Set.Font.Color=#", ColorToHex(PrimaryColor(p))});
   AddLine(out, {";Set.Font.Outline.Color=#00101010"});
   AddLine(out, {";Set.Font.Outline2.Color=#01101010"});
-  AddLine(out, {";Set.Font.Size=", std::to_string(p.FontSize)});
+  AddLine(out, {";Set.Font.Size=", std::to_string(p.WholeFontSize())});
   AddLine(out, {";Set.Font.Face=", p.FontName});
   AddLine(out, {";Buffer.Push=1"});
 }

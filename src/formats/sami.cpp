@@ -230,7 +230,7 @@ std::string ParagraphRule(const TSubTextFormatting& d) {
   return "P {margin-left:" + std::to_string(d.MarginLeft) + "px; margin-right:" +
          std::to_string(d.MarginRight) + "pt; margin-bottom:" + std::to_string(d.MarginBottom) +
          "pt; margin-top:" + std::to_string(d.MarginTop) + "pt;\r\n" +
-         "text-align:center; font-size: " + std::to_string(d.FontSize) +
+         "text-align:center; font-size: " + std::to_string(d.WholeFontSize()) +
          "pt; font-family: " + d.FontName + ",Arial, Tahoma, sans-serif, serif;\r\n" +
          "font-weight:" + ((d.FontStyle & kFontBold) ? "bold;" : "normal;") + " color: #" +
          ColorToHex(color) + "; }\r\n";
@@ -241,9 +241,9 @@ std::string BuildSAMIHeader(const TScript& script, int32_t classNo, const std::s
   const TSubTextFormatting& d = script.ProjectDefaults();
   return HeadStart(TitleOf(script, titleFile)) + ParagraphRule(d) + ClassRules(script, classNo) +
          "#STDPrn {Name:Standard Print;}\r\n" +
-         "#LargePrn {Name:Large Print; font-size:" + std::to_string(LargePrintSize(d.FontSize)) +
+         "#LargePrn {Name:Large Print; font-size:" + std::to_string(LargePrintSize(d.WholeFontSize())) +
          "pt;}\r\n" + "#SmallPrn {Name:Small Print; font-size:" +
-         std::to_string(SmallPrintSize(d.FontSize)) + "pt;}\r\n" + "--></Style></HEAD><BODY>\r\n";
+         std::to_string(SmallPrintSize(d.WholeFontSize())) + "pt;}\r\n" + "--></Style></HEAD><BODY>\r\n";
 }
 
 // Tabs dropped, then every " <BR>" (any letter case) made "<BR>", from

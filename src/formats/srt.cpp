@@ -373,13 +373,11 @@ void AppendPlainText(std::string& out, std::string_view text, std::string_view l
       [&out] { out += kCrLf; });
 }
 
-// Where SubRip players put an entry: the "n" code of its first text, or
-// the place its source gave it (a WebVTT "line:0" is the top); 0 where the
-// entry goes where every entry goes.
+// Where SubRip players put an entry: where its first text goes (a WebVTT
+// "line:0" is the top, so is a SubStation style of alignment 8); 0 where
+// the entry goes where every entry goes.
 int EntryAnchor(const TScript& script, int32_t first) {
-  const TScriptItem& item = script.Item(first);
-  int anchor = OverrideAnchor(item.Text);
-  if (anchor == 0 && item.Format) anchor = AnchorOf(*item.Format);
+  const int anchor = ItemAnchor(script, script.Item(first));
   return anchor == kBottomCenter ? 0 : anchor;
 }
 

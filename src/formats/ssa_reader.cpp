@@ -13,6 +13,7 @@
 
 #include "formats/ssa_reader.h"
 #include "formats/signature.h"
+#include "script/placement.h"
 
 namespace lanternix {
 
@@ -193,9 +194,9 @@ bool ReadNumberField(TStyleField field, const std::string& value, uint32_t fallb
   switch (field) {
     case FontSize: {
       float size = 0;
-      if (value.empty() || TryStrToInt(value, style.FontSize)) return true;
+      if (value.empty()) return true;
       if (!TryDecimal(value, size) || size < 0 || size > 1e6f) return false;
-      style.FontSize = static_cast<int32_t>(size + 0.5f);
+      style.FontSize = size;
       return true;
     }
     case Primary: case Secondary: case Outline:
@@ -559,6 +560,18 @@ void MarkNotParsed(std::string_view line, TScriptItem& item) {
   item.Text = std::string(line);
 }
 
+// A "\an" code of the event places it where its style does not: the item
+// gets a placement of its own, which the formats without override codes write.
+void PlaceByOverride(const TScript& script, std::string_view text, TScriptItem& item) {
+  const int anchor = OverrideAnchor(text);
+  if (anchor == 0) return;
+  const bool styled = item.Group > 0 && item.Group <= kMaxTableEntry && script.Groups[item.Group].Formatting;
+  TSubTextFormatting placed = styled ? *script.Groups[item.Group].Formatting : script.ProjectDefaults();
+  if (AnchorOf(placed) == anchor) return;
+  PlaceAt(anchor, placed);
+  item.Format = placed;
+}
+
 void ReadSSAEvent(TScript& script, std::string_view line, TEventKeyword keyword, const TEventFormat& format,
                   std::vector<size_t>& commas, TScriptItem& item) {
   const TEventLine cut = CutEventLine(line, keyword, format, commas);
@@ -573,6 +586,7 @@ void ReadSSAEvent(TScript& script, std::string_view line, TEventKeyword keyword,
   }
   event.Text = std::string(line.substr(cut.Commas[textField - 1] + 1));
   item.Text = script.SSATextToTags(event.Text);
+  PlaceByOverride(script, event.Text, item);
   item.SSA = TShared<TSubStationEvent>::Make(std::move(event));
   item.Status = cut.Keyword.IsComment ? kStatusOther : kStatusText;
   static const TSharedText kComment = "SSA: Comment", kDialogue = "SSA: Dialogue";

@@ -144,11 +144,17 @@ void AddLine(std::string& text, const std::string& line) {
 
 std::string FieldSafe(const std::string& name) { return ReplaceAll(name, ",", ";"); }
 
+std::string NumberText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
 std::string StyleLineStart(const TNamedStyle& named, std::string (*colourText)(uint32_t)) {
   const TSubTextFormatting& style = named.Style;
   if (style.Colors.size() < 3)
     throw EScriptError("Style \"" + named.Name + "\" has fewer than three colours");
-  std::string line = "Style: " + FieldSafe(named.Name) + "," + FieldSafe(style.FontName) + "," + std::to_string(style.FontSize);
+  std::string line = "Style: " + FieldSafe(named.Name) + "," + FieldSafe(style.FontName) + "," + NumberText(style.FontSize);
   for (size_t i = 0; i < 3; ++i) line += "," + colourText(style.Colors[i]);
   return line + "," + colourText(style.BackColor);
 }
@@ -159,12 +165,6 @@ std::string StyleLinePlacement(const TSubTextFormatting& style, int32_t alignmen
   return "," + std::to_string(style.BorderStyle) + "," + NumberText(style.Outline) + "," + NumberText(style.Shadow) +
          "," + std::to_string(alignment) + "," + std::to_string(style.MarginLeft) + "," +
          std::to_string(style.MarginRight) + "," + std::to_string(vertical);
-}
-
-std::string NumberText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
 }
 
 // Without a source style the Default style stands 20 from the top and the

@@ -576,16 +576,10 @@ class TWebVTTSink : public IKeptTagSink {
   std::string& Out_;
 };
 
-// The placement of the entry's first text, as cue settings: the "\an"
-// code of its text (SubRip files place their entries so), else its style's.
-// Bottom and centre are where a cue goes without settings.
+// The placement of the entry's first text, as cue settings. Bottom and
+// centre are where a cue goes without settings.
 void AppendSettings(std::string& out, const TScript& script, int32_t item) {
-  int anchor = OverrideAnchor(script.Item(item).Text);
-  if (anchor == 0) {
-    TSubTextFormatting f;
-    script.ResolveFormatting(script.Item(item), f);
-    anchor = AnchorOf(f);
-  }
+  const int anchor = ItemAnchor(script, script.Item(item));
   if (AnchorRow(anchor) == 2) out += " line:0";
   else if (AnchorRow(anchor) == 1) out += " line:50%";
   if (AnchorColumn(anchor) == 0) out += " align:left";

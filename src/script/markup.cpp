@@ -99,6 +99,49 @@ std::string EscapeBraces(std::string_view text) {
   return r;
 }
 
+// Whether the block holds the code with no value: "{\c}" or "{\1c}" takes
+// the colour back to the style's, "{\r}" everything (or to another style).
+bool HasBareCode(std::string_view codes, std::string_view code, bool nameMayFollow = false) {
+  for (size_t at = codes.find(code); at != std::string_view::npos; at = codes.find(code, at + 1)) {
+    const size_t next = at + code.size();
+    if (next == codes.size() || codes[next] == '\\' || nameMayFollow) return true;
+  }
+  return false;
+}
+
+// What the resets of a block close: the tags that an earlier block may have opened.
+std::string ResetTags(std::string_view codes) {
+  if (HasBareCode(codes, "\\r", true)) return "</FONT></I></B></U>";
+  return HasBareCode(codes, "\\c") || HasBareCode(codes, "\\1c") ? "</FONT>" : "";
+}
+
+// A reset closes what earlier blocks opened; where nothing of a kind is
+// open, its closing tag goes. Every "<" of the text opens a tag here: the
+// letters were escaped before.
+std::string WithoutUnopenedClosers(const std::string& text) {
+  static constexpr std::string_view kKinds[] = {"I", "B", "U", "FONT"};
+  int depth[std::size(kKinds)] = {};
+  std::string r;
+  size_t from = 0;  // text before this is in r
+  for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+    const size_t end = text.find('>', open);
+    if (end == std::string::npos) break;
+    const std::string_view tag = std::string_view(text).substr(open + 1, end - open - 1);
+    const bool closing = !tag.empty() && tag[0] == '/';
+    const std::string_view name = closing ? tag.substr(1) : tag.substr(0, tag.find(' '));
+    for (size_t k = 0; k < std::size(kKinds); ++k) {
+      if (!SameText(name, kKinds[k])) continue;
+      if (!closing) ++depth[k];
+      else if (depth[k] > 0) --depth[k];
+      else {
+        r.append(text, from, open - from);
+        from = end + 1;
+      }
+    }
+  }
+  return r.append(text, from);
+}
+
 }  // namespace
 
 std::string TScript::SSAOverridesToTags(const std::string& codes) {
@@ -106,7 +149,10 @@ std::string TScript::SSAOverridesToTags(const std::string& codes) {
   if (int32_t at = PosFromCI("\\fn", codes)) attributes += " FACE=\"" + CodeValue(codes, at, 3) + "\"";
   if (int32_t at = PosFromCI("\\fs", codes)) attributes += " SIZE=\"" + CodeValue(codes, at, 3) + "\"";
   if (int32_t at = PosFromCI("\\c&h", codes)) attributes += " COLOR=\"#" + ColorValue(codes, at) + "\"";
-  std::string r = attributes.empty() ? "" : "<FONT" + attributes + ">";
+  // The primary colour's own name says the same.
+  else if (int32_t at1 = PosFromCI("\\1c&h", codes)) attributes += " COLOR=\"#" + ColorValue(codes, at1 + 1) + "\"";
+  std::string r = ResetTags(codes);
+  if (!attributes.empty()) r += "<FONT" + attributes + ">";
   if (PosFromCI("\\i1", codes)) r += "<I>";
   if (PosFromCI("\\i0", codes)) r += "</I>";
   if (PosFromCI("\\b1", codes)) r += "<B>";
@@ -133,6 +179,7 @@ std::string TScript::SSATextToTags(const std::string& text) const {
   std::string done;
   std::string reopened;  // empty, or the last tags from their first "{" on
   size_t from = 0;
+  bool reset = false;
   for (;;) {
     std::string codes;
     size_t close = 0;
@@ -149,6 +196,7 @@ std::string TScript::SSATextToTags(const std::string& text) const {
       codes = reopened.substr(1) + source.substr(from, close - from);
     }
     const std::string tags = SSAOverridesToTags(codes);
+    reset |= !ResetTags(codes).empty();
     from = close + 1;
     const size_t brace = tags.find('{');
     done.append(tags, 0, brace);
@@ -156,7 +204,7 @@ std::string TScript::SSATextToTags(const std::string& text) const {
   }
   done += reopened;
   AppendPlain(done, source, from, std::string::npos);
-  return done;
+  return reset ? WithoutUnopenedClosers(done) : done;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "script/script.h"
+
 namespace lanternix {
 
 namespace {
@@ -74,6 +76,13 @@ std::string WithoutOverrideBlocks(std::string_view text) {
   }
   r.append(text.substr(from));
   return r;
+}
+
+int ItemAnchor(const TScript& script, const TScriptItem& item) {
+  if (const int anchor = OverrideAnchor(item.Text)) return anchor;
+  TSubTextFormatting style;
+  script.ResolveFormatting(item, style);
+  return AnchorOf(style);
 }
 
 }  // namespace lanternix

@@ -14,6 +14,8 @@
 
 namespace lanternix {
 
+class TScript;
+
 // Where a text goes when nothing places it.
 constexpr int kBottomCenter = 2;
 
@@ -32,5 +34,9 @@ size_t OverrideBlockLengthAt(std::string_view text, size_t at);
 int OverrideAnchor(std::string_view text);
 // The text without its override blocks.
 std::string WithoutOverrideBlocks(std::string_view text);
+
+// Where an item goes: the "\an" code of its text (SubRip files place their
+// entries so), else its own placement or its style's.
+int ItemAnchor(const TScript& script, const TScriptItem& item);
 
 }  // namespace lanternix

@@ -1,7 +1,10 @@
 // The plain records of a script document: items, styles, table entries.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -55,7 +58,7 @@ struct TSubTextFormatting {
   std::vector<uint32_t> Colors;
   uint32_t BackColor = 0;
   int32_t LineHeight = 0;
-  int32_t FontSize = 0;
+  float FontSize = 0;  // as the source writes it: SubStation sizes may have decimals
   // SubStation's rendering fields, kept so that a style is written back as it was read. Floats:
   // files give them with two decimals at most, and every item carries a style record.
   int32_t BorderStyle = 1;  // 1 outline and drop shadow, 3 opaque box
@@ -69,6 +72,11 @@ struct TSubTextFormatting {
   // The SubStation [Script Info] lines ("PlayResY: 720") its sizes and
   // margins count in, for a style that was read; empty: the writer's own.
   TStringList Resolution;
+
+  // The size in whole points, halves up, for the formats that write no decimals.
+  int32_t WholeFontSize() const {
+    return static_cast<int32_t>(std::clamp<long>(std::lround(FontSize), INT32_MIN, INT32_MAX));
+  }
 
   bool operator==(const TSubTextFormatting&) const = default;
 };

@@ -296,7 +296,7 @@ TEST(BuildSAMIHeader, RoundsPrintSizes) {
   for (const auto& c : kPrintSizes) {
     TScript s;
     s.AddClass("A");
-    s.ProjectDefaults().FontSize = c.fontSize;
+    s.ProjectDefaults().FontSize = static_cast<float>(c.fontSize);
     const std::string head = Header(s, 1);
     EXPECT_NE(head.find(std::string("#LargePrn {Name:Large Print; ") + c.large), std::string::npos)
         << c.fontSize;

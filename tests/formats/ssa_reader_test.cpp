@@ -42,7 +42,7 @@ struct Render {
   int32_t encoding = 1;
 };
 
-TSubTextFormatting Style(const std::string& font, int32_t size, std::vector<uint32_t> colors, uint32_t back,
+TSubTextFormatting Style(const std::string& font, float size, std::vector<uint32_t> colors, uint32_t back,
                          uint8_t fontStyle, uint8_t vAlign, uint8_t hAlign, int32_t left, int32_t right,
                          int32_t vertical, Render render = {}) {
   TSubTextFormatting f;
@@ -94,9 +94,9 @@ const StyleCase kStyles[] = {
     // The last field runs to the end of the line.
     {"Style: Short,Arial,20,1,2,3,0,0,1,1,2,3,3,7,8,9", "Short",
      Style("Arial", 20, {1, 2, 3}, 0, kFontItalic, 0, 2, 7, 8, 9, {1, 2, 3, 1})},
-    // A size with decimals is rounded.
+    // A size with decimals stays as written: a renderer draws 20.5 and 21 apart.
     {"Style: Half,Arial,20.5,1,2,3,0,0,0,1,2,3,2,10,10,10,0,0", "Half",
-     Style("Arial", 21, {1, 2, 3}, 0, 0, 0, 1, 10, 10, 10, {1, 2, 3, 0})},
+     Style("Arial", 20.5f, {1, 2, 3}, 0, 0, 0, 1, 10, 10, 10, {1, 2, 3, 0})},
 };
 
 TEST(SSAStyle, FillsDefaultsOrGroup) {
