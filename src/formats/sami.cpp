@@ -13,6 +13,7 @@
 #include "formats/timed_markup.h"
 #include "formats/timeline.h"
 #include "script/byte_scan.h"
+#include "script/item_style.h"
 #include "script/placement.h"
 #include "version.h"
 
@@ -357,7 +358,7 @@ class TSAMIWriter {
     const auto append = [&](auto from, auto to) {
       for (auto k = from; k != to; ++k) {
         if (k != from) Out_ += "<BR>";
-        AppendShownText(Out_, Script_.Item(*k).Text);
+        AppendShownText(Out_, StyledText(Script_, Script_.Item(*k), Styled_));
       }
     };
     if (Options_.DirectMergeOrder) append(first, chosen.end());
@@ -376,6 +377,7 @@ class TSAMIWriter {
   int32_t ClassNo_;
   std::string ClearShown_;
   std::string Scratch_;
+  std::string Styled_;  // a text within its style's tags
   bool Shown_ = false;
   int32_t LastEnd_ = 0;
 };
@@ -436,7 +438,8 @@ std::string BuildSAMIMultiClassText(const TScript& script, const TWriteOptions& 
     if (item.Status != kStatusText && item.Status != kStatusClear) continue;
     out += "<SYNC Start=" + std::to_string(item.Time) + "ms><P Class=" +
            script.ClassNameOf(item.Class) + ">";
-    AppendShownText(out, ReplaceAll(item.Text, "##", "\r\n"));
+    std::string styled;
+    AppendShownText(out, ReplaceAll(StyledText(script, item, styled), "##", "\r\n"));
     out += "\r\n";
     last = &item;
   }

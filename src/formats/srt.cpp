@@ -17,6 +17,7 @@
 #include "formats/signature.h"
 #include "formats/timeline.h"
 #include "script/byte_scan.h"
+#include "script/item_style.h"
 #include "script/placement.h"
 #include "script/quoted.h"
 
@@ -353,8 +354,9 @@ void AppendTaggedTexts(std::string& out, const TScript& script, const std::vecto
                        std::string& scratch) {
   TSRTTagSink sink(out);
   TKeptTagWriter writer(sink, script.LineBreakTag, true);
+  std::string styled;
   for (int32_t k : items) {
-    std::string_view text = script.Item(k).Text;
+    std::string_view text = StyledText(script, script.Item(k), styled);
     Replace(text, scratch, "&nbsp;", " ");
     writer.AddItem(text);
   }

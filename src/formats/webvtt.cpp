@@ -16,6 +16,7 @@
 #include "formats/kept_tags.h"
 #include "formats/line_reader.h"
 #include "formats/timeline.h"
+#include "script/item_style.h"
 #include "script/placement.h"
 
 namespace lanternix {
@@ -615,7 +616,7 @@ void LoadWebVTT(TScript& script, const TTextLines& lines, const TReadContext& co
 std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string out = "WEBVTT\n";
   TOutputParts parts(out, options, [&script] { return OutputEstimate(script, 48); });
-  std::string scratch;
+  std::string scratch, styled;
   // Each cue goes straight into the output, its timing line first; a cue
   // whose texts show nothing is taken back.
   WalkOutputEntries(script, options, classNo, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
@@ -632,7 +633,7 @@ std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options,
     TKeptTagWriter writer(sink, script.LineBreakTag, false);
     for (int32_t k : items) {
       const TScriptItem& item = script.Item(k);
-      writer.AddItem(CleanedText(item.Text, scratch), SpeakerOf(script, item));
+      writer.AddItem(CleanedText(StyledText(script, item, styled), scratch), SpeakerOf(script, item));
     }
     if (!writer.Finish()) {
       out.resize(mark);
