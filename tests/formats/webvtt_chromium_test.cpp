@@ -3,7 +3,6 @@
 // the track's cues; each must be ours, with its times, its text as written
 // and the words our SubRip output shows.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -47,19 +46,6 @@ struct TCue {
   std::string shown;  // the words, lines joined by "\n"
 };
 
-std::string PercentDecoded(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 int32_t Ms(const std::string& seconds) { return static_cast<int32_t>(std::lround(std::stod(seconds) * 1000)); }
 
 // The lines of the page's list, after its "cues N" line.
@@ -81,7 +67,7 @@ std::vector<TCue> BrowserCues(const std::string& dom) {
       ADD_FAILURE() << "unreadable line: " << lines[k];
       continue;
     }
-    cues.push_back({Ms(fields[0]), Ms(fields[1]), PercentDecoded(fields[2]), PercentDecoded(fields[3])});
+    cues.push_back({Ms(fields[0]), Ms(fields[1]), test::PercentDecoded(fields[2]), test::PercentDecoded(fields[3])});
   }
   return cues;
 }
@@ -118,19 +104,6 @@ std::vector<std::string> SubRipTexts(const std::string& srt) {
   return texts;
 }
 
-// A fresh profile, no network, no updates; the sandbox cannot start as root.
-std::vector<std::string> Chromium(const test::TempDir& dir, const std::string& mode) {
-  std::vector<std::string> argv = {"timeout", "60", "chromium", "--headless", "--disable-gpu", "--no-first-run",
-                                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                                   "--user-data-dir=" + (dir / "profile"),
-                                   // A page opened from a file may load its track only with this.
-                                   "--allow-file-access-from-files", "--virtual-time-budget=5000"};
-  if (geteuid() == 0) argv.push_back("--no-sandbox");
-  argv.push_back(mode);
-  argv.push_back("file://" + (dir / "page.html"));
-  return argv;
-}
-
 TEST(WebVTTChromium, ABrowserPlaysOurCues) {
   if (!test::HaveProgram("chromium")) GTEST_SKIP() << "chromium is not on the PATH";
   if (!test::HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not on the PATH (it makes the clip)";
@@ -148,7 +121,7 @@ TEST(WebVTTChromium, ABrowserPlaysOurCues) {
   const test::RunResult clip = test::Run({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
                                           "color=c=navy:s=320x180:d=8:r=10", "-c:v", "libvpx", dir / "clip.webm"});
   ASSERT_EQ(clip.ExitCode, 0) << clip.Err;
-  const test::RunResult page = test::Run(Chromium(dir, "--dump-dom"));
+  const test::RunResult page = test::Run(test::HeadlessChromium(dir, {"--dump-dom"}));
   ASSERT_EQ(page.ExitCode, 0) << page.Err;
 
   const std::vector<TCue> played = BrowserCues(page.Out);

@@ -203,6 +203,32 @@ bool HaveProgram(const std::string& name) {
   return Run({"sh", "-c", "command -v " + name + " >/dev/null"}).ExitCode == 0;
 }
 
+// No updates, no sync, no first-run pages; the sandbox cannot start as root.
+std::vector<std::string> HeadlessChromium(const TempDir& dir, const std::vector<std::string>& mode) {
+  std::vector<std::string> argv = {"timeout", "60", "chromium", "--headless", "--disable-gpu", "--no-first-run",
+                                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                                   "--user-data-dir=" + (dir / "profile"),
+                                   // A page opened from a file may load its track only with this.
+                                   "--allow-file-access-from-files", "--virtual-time-budget=5000"};
+  if (geteuid() == 0) argv.push_back("--no-sandbox");
+  argv.insert(argv.end(), mode.begin(), mode.end());
+  argv.push_back("file://" + (dir / "page.html"));
+  return argv;
+}
+
+std::string PercentDecoded(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::string NpmPackage(const std::string& name) {
   const char* fromEnvironment = std::getenv("LANTERNIX_PEERS_DIR");
   const fs::path dir = fs::path(fromEnvironment && *fromEnvironment ? fromEnvironment : LANTERNIX_PEERS_DIR) /

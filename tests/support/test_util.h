@@ -84,6 +84,14 @@ RunResult RunCliUnderLimits(const std::vector<std::string>& args, const std::vec
 // Whether a program is on the PATH.
 bool HaveProgram(const std::string& name);
 
+// The arguments that open the page dir/page.html in a headless chromium with
+// a fresh profile in dir and no network, mode being "--dump-dom" or a
+// "--screenshot=..." and its size.
+std::vector<std::string> HeadlessChromium(const TempDir& dir, const std::vector<std::string>& mode);
+// A text that a page wrote through encodeURIComponent, so that no markup of
+// it reached the DOM, decoded.
+std::string PercentDecoded(const std::string& text);
+
 // The folder of an npm package the peer tests run, as scripts/test-peers
 // installs it (in LANTERNIX_PEERS_DIR, from the environment or the build's
 // setting); empty when it is not there.
