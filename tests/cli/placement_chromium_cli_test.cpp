@@ -147,8 +147,6 @@ TEST(PlacementChromiumCli, ABrowserReadsThePlacementOfSubRipCodesAndSubStationSt
 }
 
 TEST(PlacementChromiumCli, ABrowserReadsThePlacementOfSubStationCodes) {
-  GTEST_SKIP() << "known fault: the SubStation reader drops the \\an codes from the texts, so WebVTT written from "
-                  "SubStation places no cue by them";
   if (!HaveProgram("chromium")) GTEST_SKIP() << "chromium is not on the PATH";
   ExpectCues(Played(), "ass", {std::begin(kFromSubStationCodes), std::end(kFromSubStationCodes)});
 }

@@ -155,8 +155,6 @@ TEST(PlacementFfmpegCli, SubStationItalicsSurviveIntoSubRip) {
 }
 
 TEST(PlacementFfmpegCli, SubStationPlacementSurvivesIntoSubRip) {
-  GTEST_SKIP() << "known fault: SubRip written from SubStation loses every placement; the SubStation reader drops "
-                  "the \\an codes from the texts, and the SubRip writer (EntryAnchor) reads no style's Alignment";
   if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not on the PATH";
   const std::vector<TPlacedCue> cues(std::begin(kSubStationCues), std::end(kSubStationCues));
   TempDir dir;
