@@ -22,7 +22,7 @@ const std::vector<const lanternix::TFormat*>& Readers() {
   static const std::vector<const lanternix::TFormat*> readers = [] {
     std::vector<const lanternix::TFormat*> found;
     for (const lanternix::TFormat& format : lanternix::Formats())
-      if (format.Read) found.push_back(&format);
+      if (format.Reads()) found.push_back(&format);
     return found;
   }();
   return readers;

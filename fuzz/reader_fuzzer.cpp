@@ -15,7 +15,7 @@ const lanternix::TFormat* gReader = nullptr;
 
 void ListReaders() {
   for (const lanternix::TFormat& format : lanternix::Formats()) {
-    if (!format.Read) continue;
+    if (!format.Reads()) continue;
     std::printf("%s", format.Id);
     for (const char* extension : format.ReadExtensions) std::printf(" %s", extension);
     std::printf("\n");
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (std::getenv("LANTERNIX_FUZZ_LIST")) ListReaders();
   const char* id = std::getenv("LANTERNIX_FUZZ_FORMAT");
   gReader = id ? lanternix::FindFormat(id) : nullptr;
-  if (!gReader || !gReader->Read) {
+  if (!gReader || !gReader->Reads()) {
     std::fprintf(stderr, "LANTERNIX_FUZZ_FORMAT must name a readable format\n");
     std::exit(2);
   }

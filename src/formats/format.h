@@ -1,6 +1,8 @@
 // What every reader and writer is given besides the document. A reader
-// fills a document from a file's lines; a writer builds the whole output
-// text from a const document. Neither touches the file system.
+// fills a document from a file's decoded lines, or from its bytes as they
+// came where its row says so; a writer builds the whole output, text or
+// bytes as its row says, from a const document. Neither touches the file
+// system.
 #pragma once
 
 #include <cstddef>
@@ -73,7 +75,9 @@ struct TWriteOptions {
 };
 
 using TReadFunction = void (*)(TScript& script, const TTextLines& lines, const TReadContext& context);
-// The output text; empty when there is nothing to write (no file is made).
+using TReadBytesFunction = void (*)(TScript& script, std::string_view bytes, const TReadContext& context);
+// The output text, or a byte format's bytes; empty when there is nothing to
+// write (no file is made).
 using TBuildFunction = std::string (*)(const TScript& script, const TWriteOptions& options, int32_t classNo);
 
 // Reads one line of a file: an error it raises names the line, so the log
@@ -144,6 +148,12 @@ enum class TOutputRule {
   ClassesOrAll,  // one per class when several, else one for all, whatever splitting says: RealText
 };
 
+// What a format's files hold as far as the driver goes: text, decoded on the
+// way in and encoded on the way out, or bytes that pass both ways as they
+// are (a decoder would split records at their CR LF bytes and turn their
+// NULs and control codes into characters).
+enum class TPayload { Text, Bytes };
+
 // A format's row of the registry, which its own file defines (kSRTFormat in
 // srt.cpp) with the fields it needs named.
 struct TFormat {
@@ -153,17 +163,24 @@ struct TFormat {
   std::span<const char* const> ReadExtensions = {};  // lower-case, no dot; empty: not read
   const char* WriteExtension = nullptr;  // lower-case, no dot; nullptr: not written
   const char* ClassPrefix = "";          // one-class readers name the class prefix + file number
-  TReadFunction Read = nullptr;          // nullptr: not read
+  // A text format's reader is Read, a byte format's ReadBytes; its probe
+  // is shown the decoded text or the bytes alike.
+  TPayload Payload = TPayload::Text;
+  TReadFunction Read = nullptr;          // nullptr: not read as text
+  TReadBytesFunction ReadBytes = nullptr;  // nullptr: not read as bytes
   TBuildFunction Build = nullptr;        // nullptr: not written
   TOutputRule Output = TOutputRule::EachClass;
   TBuildFunction BuildAllClasses = nullptr;
   // The one encoding the format allows, whatever the run asks for (WebVTT
-  // is UTF-8 by definition); nullptr: the run's output encoding.
+  // is UTF-8 by definition); nullptr: the run's output encoding. A byte
+  // format's output has none.
   const char* Encoding = nullptr;
   TProbeFunction Probe = nullptr;  // nullptr: not told by its content
   // Whether the name of its output becomes the <TITLE> of the one-class
   // SAMI files written after it in the batch.
   bool TitlesSAMI = false;
+
+  bool Reads() const { return Read != nullptr || ReadBytes != nullptr; }
 };
 
 }  // namespace lanternix

@@ -22,7 +22,25 @@ namespace lanternix {
 
 namespace {
 
-int ProbeScore(const TFormat& format, std::string_view head) { return format.Probe ? format.Probe(head) : 0; }
+int ProbeScore(const TFormat& format, const TFileHead& head) {
+  if (!format.Probe) return 0;
+  return format.Probe(format.Payload == TPayload::Bytes ? head.Bytes : head.Text);
+}
+
+// What the reader runs into the document, then the finish step.
+template <class TRun>
+void RunReader(TScript& script, TRun run) {
+  // Whatever set the document up before is not the reader's doing.
+  script.FileUIDsTaken = script.ProjectDefaultsUsed = false;
+  try {
+    run();
+  } catch (...) {
+    // What was read stays, in order, numbered and timed, for whoever reports the error.
+    script.NormalizeItems();
+    throw;
+  }
+  script.NormalizeItems();
+}
 
 // From the last "." of the file name on, without the dot; empty without one.
 std::string_view ExtensionOf(std::string_view path) {
@@ -51,15 +69,21 @@ const TFormat* FindFormat(std::string_view id) {
   return nullptr;
 }
 
-const TFormat* ReaderForPath(std::string_view path) { return ReaderFor(path, {}); }
+const TFormat* ReaderForPath(std::string_view path) { return ReaderFor(path, TFileHead{}); }
 
-const TFormat* ReaderFor(std::string_view path, std::string_view head) {
+const TFormat* ReaderFor(std::string_view path, std::string_view head) { return ReaderFor(path, TFileHead{head, head}); }
+
+const TFormat* ReaderByContent(std::string_view head, const TFormat* except) {
+  return ReaderByContent(TFileHead{head, head}, except);
+}
+
+const TFormat* ReaderFor(std::string_view path, const TFileHead& head) {
   const std::string_view extension = ExtensionOf(path);
   if (extension.empty()) return nullptr;
   const TFormat* best = nullptr;
   int bestScore = -1;
   for (const TFormat& format : Formats()) {
-    if (!format.Read) continue;
+    if (!format.Reads()) continue;
     for (const char* readable : format.ReadExtensions) {
       if (!SameText(extension, readable)) continue;
       // The first reader of the extension takes a file no probe knows.
@@ -72,11 +96,11 @@ const TFormat* ReaderFor(std::string_view path, std::string_view head) {
   return best;
 }
 
-const TFormat* ReaderByContent(std::string_view head, const TFormat* except) {
+const TFormat* ReaderByContent(const TFileHead& head, const TFormat* except, std::span<const TFormat> formats) {
   const TFormat* best = nullptr;
   int bestScore = 0;
-  for (const TFormat& format : Formats()) {
-    if (!format.Read) continue;
+  for (const TFormat& format : formats) {
+    if (!format.Reads()) continue;
     if (const int score = ProbeScore(format, head); score > bestScore) {
       best = &format;
       bestScore = score;
@@ -84,7 +108,8 @@ const TFormat* ReaderByContent(std::string_view head, const TFormat* except) {
   }
   // The content names one format: where its reader found nothing, a reader
   // less sure of the text would only make up subtitles from it.
-  return best && except && best->Read == except->Read ? nullptr : best;
+  const bool sameReader = best && except && best->Read == except->Read && best->ReadBytes == except->ReadBytes;
+  return sameReader ? nullptr : best;
 }
 
 std::string FormatName(const TFormat& format) {
@@ -94,16 +119,11 @@ std::string FormatName(const TFormat& format) {
 
 void ReadScript(const TFormat& format, TScript& script, const TTextLines& lines,
                 const TReadContext& context) {
-  // Whatever set the document up before is not the reader's doing.
-  script.FileUIDsTaken = script.ProjectDefaultsUsed = false;
-  try {
-    format.Read(script, lines, context);
-  } catch (...) {
-    // What was read stays, in order, numbered and timed, for whoever reports the error.
-    script.NormalizeItems();
-    throw;
-  }
-  script.NormalizeItems();
+  RunReader(script, [&] { format.Read(script, lines, context); });
+}
+
+void ReadScriptBytes(const TFormat& format, TScript& script, std::string_view bytes, const TReadContext& context) {
+  RunReader(script, [&] { format.ReadBytes(script, bytes, context); });
 }
 
 }  // namespace lanternix

@@ -22,16 +22,22 @@ const TFormat* ReaderForPath(std::string_view path);
 // the readers of its extension (any letter case) the one whose probe is
 // surest, the first of them where no probe knows the text; nullptr when
 // none reads the extension.
+const TFormat* ReaderFor(std::string_view path, const TFileHead& head);
+// The reader whose probe is surest of head (the first of equals) among
+// formats; nullptr where no probe knows it, or where that reader is
+// except's (two rows may share one: SubStation Alpha of both versions).
+const TFormat* ReaderByContent(const TFileHead& head, const TFormat* except = nullptr,
+                               std::span<const TFormat> formats = Formats());
+// As above, for a file whose head is UTF-8: its text and its bytes are one.
 const TFormat* ReaderFor(std::string_view path, std::string_view head);
-// The reader whose probe is surest of head (the first of equals); nullptr
-// where no probe knows it, or where that reader is except's (two rows may
-// share one: SubStation Alpha of both versions).
 const TFormat* ReaderByContent(std::string_view head, const TFormat* except = nullptr);
 // The format's name for messages: its list entry without the extensions ("SubRipper").
 std::string FormatName(const TFormat& format);
 // Runs the format's reader, then the finish step every reader shares
 // (NormalizeItems), also when the reader raises; the error passes on.
+// ReadScript is for a text format, ReadScriptBytes for a byte format.
 void ReadScript(const TFormat& format, TScript& script, const TTextLines& lines,
                 const TReadContext& context);
+void ReadScriptBytes(const TFormat& format, TScript& script, std::string_view bytes, const TReadContext& context);
 
 }  // namespace lanternix

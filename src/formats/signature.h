@@ -1,8 +1,9 @@
 // Telling a file's format by the start of its text, for files whose name
 // names no reader or the wrong one. Each reader that can be told so has a
 // probe: how sure it is, from 0 (not this format) to 100 (certainly), that
-// the first few kilobytes of the decoded text are of its format. The most
-// sure reader takes the file, so no probe needs to know another format.
+// the first few kilobytes of the decoded text are of its format (of the
+// bytes as they came, for a format read as bytes). The most sure reader
+// takes the file, so no probe needs to know another format.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,13 @@ constexpr int kProbeGuess = 50;
 
 // How much of a file's text the signatures are shown.
 constexpr size_t kHeadSize = 4096;
+
+// The start of a file, for the probes of both kinds of format: a UTF-8
+// file's bytes are its text.
+struct TFileHead {
+  std::string_view Text;   // decoded, as the readers of text see it
+  std::string_view Bytes;  // as they came; empty where no byte reader may take the file
+};
 
 // The lines of head, one after another, the last maybe cut short; false once none is left.
 inline bool NextHeadLine(std::string_view& head, std::string_view& line) {

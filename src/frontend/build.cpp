@@ -29,15 +29,20 @@ TEncodedOutput TOutputBuilder::BuildEncoded(const TOutput& output, const TScript
                                             TOnInterrupt onInterrupt) const {
   if (Settings_.ToStandardOutput) return Encode(output, output.Build(doc, options, output.ClassNo));
   const std::string encoding = EncodingOf(output);
-  TStreamedOutput streamed(FittedPath(output.Path), Settings_.MaxOutputSize, onInterrupt, encoding, Marked());
+  const std::string path = FittedPath(output.Path);
+  TStreamedOutput streamed = IsBytes(output)
+                                 ? TStreamedOutput(path, Settings_.MaxOutputSize, onInterrupt)
+                                 : TStreamedOutput(path, Settings_.MaxOutputSize, onInterrupt, encoding, Marked());
   options.Sink = &streamed;
   std::string rest = output.Build(doc, options, output.ClassNo);
   if (!streamed.Started()) return Encode(output, std::move(rest));
   streamed.Take(rest);
   TEncodedOutput encoded;
   encoded.Encoding = encoding;
-  encoded.Encoded.UnmappableCount = streamed.Encoder().UnmappableCount();
-  encoded.Encoded.FirstUnmappableLine = streamed.Encoder().FirstUnmappableLine();
+  if (const TPartEncoder* encoder = streamed.Encoder()) {
+    encoded.Encoded.UnmappableCount = encoder->UnmappableCount();
+    encoded.Encoded.FirstUnmappableLine = encoder->FirstUnmappableLine();
+  }
   encoded.Staged = streamed.Release();
   return encoded;
 }
@@ -47,11 +52,17 @@ TEncodedOutput TOutputBuilder::Encode(const TOutput& output, std::string text) c
   if (text.empty()) return {};
   TEncodedOutput encoded;
   encoded.Encoding = EncodingOf(output);
-  encoded.Encoded = EncodeText(std::move(text), encoded.Encoding, Marked());
+  if (IsBytes(output))
+    encoded.Encoded.Bytes = std::move(text);
+  else
+    encoded.Encoded = EncodeText(std::move(text), encoded.Encoding, Marked());
   return encoded;
 }
 
+bool TOutputBuilder::IsBytes(const TOutput& output) { return output.Format->Payload == TPayload::Bytes; }
+
 std::string TOutputBuilder::EncodingOf(const TOutput& output) const {
+  if (IsBytes(output)) return kBytesWritten;
   if (output.Format->Encoding) return CanonicalEncodingName(output.Format->Encoding);
   return CanonicalEncodingName(Settings_.OutputEncoding == kSourceEncoding ? Source_.Encoding
                                                                            : Settings_.OutputEncoding);

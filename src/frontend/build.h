@@ -1,6 +1,6 @@
 // An output's bytes: the document built in the output's format, then
-// encoded. What a writer hands over as it goes is written to the output's
-// file meanwhile.
+// encoded, unless the format's writer gives bytes. What a writer hands over
+// as it goes is written to the output's file meanwhile.
 #pragma once
 
 #include <memory>
@@ -15,10 +15,16 @@
 
 namespace lanternix {
 
+// A byte format's output is no text: neither the output encoding nor the
+// byte-order mark the run asks for applies to it.
+inline constexpr const char* kBytesWritten = "binary";
+
 // An output's bytes, in the encoding they are written in, and what that
 // encoding could not hold.
 struct TEncodedOutput {
-  std::string Encoding;  // empty: the format has nothing to show, nothing is written
+  // empty: the format has nothing to show, nothing is written; kBytesWritten:
+  // a byte format's, as its writer built them
+  std::string Encoding;
   TEncodedText Encoded;
   // Written and flushed to disk ahead of its turn (Stage, then Sync), the
   // bytes already let go: at its turn it is only renamed into place.
@@ -59,6 +65,7 @@ class TOutputBuilder {
   TEncodedOutput BuildEncoded(const TOutput& output, const TScript& doc, TWriteOptions options,
                               TOnInterrupt onInterrupt) const;
   TEncodedOutput Encode(const TOutput& output, std::string text) const;
+  static bool IsBytes(const TOutput& output);
   std::string EncodingOf(const TOutput& output) const;
   bool Marked() const;
 

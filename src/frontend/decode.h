@@ -1,6 +1,6 @@
-// Bytes to the UTF-8 lines every reader is given, whatever the file's
+// Bytes to the UTF-8 lines every text reader is given, whatever the file's
 // encoding was; the encoding found goes on to the outputs written "as the
-// source".
+// source". A byte reader's file skips this stage.
 #pragma once
 
 #include <string>
@@ -14,6 +14,10 @@ struct TSourceEncoding {
   std::string Encoding = "UTF-8";
   bool Marked = false;  // read by its byte-order mark
 };
+
+// A file a byte reader takes is never decoded: its text outputs written "as
+// the source" are UTF-8, the document's own encoding, without a mark.
+inline const TSourceEncoding kUndecodedSource{};
 
 struct TDecodedSource {
   TTextLines Lines;

@@ -1,5 +1,8 @@
 #include "frontend/load.h"
 
+#include <optional>
+#include <utility>
+
 #include "frontend/read.h"
 #include "frontend/retiming.h"
 #include "frontend/source.h"
@@ -14,10 +17,20 @@ namespace {
 bool Read(TScript& doc, const std::string& path, int32_t number, const TSettings& settings, IFrontEnd& ui,
           TSourceEncoding& source) {
   try {
-    TDecodedSource decoded =
-        DecodeSource(ReadSource(path, settings.MaxInputSize, ui), settings.InputEncoding, doc);
-    source = decoded.Source;
-    ReadDocument(doc, decoded.Lines, path, number, settings);
+    std::string bytes = ReadSource(path, settings.MaxInputSize, ui);
+    const bool keepBytes = MayReadBytes(path, bytes, settings);
+    TSourceContent content;
+    content.DecodingLogStart = doc.ErrorLog.size();
+    // A byte reader the user named has no use for a decoding, nor does
+    // the choice of a reader then need the decoded text.
+    std::optional<TDecodedSource> decoded;
+    if (!settings.InputFormat || settings.InputFormat->Payload == TPayload::Text) {
+      decoded = DecodeSource(keepBytes ? bytes : std::move(bytes), settings.InputEncoding, doc);
+      content.Lines = &decoded->Lines;
+    }
+    if (keepBytes) content.Bytes = bytes;
+    const TFormat* reader = ReadDocument(doc, content, path, number, settings);
+    source = decoded && !(reader && reader->Payload == TPayload::Bytes) ? decoded->Source : kUndecodedSource;
     return true;
   } catch (const EFileError& e) {
     doc.LogFailure(e.what());

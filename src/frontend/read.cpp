@@ -1,9 +1,11 @@
 #include "frontend/read.h"
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <new>
 
+#include "formats/registry.h"
 #include "frontend/decode.h"
 #include "frontend/file_io.h"
 #include "frontend/text_encoding.h"
@@ -22,7 +24,7 @@ TDateTime FileDate(const std::string& path) {
   return UnixTimeToDateTime(duration_cast<seconds>(written.time_since_epoch()).count());
 }
 
-const TFormat* ChooseReader(TScript& doc, const std::string& path, std::string_view head,
+const TFormat* ChooseReader(TScript& doc, const std::string& path, const TFileHead& head,
                             const TSettings& settings) {
   if (settings.InputFormat) return settings.InputFormat;
   const bool standardInput = path == kStandardStream;
@@ -39,13 +41,16 @@ const TFormat* ChooseReader(TScript& doc, const std::string& path, std::string_v
   return format;
 }
 
-void ReadAs(TScript& doc, const TFormat& format, const TTextLines& lines, int32_t number, const std::string& path,
-            const TSettings& settings) {
+void ReadAs(TScript& doc, const TFormat& format, const TSourceContent& content, int32_t number,
+            const std::string& path, const TSettings& settings) {
   TReadContext context{format.ClassPrefix + std::to_string(number),
                        path == kStandardStream ? NowDateTime() : FileDate(path)};
   context.Fps = settings.Fps;
   try {
-    ReadScript(format, doc, lines, context);
+    if (format.Payload == TPayload::Bytes)
+      ReadScriptBytes(format, doc, content.Bytes, context);
+    else
+      ReadScript(format, doc, *content.Lines, context);
   } catch (const std::bad_alloc&) {
     throw;  // what was read is no part of the file to write
   } catch (const std::exception& e) {
@@ -63,26 +68,51 @@ void Restart(TScript& doc, const std::vector<TDiagnostic>& decodingLog, const TS
   doc.LastUID = lastUID;
 }
 
+// The log of a file a byte reader takes: the decoding (from start to end)
+// was only for the text probes and told nothing of what the reader read.
+void ForgetDecoding(TScript& doc, const TFormat& format, size_t start, size_t end) {
+  if (format.Payload == TPayload::Bytes && start < end)
+    doc.ErrorLog.erase(doc.ErrorLog.begin() + static_cast<std::ptrdiff_t>(start),
+                       doc.ErrorLog.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
 }  // namespace
 
-void ReadDocument(TScript& doc, const TTextLines& lines, const std::string& path, int32_t number,
-                  const TSettings& settings) {
+bool MayReadBytes(const std::string& path, std::string_view bytes, const TSettings& settings) {
+  if (settings.InputFormat) return settings.InputFormat->Payload == TPayload::Bytes;
+  const std::string extension = path == kStandardStream ? std::string() : fs::path(path).extension().string();
+  const std::string_view head = bytes.substr(0, kHeadSize);
+  for (const TFormat& format : Formats()) {
+    if (format.Payload != TPayload::Bytes || !format.ReadBytes) continue;
+    if (format.Probe && format.Probe(head) > 0) return true;
+    for (const char* readable : format.ReadExtensions)
+      if (extension.size() > 1 && SameText(std::string_view(extension).substr(1), readable)) return true;
+  }
+  return false;
+}
+
+const TFormat* ReadDocument(TScript& doc, const TSourceContent& content, const std::string& path, int32_t number,
+                            const TSettings& settings) {
   const std::vector<TDiagnostic> decodingLog = doc.ErrorLog;
   const TSubTextFormatting defaults = doc.ProjectDefaults();
   const int32_t lastUID = doc.LastUID;
-  const std::string head = HeadOf(lines);
+  const std::string text = content.Lines ? HeadOf(*content.Lines) : std::string();
+  const TFileHead head{text, content.Bytes.substr(0, kHeadSize)};
   const TFormat* format = ChooseReader(doc, path, head, settings);
-  if (format == nullptr) return;
-  ReadAs(doc, *format, lines, number, path, settings);
+  if (format == nullptr) return nullptr;
+  ForgetDecoding(doc, *format, content.DecodingLogStart, decodingLog.size());
+  ReadAs(doc, *format, content, number, path, settings);
   // The name may lie: a file its reader finds nothing in goes to the
   // reader its content looks like, if there is one. A format the user
   // named is taken at its word.
-  if (HasTimedSubtitle(doc) || settings.InputFormat) return;
-  if (const TFormat* other = ReaderByContent(head, format)) {
-    Restart(doc, decodingLog, defaults, lastUID);
-    doc.LogWarning("read as " + FormatName(*other) + " (the content is not " + FormatName(*format) + ")");
-    ReadAs(doc, *other, lines, number, path, settings);
-  }
+  if (HasTimedSubtitle(doc) || settings.InputFormat) return format;
+  const TFormat* other = ReaderByContent(head, format);
+  if (other == nullptr) return format;
+  Restart(doc, decodingLog, defaults, lastUID);
+  ForgetDecoding(doc, *other, content.DecodingLogStart, decodingLog.size());
+  doc.LogWarning("read as " + FormatName(*other) + " (the content is not " + FormatName(*format) + ")");
+  ReadAs(doc, *other, content, number, path, settings);
+  return other;
 }
 
 bool HasTimedSubtitle(const TScript& script) {
@@ -94,8 +124,9 @@ bool HasTimedSubtitle(const TScript& script) {
 bool HasReader(const std::string& path) {
   if (ReaderForPath(path)) return true;
   try {
-    const std::string text = DecodeText(ReadFileHead(path, kHeadSize)).Text;
-    return ReaderByContent(std::string_view(text).substr(0, kHeadSize)) != nullptr;
+    const std::string bytes = ReadFileHead(path, kHeadSize);
+    const std::string text = DecodeText(bytes).Text;
+    return ReaderByContent(TFileHead{std::string_view(text).substr(0, kHeadSize), bytes}) != nullptr;
   } catch (const EScriptError&) {
     return false;
   }

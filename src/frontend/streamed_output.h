@@ -1,9 +1,11 @@
 // An output written to its file part by part as its writer hands the parts
-// over, encoded on the way: a film's output is never held whole in memory.
+// over, encoded on the way (a byte format's parts as they are): a film's
+// output is never held whole in memory.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,12 +19,15 @@ class TStreamedOutput : public TOutputSink {
  public:
   TStreamedOutput(std::string path, uint64_t maxSize, TOnInterrupt onInterrupt, std::string_view encoding,
                   bool byteOrderMark);
+  // Without an encoding: a byte format's parts, which no encoder may touch.
+  TStreamedOutput(std::string path, uint64_t maxSize, TOnInterrupt onInterrupt);
 
   // The file is made at the first part that holds anything: a writer that
   // hands nothing over leaves nothing behind.
   void Take(std::string_view text) override;
   bool Started() const { return File_ != nullptr; }
-  const TPartEncoder& Encoder() const { return Encoder_; }
+  // nullptr for parts written as they are.
+  const TPartEncoder* Encoder() const { return Encoder_ ? &*Encoder_ : nullptr; }
   // The file written so far, for its owner to commit.
   std::unique_ptr<TOutputFile> Release() { return std::move(File_); }
 
@@ -30,7 +35,7 @@ class TStreamedOutput : public TOutputSink {
   std::string Path_;
   uint64_t MaxSize_;
   TOnInterrupt OnInterrupt_;
-  TPartEncoder Encoder_;
+  std::optional<TPartEncoder> Encoder_;
   std::unique_ptr<TOutputFile> File_;
 };
 

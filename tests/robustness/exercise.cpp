@@ -14,9 +14,13 @@ constexpr TDateTime kFileDate = 45000.5;
 
 // A reader may stop at any error of its own kind; what it read so far stays.
 void Load(const TFormat& reader, TScript& script, std::string_view bytes) {
+  const TReadContext context{std::string(reader.ClassPrefix) + "0", kFileDate};
   try {
-    // Split as the driver splits a file, into views of one text.
-    ReadScript(reader, script, TTextLines::Split(std::string(bytes)), {std::string(reader.ClassPrefix) + "0", kFileDate});
+    // A byte reader takes the bytes as the driver hands them over: whole, undecoded.
+    if (reader.Payload == TPayload::Bytes)
+      ReadScriptBytes(reader, script, bytes, context);
+    else  // split as the driver splits a file, into views of one text
+      ReadScript(reader, script, TTextLines::Split(std::string(bytes)), context);
   } catch (const EScriptError&) {
   }
 }
@@ -39,7 +43,7 @@ std::string TryBuild(TBuildFunction build, const TScript& script, const TWriteOp
 
 // The all-class outputs are read back; a one-class output is a subset of them.
 void ReadBack(const TFormat& format, const std::string& text) {
-  if (!format.Read || text.empty()) return;
+  if (!format.Reads() || text.empty()) return;
   TScript again;
   Load(format, again, text);
 }

@@ -15,7 +15,7 @@ TEST(FuzzRegressions, EveryEarlierCrashAndSeedReadsAndWrites) {
   const fs::path root = fs::path(LANTERNIX_TEST_DATA).parent_path().parent_path();
   int replayed = 0;
   for (const TFormat& format : Formats()) {
-    if (!format.Read) continue;
+    if (!format.Reads()) continue;
     for (const fs::path& dir : {fs::path(DataPath("fuzz-regressions")) / format.Id, root / "fuzz/seeds" / format.Id}) {
       if (!fs::is_directory(dir)) continue;
       for (const auto& entry : fs::directory_iterator(dir)) {
