@@ -7,6 +7,7 @@
 
 #include "formats/registry.h"
 #include "frontend/text_encoding.h"
+#include "support/byte_format.h"
 #include "support/test_util.h"
 
 namespace lanternix {
@@ -46,6 +47,27 @@ const THeadCase kHeads[] = {
 
 TEST(ReaderByContent, TellsEachFormatByItsStart) {
   for (const auto& c : kHeads) EXPECT_STREQ(IdOf(ReaderByContent(c.head)), c.want) << c.head;
+}
+
+// Each probe is shown its own kind of head: the records' NUL and 0xFF
+// are in the bytes only, a SubRip entry in the decoded text only.
+struct TTwoHeadCase {
+  std::string_view text;
+  std::string_view bytes;
+  const char* want;
+};
+
+TEST(ReaderByContent, ShowsAByteFormatTheBytesAndATextFormatTheText) {
+  const std::string_view entry = "1\n00:00:01,000 --> 00:00:02,000\nx\n";
+  const TTwoHeadCase cases[] = {
+      {entry, test::kRecordBytes, "rec"},
+      {entry, "1\r\n", "srt"},
+      {"Hello\n", entry, "(none)"},
+      {test::kRecordBytes, "Hello\n", "(none)"},
+  };
+  const TFormat formats[] = {*FindFormat("srt"), test::kRecordFormat};
+  for (const auto& c : cases)
+    EXPECT_STREQ(IdOf(ReaderByContent(TFileHead{c.text, c.bytes}, nullptr, formats)), c.want) << c.text;
 }
 
 TEST(ReaderByContent, WebVTTIsNoSubRip) {
