@@ -58,7 +58,8 @@ std::string BuildASSText(const TScript& script, const TWriteOptions& options, in
     out += std::to_string(item.NumericData[0]);
     out += ',';
   };
-  AppendSubStationBody(text, parts, script, classNo, {"[V4+ Styles]", kStylesFormat, MakeASSStyleLine, kEventsFormat, layer, false});
+  AppendSubStationBody(text, parts, script, options, classNo,
+                       {"[V4+ Styles]", kStylesFormat, MakeASSStyleLine, kEventsFormat, layer, false, "Advanced SubStation Alpha"});
   return text;
 }
 

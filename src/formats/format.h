@@ -70,6 +70,9 @@ struct TWriteOptions {
   // shows something: one of 5 ms or less, or cut by others into pieces of
   // 5 ms or less. nullptr: nobody asks.
   std::vector<int32_t>* Dropped = nullptr;
+  // Where a writer says, once a file, what of the document it had to leave
+  // out (a class's background colour in SubRip). nullptr: nobody asks.
+  std::vector<std::string>* Notes = nullptr;
 
   bool operator==(const TWriteOptions&) const = default;
 };

@@ -96,11 +96,14 @@ void TKeptTagWriter::Tag(std::string_view tag) {
   else if (name == "b") kind = TKeptKind::Bold;
   else if (name == "u") kind = TKeptKind::Underline;
   else if (name == "font" && KeepFont_) kind = TKeptKind::Font;
+  else if (name == "c" && KeepClasses_) kind = TKeptKind::Class;
   else return;
   if (end) return Close(kind);
   std::string value;
   if (kind == TKeptKind::Font)
     value = KeptColor(TScript::GetTagAttribute("<" + std::string(tag) + ">", "color"));
+  else if (kind == TKeptKind::Class && tag.size() > 2 && tag[1] == '.')
+    value = tag.substr(2, tag.find_first_of(" \t", 2) - 2);
   Open({kind, std::move(value)});
 }
 

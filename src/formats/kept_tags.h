@@ -1,5 +1,5 @@
 // The style tags a timeline writer keeps from the document's markup (italic,
-// bold, underline, a font colour, a speaker), written well-formed: every tag
+// bold, underline, a font colour, a speaker, a class span), written well-formed: every tag
 // closes within its item, crossed tags are closed and opened again, tags
 // around nothing are left out, and no line of the entry is blank. Used by
 // the SubRip writer with its tags option and by the WebVTT writer.
@@ -12,11 +12,12 @@
 
 namespace lanternix {
 
-enum class TKeptKind : uint8_t { Italic, Bold, Underline, Font, Voice };
+enum class TKeptKind : uint8_t { Italic, Bold, Underline, Font, Voice, Class };
 
 // An open tag. Value: the font's "#RRGGBB" (empty: a font tag without a
 // colour, which is written as nothing but still pairs with its end tag), or
-// the voice's speaker.
+// the voice's speaker, or the class span's classes ("warn.big"; empty for a
+// bare "<c>", written as nothing like a font without a colour).
 struct TKeptTag {
   TKeptKind Kind;
   std::string Value;
@@ -38,9 +39,10 @@ std::string KeptColor(std::string_view value);
 
 class TKeptTagWriter {
  public:
-  // keepFont: whether font tags count; without it they are dropped like any other tag.
-  TKeptTagWriter(IKeptTagSink& sink, std::string_view lineBreakTag, bool keepFont)
-      : Sink_(sink), LineBreakTag_(lineBreakTag), KeepFont_(keepFont) {}
+  // keepFont, keepClasses: whether font tags and class spans count; without
+  // it they are dropped like any other tag.
+  TKeptTagWriter(IKeptTagSink& sink, std::string_view lineBreakTag, bool keepFont, bool keepClasses = false)
+      : Sink_(sink), LineBreakTag_(lineBreakTag), KeepFont_(keepFont), KeepClasses_(keepClasses) {}
 
   // One item's text: the line-break tag and raw line ends break lines, the
   // kept tags open and close, every other tag is dropped. An item starts on
@@ -65,6 +67,7 @@ class TKeptTagWriter {
   IKeptTagSink& Sink_;
   std::string_view LineBreakTag_;
   bool KeepFont_;
+  bool KeepClasses_;
   std::vector<TKeptTag> Wanted_;   // what the source has open at this point
   std::vector<TKeptTag> Written_;  // what the output has open
   std::string Space_;              // blanks between words, written before the next word

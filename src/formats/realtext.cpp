@@ -88,15 +88,19 @@ std::string BuildRealTextText(const TScript& script, const TWriteOptions& option
                     "<font face=\"Arial Cyr\" color=\"#" + ColorToHex(color) + "\" size=\"3\">\r\n" +
                     "<center>\r\n";
   out.reserve(OutputEstimate(script, 24));
+  // RealText's HTML shows these of a class span; a "<c.warn>" it would show as text.
+  TClassMarkup classes(script.TextStyles, kStyleColor | kStyleFontFamily | kStyleItalic | kStyleBold | kStyleUnderline);
   for (int32_t k = 0; k < script.Count(); ++k) {
     const TScriptItem& item = script.Item(k);
     if (classNo >= 0 && item.Class != classNo) continue;
     if (item.Status != kStatusText && item.Status != kStatusClear) continue;
     // A text at the very start of the film (0 ms) is written like any other.
     if (item.Time < 0) continue;
-    AppendRealTextLine(out, item.Time, ShownEndTime(item), item.Text);
+    if (TClassMarkup::HasSpans(item.Text)) AppendRealTextLine(out, item.Time, ShownEndTime(item), classes.Apply(item.Text));
+    else AppendRealTextLine(out, item.Time, ShownEndTime(item), item.Text);
   }
   out += "</center>\r\n</window>\r\n";
+  if (const std::string note = classes.LostNote("RealText"); !note.empty() && options.Notes) options.Notes->push_back(note);
   return out;
 }
 

@@ -28,6 +28,19 @@ void AppendShownText(std::string& out, std::string_view text) {
   else out += WithoutOverrideBlocks(text);
 }
 
+// The class spans' looks that SAMI's HTML shows.
+constexpr uint8_t kSAMIStyleParts = kStyleColor | kStyleFontFamily | kStyleItalic | kStyleBold | kStyleUnderline;
+
+// A text with class spans gives their looks as HTML: a SAMI player knows no "<c.warn>".
+void AppendShownText(std::string& out, std::string_view text, TClassMarkup& classes) {
+  if (TClassMarkup::HasSpans(text)) AppendShownText(out, classes.Apply(text));
+  else AppendShownText(out, text);
+}
+
+void NoteLostLooks(const TClassMarkup& classes, const TWriteOptions& options) {
+  if (const std::string note = classes.LostNote("SAMI"); !note.empty() && options.Notes) options.Notes->push_back(note);
+}
+
 constexpr const char* kClear = "&nbsp;";
 
 const char* const kCreditLines =
@@ -292,7 +305,8 @@ class TSAMIWriter {
   TSAMIWriter(const TScript& script, const TWriteOptions& options, int32_t classNo, std::string& out)
       : Script_(script), Options_(options), Out_(out),
         Parts_(out, options, [&script] { return OutputEstimate(script, 88); }),
-        ClassNo_(classNo), ClearShown_(ReplaceAllCI(kClear, script.LineBreakTag, "<BR>")) {
+        ClassNo_(classNo), ClearShown_(ReplaceAllCI(kClear, script.LineBreakTag, "<BR>")),
+        Classes_(script.TextStyles, kSAMIStyleParts) {
     if (ClearShown_.empty()) ClearShown_ = kClear;
   }
 
@@ -331,6 +345,7 @@ class TSAMIWriter {
       EndLine(mark);
     }
     Out_ += "</BODY></SAMI>";
+    NoteLostLooks(Classes_, Options_);
   }
 
  private:
@@ -358,7 +373,7 @@ class TSAMIWriter {
     const auto append = [&](auto from, auto to) {
       for (auto k = from; k != to; ++k) {
         if (k != from) Out_ += "<BR>";
-        AppendShownText(Out_, StyledText(Script_, Script_.Item(*k), Styled_));
+        AppendShownText(Out_, StyledText(Script_, Script_.Item(*k), Styled_), Classes_);
       }
     };
     if (Options_.DirectMergeOrder) append(first, chosen.end());
@@ -378,6 +393,7 @@ class TSAMIWriter {
   std::string ClearShown_;
   std::string Scratch_;
   std::string Styled_;  // a text within its style's tags
+  TClassMarkup Classes_;
   bool Shown_ = false;
   int32_t LastEnd_ = 0;
 };
@@ -432,6 +448,7 @@ std::string BuildSAMIMultiClassText(const TScript& script, const TWriteOptions& 
                     "#SmallPrn {Name:Small Print; font-size:10pt;}\r\n"
                     "--></Style></HEAD><BODY>\r\n";
   const TScriptItem* last = nullptr;
+  TClassMarkup classes(script.TextStyles, kSAMIStyleParts);
   for (int32_t k = 0; k < script.Count(); ++k) {
     const TScriptItem& item = script.Item(k);
     if (item.Time < 0 || (classNo >= 0 && item.Class != classNo)) continue;
@@ -439,7 +456,7 @@ std::string BuildSAMIMultiClassText(const TScript& script, const TWriteOptions& 
     out += "<SYNC Start=" + std::to_string(item.Time) + "ms><P Class=" +
            script.ClassNameOf(item.Class) + ">";
     std::string styled;
-    AppendShownText(out, ReplaceAll(StyledText(script, item, styled), "##", "\r\n"));
+    AppendShownText(out, ReplaceAll(StyledText(script, item, styled), "##", "\r\n"), classes);
     out += "\r\n";
     last = &item;
   }
@@ -447,6 +464,7 @@ std::string BuildSAMIMultiClassText(const TScript& script, const TWriteOptions& 
   if (last)
     out += "<SYNC Start=" + std::to_string(ShownEndTime(*last)) + "ms><P Class=" +
            script.ClassNameOf(last->Class) + ">&nbsp;\r\n";
+  NoteLostLooks(classes, options);
   return out + "</BODY></SAMI>\r\n";
 }
 

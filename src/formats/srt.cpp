@@ -330,7 +330,7 @@ class TSRTTagSink : public IKeptTagSink {
       case TKeptKind::Font:
         if (!tag.Value.empty()) Out_ += "<font color=\"" + tag.Value + "\">";
         break;
-      case TKeptKind::Voice: break;
+      case TKeptKind::Voice: case TKeptKind::Class: break;
     }
   }
   void Close(const TKeptTag& tag) override {
@@ -341,7 +341,7 @@ class TSRTTagSink : public IKeptTagSink {
       case TKeptKind::Font:
         if (!tag.Value.empty()) Out_ += "</font>";
         break;
-      case TKeptKind::Voice: break;
+      case TKeptKind::Voice: case TKeptKind::Class: break;
     }
   }
 
@@ -351,17 +351,24 @@ class TSRTTagSink : public IKeptTagSink {
 
 // The entry's texts with their style tags, each item on its own lines.
 void AppendTaggedTexts(std::string& out, const TScript& script, const std::vector<int32_t>& items,
-                       std::string& scratch) {
+                       std::string& scratch, TClassMarkup& classes) {
   TSRTTagSink sink(out);
   TKeptTagWriter writer(sink, script.LineBreakTag, true);
   std::string styled;
   for (int32_t k : items) {
     std::string_view text = StyledText(script, script.Item(k), styled);
     Replace(text, scratch, "&nbsp;", " ");
+    if (TClassMarkup::HasSpans(text)) {
+      scratch = classes.Apply(text);
+      text = scratch;
+    }
     writer.AddItem(text);
   }
   writer.Finish();
 }
+
+// The class spans' looks that SubRip players show.
+constexpr uint8_t kSRTStyleParts = kStyleColor | kStyleItalic | kStyleBold | kStyleUnderline;
 
 // A script text as SubRip shows it: MakePlainText without its copy, and
 // without override blocks.
@@ -408,7 +415,8 @@ class TSRTWriter {
  public:
   TSRTWriter(const TScript& script, const TWriteOptions& options, std::string& out)
       : Script_(script), Options_(options), Out_(out),
-        Parts_(out, options, [&script] { return OutputEstimate(script, 64); }) {}
+        Parts_(out, options, [&script] { return OutputEstimate(script, 64); }),
+        Classes_(script.TextStyles, kSRTStyleParts) {}
 
   void Entry(int32_t start, int32_t end, const std::vector<int32_t>& items) {
     const size_t mark = Out_.size();
@@ -450,6 +458,8 @@ class TSRTWriter {
       Out_.erase(Out_.begin(), std::find_if(Out_.begin(), Out_.end(), [](char c) { return !IsTrimmedChar(c); }));
     Out_ += kCrLf;
     Out_ += kCrLf;
+    if (const std::string note = Classes_.LostNote("SubRip"); !note.empty() && Options_.Notes)
+      Options_.Notes->push_back(note);
   }
 
   bool ShowsNothing(int32_t k) { return lanternix::ShowsNothing(Script_, k, Plain_, PlainScratch_); }
@@ -457,7 +467,7 @@ class TSRTWriter {
  private:
   void AppendJoined(const std::vector<int32_t>& items) {
     if (Options_.KeepSRTTags) {
-      AppendTaggedTexts(Out_, Script_, items, Scratch_);
+      AppendTaggedTexts(Out_, Script_, items, Scratch_, Classes_);
       return;
     }
     for (int32_t k : items) {
@@ -477,6 +487,7 @@ class TSRTWriter {
   TOutputParts Parts_;
   int32_t Number_ = 1;
   std::string Scratch_, Plain_, PlainScratch_;
+  TClassMarkup Classes_;
 };
 
 }  // namespace

@@ -112,13 +112,16 @@ std::string FontColoursToCodes(std::string_view text) {
 
 // The event's own text while Text still reads as it (override codes the
 // document has no markup for survive), else Text in override codes.
-void AppendEventText(std::string& out, const TScript& script, const TScriptItem& item) {
+void AppendEventText(std::string& out, const TScript& script, const TScriptItem& item, TClassMarkup& classes) {
   if (item.SSA && script.SSATextToTags(item.SSA->Text) == item.Text) {
     out += item.SSA->Text;
     return;
   }
-  const bool coloured = FindCI(item.Text, "<font", 0) != std::string::npos;
-  AppendOneLine(out, script.TagsToSSAText(coloured ? FontColoursToCodes(item.Text) : item.Text));
+  std::string spans;
+  std::string_view text = item.Text;
+  if (TClassMarkup::HasSpans(text)) text = spans = classes.Apply(text);
+  const bool coloured = FindCI(text, "<font", 0) != std::string::npos;
+  AppendOneLine(out, script.TagsToSSAText(coloured ? FontColoursToCodes(text) : text));
 }
 
 // v4 writers pad margins to four digits.
@@ -192,7 +195,8 @@ std::vector<std::string> SubStationResolution(const TScript& script, const TWrit
   return lines;
 }
 
-void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins) {
+void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins,
+                               TClassMarkup& classes) {
   // An item left without a duration ends where it starts rather than at a
   // time computed from the missing-time marker. Rounding both ends to the
   // nearest centisecond never puts the end before the start.
@@ -213,7 +217,7 @@ void AppendSubStationEventTail(std::string& out, const TScript& script, const TS
   out += ',';
   if (item.SSA) AppendFieldSafe(out, item.SSA->Effect);
   out += ',';
-  AppendEventText(out, script, item);
+  AppendEventText(out, script, item, classes);
   out += "\r\n";
 }
 
@@ -238,8 +242,8 @@ void ForEachEvent(const TScript& script, int32_t classNo, TVisit visit) {
 
 }  // namespace
 
-void AppendSubStationBody(std::string& text, TOutputParts& parts, const TScript& script, int32_t classNo,
-                          const TSubStationBody& body) {
+void AppendSubStationBody(std::string& text, TOutputParts& parts, const TScript& script, const TWriteOptions& options,
+                          int32_t classNo, const TSubStationBody& body) {
   for (const std::string& line : script.SSAInfo.InfoLines) AddLine(text, line);
   AddLine(text, "");
   AddLine(text, body.StylesHeader);
@@ -248,12 +252,15 @@ void AppendSubStationBody(std::string& text, TOutputParts& parts, const TScript&
   AddLine(text, "");
   AddLine(text, "[Events]");
   AddLine(text, body.EventsFormat);
+  TClassMarkup classes(script.TextStyles, kStyleColor | kStyleItalic | kStyleBold | kStyleUnderline);
   ForEachEvent(script, classNo, [&](const TScriptItem& item, const char* keyword) {
     text += keyword;
     body.EventStart(text, item);
-    AppendSubStationEventTail(text, script, item, body.PaddedMargins);
+    AppendSubStationEventTail(text, script, item, body.PaddedMargins, classes);
     parts.Final();
   });
+  if (const std::string note = classes.LostNote(body.FormatName); !note.empty() && options.Notes)
+    options.Notes->push_back(note);
   if (!script.SSAInfo.Sections.empty()) AddLine(text, "");
   for (const std::string& line : script.SSAInfo.Sections) AddLine(text, line);
   AddLine(text, "");
@@ -282,7 +289,7 @@ std::string BuildSSAText(const TScript& script, const TWriteOptions& options, in
   for (const std::string& line : SubStationResolution(script, options, false)) AddLine(text, line);
   AddUnlessGiven(text, script, "Timer", "Timer: 100,0000");
   const auto marked = [](std::string& out, const TScriptItem& item) { out += item.Selected ? "Marked=1," : "Marked=0,"; };
-  AppendSubStationBody(text, parts, script, classNo, {"[V4 Styles]", kStylesFormat, MakeSSAStyleLine, kEventsFormat, marked, true});
+  AppendSubStationBody(text, parts, script, options, classNo, {"[V4 Styles]", kStylesFormat, MakeSSAStyleLine, kEventsFormat, marked, true, "SubStation Alpha"});
   return text;
 }
 

@@ -33,14 +33,17 @@ struct TSubStationBody {
   const char* EventsFormat;
   void (*EventStart)(std::string& out, const TScriptItem& item);  // the fields before Start
   bool PaddedMargins;
+  const char* FormatName;  // as the log names it
 };
 // The rest of a SubStation file: a source's other [Script Info] entries, the
 // styles, the events of classNo, and the source's sections no reader takes
 // ([Fonts], [Graphics] ...); each event ends a piece parts may hand over.
-void AppendSubStationBody(std::string& text, TOutputParts& parts, const TScript& script, int32_t classNo,
-                          const TSubStationBody& body);
+void AppendSubStationBody(std::string& text, TOutputParts& parts, const TScript& script, const TWriteOptions& options,
+                          int32_t classNo, const TSubStationBody& body);
 // An event's fields from Start on, and its line end: "Start,End,Style,Name,MarginL,MarginR,MarginV,Effect,Text".
-void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins);
+// Class spans become override codes through classes, which keeps what they lose for the file.
+void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins,
+                               TClassMarkup& classes);
 // Room for a SubStation writer's whole output at once.
 size_t SubStationEstimate(const TScript& script);
 // A comma inside a name would shift every later field.

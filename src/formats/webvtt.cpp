@@ -1,7 +1,8 @@
 // WebVTT: "WEBVTT", header lines up to a blank line, then blocks parted by
-// blank lines. A block whose first or second line holds "-->" is a cue; any
-// other block (NOTE comments, STYLE sheets, REGION definitions) is skipped,
-// as browsers skip them outside their own rendering. A line of blanks is not
+// blank lines. A block whose first or second line holds "-->" is a cue. The
+// STYLE sheets before the first cue give the class spans ("<c.warn>") their
+// looks and are kept whole for a WebVTT output; later ones, NOTE comments and
+// REGION definitions are skipped, as browsers skip them. A line of blanks is not
 // a blank line, and a "-->" line inside a block starts the next cue, which is
 // how real files that pad their headers with blanks still read. Times with
 // fewer digits of milliseconds, as caption services write them, are read too.
@@ -39,12 +40,15 @@ bool IsSignature(std::string_view line) {
   return line.substr(0, 6) == "WEBVTT" && (line.size() == 6 || line[6] == ' ' || line[6] == '\t');
 }
 
-// A NOTE, STYLE or REGION block: its first line is the word alone or followed by a blank.
+// A block's first line naming it: the word alone or followed by a blank.
+bool IsBlockOf(std::string_view line, std::string_view word) {
+  return line.substr(0, word.size()) == word &&
+         (line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '\t');
+}
+
+// A NOTE, STYLE or REGION block.
 bool IsNamedBlock(std::string_view line) {
-  for (std::string_view word : {"NOTE", "STYLE", "REGION"})
-    if (line.substr(0, word.size()) == word && (line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '\t'))
-      return true;
-  return false;
+  return IsBlockOf(line, "NOTE") || IsBlockOf(line, "STYLE") || IsBlockOf(line, "REGION");
 }
 
 // Digits at pos, capped far above any time so that a long run cannot overflow.
@@ -172,6 +176,153 @@ void ApplySettings(std::string_view settings, const TSubTextFormatting& defaults
   item.Format->HAlign = hAlign;
 }
 
+// ---- Style sheets ----------------------------------------------------------
+
+// A CSS number of 0..255 ("255", "50%"), for a colour's channel.
+std::optional<uint32_t> Channel(std::string_view text) {
+  text = TrimView(text);
+  const bool percent = !text.empty() && text.back() == '%';
+  if (percent) text.remove_suffix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (percent) value = value * 255 / 100;
+  return static_cast<uint32_t>(std::clamp(value, 0.0, 255.0) + 0.5);
+}
+
+// A CSS alpha ("0.5", "50%") as the document's: 0 opaque, 255 clear.
+std::optional<uint32_t> Alpha(std::string_view text) {
+  text = TrimView(text);
+  const bool percent = !text.empty() && text.back() == '%';
+  if (percent) text.remove_suffix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (percent) value /= 100;
+  return 255 - static_cast<uint32_t>(std::clamp(value, 0.0, 1.0) * 255 + 0.5);
+}
+
+uint32_t HexDigit(char c) {
+  return static_cast<uint32_t>(IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+}
+
+// "#rgb", "#rgba", "#rrggbb", "#rrggbbaa".
+std::optional<uint32_t> HexColor(std::string_view hex) {
+  if (!std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+    return std::nullopt;
+  const bool shortForm = hex.size() == 3 || hex.size() == 4;
+  if (!shortForm && hex.size() != 6 && hex.size() != 8) return std::nullopt;
+  const auto channel = [&](size_t k) {
+    return shortForm ? HexDigit(hex[k]) * 17 : HexDigit(hex[2 * k]) * 16 + HexDigit(hex[2 * k + 1]);
+  };
+  const uint32_t alpha = hex.size() == 4 || hex.size() == 8 ? 255 - channel(3) : 0;
+  return alpha << 24 | channel(2) << 16 | channel(1) << 8 | channel(0);
+}
+
+// "rgb(255, 0, 0)", "rgba(255 0 0 / 50%)".
+std::optional<uint32_t> FunctionColor(std::string_view value) {
+  const size_t open = value.find('(');
+  if (open == std::string_view::npos || value.back() != ')') return std::nullopt;
+  const std::string_view name = value.substr(0, open);
+  if (name != "rgb" && name != "rgba") return std::nullopt;
+  std::vector<std::string_view> parts;
+  std::string_view args = value.substr(open + 1, value.size() - open - 2);
+  for (size_t from = 0; from <= args.size();) {
+    const size_t to = std::min(args.find_first_of(", /", from), args.size());
+    if (to > from) parts.push_back(args.substr(from, to - from));
+    from = to + 1;
+  }
+  if (parts.size() != 3 && parts.size() != 4) return std::nullopt;
+  const std::optional<uint32_t> r = Channel(parts[0]), g = Channel(parts[1]), b = Channel(parts[2]);
+  const std::optional<uint32_t> a = parts.size() == 4 ? Alpha(parts[3]) : 0u;
+  if (!r || !g || !b || !a) return std::nullopt;
+  return *a << 24 | *b << 16 | *g << 8 | *r;
+}
+
+// A CSS colour as the document's 0xAABBGGRR; nothing for a value it cannot hold.
+std::optional<uint32_t> CSSColor(std::string_view value) {
+  if (value == "transparent") return 0xFF000000u;
+  if (value.starts_with('#')) return HexColor(value.substr(1));
+  if (value.find('(') != std::string_view::npos) return FunctionColor(value);
+  const std::string named = KeptColor(value);
+  if (named.empty()) return std::nullopt;
+  return HexColor(std::string_view(named).substr(1));
+}
+
+// One declaration of a class's rule; a value it cannot read leaves the style as it was.
+void ApplyDeclaration(std::string_view property, std::string_view value, TTextStyle& style) {
+  if (property == "color") {
+    if (const auto c = CSSColor(value)) style.Color = c;
+  } else if (property == "background-color" || property == "background") {
+    if (const auto c = CSSColor(value)) style.BackColor = c;
+  } else if (property == "font-family") {
+    style.FontFamily = value;
+  } else if (property == "font-size") {
+    style.FontSize = value;
+  } else if (property == "font-style") {
+    if (value == "italic" || value == "oblique") style.Italic = true;
+    else if (value == "normal") style.Italic = false;
+  } else if (property == "font-weight") {
+    int32_t weight = 0;
+    if (value == "bold" || value == "bolder") style.Bold = true;
+    else if (value == "normal" || value == "lighter") style.Bold = false;
+    else if (TryStrToInt(value, weight)) style.Bold = weight >= 600;
+  } else if (property == "text-decoration" || property == "text-decoration-line") {
+    if (value.find("underline") != std::string_view::npos) style.Underline = true;
+    else if (value == "none") style.Underline = false;
+  }
+}
+
+void ApplyDeclarations(std::string_view body, TTextStyle& style) {
+  for (size_t d = 0; d < body.size();) {
+    const size_t end = std::min(body.find(';', d), body.size());
+    const std::string_view declaration = body.substr(d, end - d);
+    d = end + 1;
+    const size_t colon = declaration.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view value = TrimView(declaration.substr(colon + 1));
+    if (const size_t important = value.find("!important"); important != std::string_view::npos)
+      value = TrimView(value.substr(0, important));
+    ApplyDeclaration(LowerCase(TrimView(declaration.substr(0, colon))), value, style);
+  }
+}
+
+// The class a selector styles, "::cue(.warn)"; empty for every other selector.
+std::string_view SelectedClass(std::string_view selector) {
+  selector = TrimView(selector);
+  constexpr std::string_view kOpen = "::cue(.";
+  if (!selector.starts_with(kOpen) || !selector.ends_with(')')) return {};
+  const std::string_view name = selector.substr(kOpen.size(), selector.size() - kOpen.size() - 1);
+  const bool plain = !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+    return IsVTTSpace(c) || c == '.' || c == '(' || c == ')' || c == '[' || c == ':' || c == '>';
+  });
+  return plain ? name : std::string_view();
+}
+
+// The rules of a sheet that style one class each ("::cue(.warn) { color: red }"),
+// their declarations laid over what earlier rules of that class set.
+void ReadStyleSheet(std::string sheet, TTextStyles& styles) {
+  for (size_t open = sheet.find("/*"); open != std::string::npos; open = sheet.find("/*", open)) {
+    const size_t close = sheet.find("*/", open + 2);
+    sheet.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+  }
+  const std::string_view text = sheet;
+  for (size_t from = 0; from < text.size();) {
+    const size_t open = text.find('{', from);
+    if (open == std::string_view::npos) break;
+    const size_t close = std::min(text.find('}', open), text.size());
+    const std::string_view selectors = text.substr(from, open - from), body = text.substr(open + 1, close - open - 1);
+    from = close + 1;
+    for (size_t s = 0; s <= selectors.size();) {
+      const size_t comma = std::min(selectors.find(',', s), selectors.size());
+      const std::string_view name = SelectedClass(selectors.substr(s, comma - s));
+      s = comma + 1;
+      if (name.empty()) continue;
+      ApplyDeclarations(body, styles[std::string(name)]);
+    }
+  }
+}
+
 void AppendUtf8(std::string& out, uint32_t code) {
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
   if (code < 0x80) {
@@ -275,8 +426,10 @@ class TCueTextBuilder {
       size_t annotation = nameEnd;
       while (annotation < tag.size() && !IsVTTSpace(tag[annotation])) ++annotation;
       Result_.Speaker = DecodeAnnotation(tag.substr(annotation));
+    } else if (name == "c") {
+      ClassSpan(tag.substr(nameEnd), end);
     }
-    // <c>, <lang>, <ruby>, <rt> and unknown tags go; their words stay.
+    // A <c> without a class, <lang>, <ruby>, <rt> and unknown tags go; their words stay.
   }
 
   void Character(uint32_t code) {
@@ -308,10 +461,34 @@ class TCueTextBuilder {
   }
 
  private:
+  // A span with classes stays as "<c.warn.big>"; its end closes it only
+  // when it kept its start, so that a bare <c> inside ends nothing.
+  void ClassSpan(std::string_view classes, bool end) {
+    if (end) {
+      if (Spans_.empty()) return;
+      if (Spans_.back()) Line_ += "</c>";
+      Spans_.pop_back();
+      return;
+    }
+    std::string kept;
+    size_t to = 0;
+    while (to < classes.size() && !IsVTTSpace(classes[to])) ++to;
+    for (std::string_view rest = classes.substr(0, to); !rest.empty();) {
+      const size_t dot = rest.find('.', 1);
+      const std::string_view name = rest.substr(1, dot == std::string_view::npos ? dot : dot - 1);
+      // A "<" would end the tag early in the document's markup.
+      if (!name.empty() && name.find('<') == std::string_view::npos) kept += "." + std::string(name);
+      rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot);
+    }
+    Spans_.push_back(!kept.empty());
+    if (!kept.empty()) Line_ += "<c" + kept + ">";
+  }
+
   const std::string& LineBreakTag_;
   std::string Line_;
   std::string Carried_;
   bool LineHasWords_ = false;
+  std::vector<bool> Spans_;  // the open <c> spans, whether each kept its start
   TCueText Result_;
 };
 
@@ -371,6 +548,10 @@ class TWebVTTReader {
       case TState::AfterIdentifier:
         if (HasArrow(line)) {
           StartCue(line, index);
+        } else if (IsBlockOf(Identifier_, "STYLE") && !CueSeen_) {
+          // Browsers take no sheet after a cue: a later STYLE block is skipped.
+          Sheet_.assign(1, std::string(line));
+          State_ = line.empty() ? TState::Between : TState::Style;
         } else {
           SkipBlock();
           if (line.empty()) State_ = TState::Between;
@@ -388,6 +569,15 @@ class TWebVTTReader {
           Payload_ += line;
         }
         break;
+      case TState::Style:
+        if (line.empty() || HasArrow(line)) {
+          FinishSheet();
+          if (line.empty()) State_ = TState::Between;
+          else StartBlock(line, index);
+        } else {
+          Sheet_.emplace_back(line);
+        }
+        break;
       case TState::Skip:
         if (line.empty()) State_ = TState::Between;
         else if (HasArrow(line)) StartBlock(line, index);
@@ -397,6 +587,7 @@ class TWebVTTReader {
 
   void Finish() {
     if (State_ == TState::Payload) FinishCue();
+    if (State_ == TState::Style) FinishSheet();
     if (State_ == TState::AfterIdentifier) SkipBlock();
     if (LooseLines_ > 0) LogLooseTimes();
   }
@@ -405,8 +596,8 @@ class TWebVTTReader {
   // Signature: the first line. Header: up to the first blank line.
   // Between: blank lines between blocks. AfterIdentifier: a block's first
   // line held no "-->"; the second decides. Payload: a cue's text lines.
-  // Skip: the rest of a block that is no cue.
-  enum class TState { Signature, Header, Between, AfterIdentifier, Payload, Skip };
+  // Style: a STYLE block's sheet. Skip: the rest of a block that is no cue.
+  enum class TState { Signature, Header, Between, AfterIdentifier, Payload, Style, Skip };
 
   static bool HasArrow(std::string_view line) { return line.find(kArrow) != std::string_view::npos; }
 
@@ -437,7 +628,16 @@ class TWebVTTReader {
     State_ = TState::Skip;
   }
 
+  void FinishSheet() {
+    std::string joined;
+    for (const std::string& l : Sheet_) joined += l + '\n';
+    ReadStyleSheet(std::move(joined), Script_.TextStyles);
+    Script_.StyleSheets.push_back(std::move(Sheet_));
+    Sheet_.clear();
+  }
+
   void StartCue(std::string_view line, size_t index) {
+    CueSeen_ = true;
     TCueTiming timing;
     const bool named = State_ == TState::AfterIdentifier;
     State_ = TState::Skip;
@@ -510,6 +710,8 @@ class TWebVTTReader {
   size_t CueLine_ = 0;
   std::string TimeLine_;
   std::string Payload_;
+  TStringList Sheet_;
+  bool CueSeen_ = false;
   int32_t Count_ = 0;
   bool ActorsFull_ = false;
   size_t LooseLines_ = 0;  // cue time lines with a time in the looser form
@@ -560,6 +762,8 @@ class TWebVTTSink : public IKeptTagSink {
       Out_ += "<v ";
       AppendEscaped(Out_, tag.Value);
       Out_ += '>';
+    } else if (tag.Kind == TKeptKind::Class) {
+      if (!tag.Value.empty()) Out_ += "<c." + tag.Value + ">";
     } else {
       Out_ += '<';
       Out_ += Letter(tag.Kind);
@@ -567,6 +771,10 @@ class TWebVTTSink : public IKeptTagSink {
     }
   }
   void Close(const TKeptTag& tag) override {
+    if (tag.Kind == TKeptKind::Class) {
+      if (!tag.Value.empty()) Out_ += "</c>";
+      return;
+    }
     Out_ += "</";
     Out_ += tag.Kind == TKeptKind::Voice ? 'v' : Letter(tag.Kind);
     Out_ += '>';
@@ -602,6 +810,19 @@ std::string_view CleanedText(std::string_view text, std::string& scratch) {
   return scratch;
 }
 
+// The source's sheets as it gave them, before the first cue where browsers look for them.
+void AppendStyleSheets(std::string& out, const TScript& script) {
+  for (const TStringList& sheet : script.StyleSheets) {
+    out += "\nSTYLE\n";
+    for (const std::string& line : sheet) {
+      // A "-->" would end the sheet and start a cue; a blank line would end it too.
+      if (line.find(kArrow) != std::string::npos || line.empty()) continue;
+      out += line;
+      out += '\n';
+    }
+  }
+}
+
 }  // namespace
 
 void LoadWebVTT(TScript& script, const TTextLines& lines, const TReadContext& context) {
@@ -615,6 +836,7 @@ void LoadWebVTT(TScript& script, const TTextLines& lines, const TReadContext& co
 
 std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string out = "WEBVTT\n";
+  AppendStyleSheets(out, script);
   TOutputParts parts(out, options, [&script] { return OutputEstimate(script, 48); });
   std::string scratch, styled;
   // Each cue goes straight into the output, its timing line first; a cue
@@ -630,7 +852,7 @@ std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options,
     AppendSettings(out, script, items.front());
     out += '\n';
     TWebVTTSink sink(out);
-    TKeptTagWriter writer(sink, script.LineBreakTag, false);
+    TKeptTagWriter writer(sink, script.LineBreakTag, false, true);
     for (int32_t k : items) {
       const TScriptItem& item = script.Item(k);
       writer.AddItem(CleanedText(StyledText(script, item, styled), scratch), SpeakerOf(script, item));

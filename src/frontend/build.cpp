@@ -19,9 +19,12 @@ TWriteOptions OptionsFor(const TSettings& settings, const std::string& path, con
 TEncodedOutput TOutputBuilder::Build(const TOutput& output, const TScript& doc, TWriteOptions options,
                                      TOnInterrupt onInterrupt) const {
   std::vector<int32_t> dropped;
+  std::vector<std::string> notes;
   options.Dropped = &dropped;
+  options.Notes = &notes;
   TEncodedOutput encoded = BuildEncoded(output, doc, std::move(options), onInterrupt);
   encoded.Dropped = std::move(dropped);
+  encoded.Notes = std::move(notes);
   return encoded;
 }
 

@@ -31,6 +31,8 @@ struct TEncodedOutput {
   std::unique_ptr<TOutputFile> Staged;
   // The indexes of the items the writer showed in no entry, ascending.
   std::vector<int32_t> Dropped;
+  // What the writer said it left out, a line each.
+  std::vector<std::string> Notes;
 };
 
 // An output built ahead of its turn, and the options it was built with.

@@ -282,6 +282,7 @@ void TBatchDriver::WriteEncoded(const TOutput& output, const std::string& path, 
   TEncodedOutput encoded = BuildOrTake(output, options);
   // Before the empty output returns: dropping every entry is what may have emptied it.
   LogEntryWarnings(Script_, DroppedEntries(Script_, encoded.Dropped, path));
+  for (const std::string& note : encoded.Notes) Script_.LogInfo("\"" + path + "\": " + note);
   if (encoded.Encoding.empty()) return;  // the format has nothing to show
   Store_.Store(path, encoded, Ui_);
   Store_.Remember(path, source);

@@ -50,6 +50,8 @@ void TScript::ClearScript() {
   FileUIDsTaken = false;
   ProjectDefaultsUsed = false;
   Title.clear();
+  TextStyles.clear();
+  StyleSheets.clear();
 }
 
 void TScript::DeleteItem(int32_t index) {
@@ -64,6 +66,10 @@ void TScript::LogError(const std::string& text, int64_t line) {
 
 void TScript::LogWarning(const std::string& text, int64_t line) {
   ErrorLog.push_back(Diagnostic(TSeverity::Warning, text, line));
+}
+
+void TScript::LogInfo(const std::string& text, int64_t line) {
+  ErrorLog.push_back(Diagnostic(TSeverity::Info, text, line));
 }
 
 void TScript::LogFailure(const std::string& text, int64_t line) {

@@ -15,6 +15,7 @@
 #include "script/errors.h"
 #include "script/records.h"
 #include "script/text.h"
+#include "script/text_styles.h"
 #include "script/time_value.h"
 
 namespace lanternix {
@@ -100,6 +101,7 @@ class TScript {
   // With the line of the file the message is about, where there is one.
   void LogError(const std::string& text, int64_t line = TDiagnostic::kNoLine);
   void LogWarning(const std::string& text, int64_t line = TDiagnostic::kNoLine);
+  void LogInfo(const std::string& text, int64_t line = TDiagnostic::kNoLine);
   // An error that means the file was not converted as asked (a write that
   // failed, a read cut short): logged, and counted for the front ends.
   void LogFailure(const std::string& text, int64_t line = TDiagnostic::kNoLine);
@@ -128,6 +130,11 @@ class TScript {
   int32_t LastUID = 0;
   // The title the source file gave itself (a SAMI <TITLE>); empty without one.
   std::string Title;
+  // The styles of the class spans ("<c.warn>") the source's style sheet named.
+  TTextStyles TextStyles;
+  // A WebVTT source's STYLE blocks, their lines as read, for a WebVTT output:
+  // the rules TextStyles cannot hold go on working there.
+  std::vector<TStringList> StyleSheets;
   // How many LogFailure reports the current file made; ClearScript resets it.
   int32_t FailureCount = 0;
   // Whether a reader kept UIDs the file gave (UIDInUse): which of them stay
