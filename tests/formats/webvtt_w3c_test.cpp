@@ -183,5 +183,38 @@ TEST(WebVTTW3CParser, EdgeFilesGiveTheCuesOfTheW3CParser) {
   }
 }
 
+// The parser's errors, its style sheets and each cue's text as it stands, tags and all.
+const char kRawScript[] = R"(
+const fs = require('fs');
+const {WebVTTParser} = require(process.argv[1]);
+const tree = new WebVTTParser().parse(fs.readFileSync(process.argv[2], 'utf8'), 'metadata');
+console.log('errors ' + tree.errors.length + ' ' + tree.errors.map(e => e.message).join('|'));
+console.log('styles ' + (tree.styles || []).length);
+for (const c of tree.cues) console.log(Buffer.from(c.text).toString('hex'));
+)";
+
+TEST(WebVTTW3CParser, ReadsTheClassesAndStyleSheetsWeWrite) {
+  if (!test::HaveProgram("node")) GTEST_SKIP() << "node is not on the PATH";
+  const std::string package = test::NpmPackage("webvtt-parser");
+  if (package.empty()) GTEST_SKIP() << "the npm package webvtt-parser is not installed (scripts/test-peers installs it)";
+  TScript s;
+  test::Read(s, "vtt",
+             "WEBVTT\n\nSTYLE\n::cue(.warn) { color: red; font-weight: bold }\n\nSTYLE\n::cue(.big) { font-size: 120% }\n\n"
+             "00:01.000 --> 00:02.000\n<c.warn>Stop</c> <c.yellow.bg_blue>now</c>\n\n"
+             "00:03.000 --> 00:04.000\n<i><c.big>Hi</c></i>\nthere\n",
+             {"VTT0"});
+  test::TempDir dir;
+  const std::string path = dir / "ours.vtt";
+  test::Save(s, "vtt", path, 1);
+  const test::RunResult r = test::Run({"node", "-e", kRawScript, package, path});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const TStringList lines = SplitLines(r.Out);
+  ASSERT_EQ(lines.size(), 4u) << r.Out;
+  EXPECT_EQ(lines[0], "errors 0 ") << r.Out;
+  EXPECT_EQ(lines[1], "styles 2");
+  EXPECT_EQ(FromHex(lines[2]), "<c.warn>Stop</c> <c.yellow.bg_blue>now</c>");
+  EXPECT_EQ(FromHex(lines[3]), "<i><c.big>Hi</c></i>\nthere");
+}
+
 }  // namespace
 }  // namespace lanternix
