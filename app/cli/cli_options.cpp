@@ -194,7 +194,8 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_flag("--srt-tags", raw.SRTTags,
                "keep italic, bold, underline and font colour tags in SubRip output (default: plain text)");
   app.add_option("--shift", raw.Shift,
-                 "move every time by TIME: milliseconds or [-]hh:mm:ss.mmm, e.g. -1500 or 0:01:02.5 (default 0)")
+                 "move every time by TIME: an integer is milliseconds (-1500), and so is 2500ms; a number with a point is "
+                 "seconds (2.5, -1.25); or [-]hh:mm:ss.mmm (+00:00:02,500, -0:01:02.5) (default 0)")
       ->type_name("TIME");
   app.add_option("--fps-from", raw.FpsFrom,
                  "with --fps-to: rescale every time by RATE/--fps-to, for a video of another frame rate (default none)")

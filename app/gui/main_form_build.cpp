@@ -187,7 +187,7 @@ void TMainForm::LayOutSettings() {
 void TMainForm::CreateRetimingFields() {
   Label7 = MakeLabel(gbN1, "Label7", {328, 84}, "Сдвиг:");
   edShift = MakeEdit(gbN1, "edShift", {384, 80, 73, 21}, "");
-  edShift->setToolTip("Сдвиг всех времён: миллисекунды (-1500) или [-]чч:мм:сс.ммм");
+  edShift->setToolTip("Сдвиг всех времён: миллисекунды (-1500, 2500ms), секунды (2.5) или [-]чч:мм:сс.ммм");
   Label8 = MakeLabel(gbN1, "Label8", {328, 108}, "Кадры:");
   edFpsFrom = MakeEdit(gbN1, "edFpsFrom", {376, 104, 40, 21}, "");
   edFpsFrom->setPlaceholderText("из");

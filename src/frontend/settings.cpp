@@ -47,7 +47,7 @@ TRetiming ReadRetiming(std::string_view shift, std::string_view fpsFrom, std::st
   const std::string shiftText(shift);
   const TShiftRead read = shift.empty() ? TShiftRead::Read : ReadTimeShift(shift, retiming.ShiftMs);
   if (read == TShiftRead::Malformed)
-    problem = "The time shift \"" + shiftText + "\" does not read: give milliseconds or [-]hh:mm:ss.mmm";
+    problem = "The time shift \"" + shiftText + "\" does not read: give milliseconds (1500, 2500ms), seconds (2.5) or [-]hh:mm:ss.mmm";
   if (read == TShiftRead::OutOfRange)
     problem = "The time shift \"" + shiftText + "\" is out of range: give one from -" +
               ClockText(kMaxTimeShift, kPointClock) + " to " + ClockText(kMaxTimeShift, kPointClock) + " (" +

@@ -65,6 +65,30 @@ bool ReadClockTime(std::string_view text, int64_t& ms) {
   return true;
 }
 
+enum class TNumberRead { Read, Malformed, TooLarge };
+
+// "2500ms", or seconds: "2.5", "2,5", "2.5s", "3s", with at most three
+// places, as a clock's fraction has.
+TNumberRead ReadSeconds(std::string_view text, int64_t& ms) {
+  if (text.ends_with("ms")) {
+    text.remove_suffix(2);
+    if (!AllDigits(text)) return TNumberRead::Malformed;
+    return ReadBounded(text, kMaxTimeShift, ms) ? TNumberRead::Read : TNumberRead::TooLarge;
+  }
+  if (text.ends_with('s')) text.remove_suffix(1);
+  const size_t point = text.find_first_of(".,");
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
+  int64_t seconds = 0, part = 0;
+  if (!AllDigits(whole) || (point != std::string_view::npos && (fraction.size() > 3 || !AllDigits(fraction))))
+    return TNumberRead::Malformed;
+  if (!ReadBounded(whole, kMaxTimeShift / 1000, seconds)) return TNumberRead::TooLarge;
+  if (!fraction.empty()) ReadBounded(fraction, 999, part);
+  for (size_t i = fraction.size(); i < 3; ++i) part *= 10;
+  ms = seconds * 1000 + part;
+  return TNumberRead::Read;
+}
+
 }  // namespace
 
 TRetimeReport RetimeScript(TScript& script, const TRetiming& retiming) {
@@ -84,14 +108,25 @@ TRetimeReport RetimeScript(TScript& script, const TRetiming& retiming) {
   return report;
 }
 
-// Digits past the range are out of range, however many there are.
+// Digits past the range are out of range, however many there are. A bare
+// integer stays milliseconds: scripts written for the earlier options give
+// "--shift 1500" and mean 1.5 s.
 TShiftRead ReadTimeShift(std::string_view text, int32_t& ms) {
   const bool negative = !text.empty() && text.front() == '-';
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
   int64_t value = 0;
-  const bool clock = text.find(':') != std::string_view::npos;
-  if (!clock && AllDigits(text) && !ReadBounded(text, kMaxTimeShift, value)) return TShiftRead::OutOfRange;
-  if (!(clock ? ReadClockTime(text, value) : ReadBounded(text, kMaxTimeShift, value))) return TShiftRead::Malformed;
+  bool read = false;
+  if (text.find(':') != std::string_view::npos) {
+    read = ReadClockTime(text, value);
+  } else if (text.find_first_of(".,") != std::string_view::npos || text.ends_with('s')) {
+    const TNumberRead number = ReadSeconds(text, value);
+    if (number == TNumberRead::TooLarge) return TShiftRead::OutOfRange;
+    read = number == TNumberRead::Read;
+  } else {
+    if (AllDigits(text) && !ReadBounded(text, kMaxTimeShift, value)) return TShiftRead::OutOfRange;
+    read = ReadBounded(text, kMaxTimeShift, value);
+  }
+  if (!read) return TShiftRead::Malformed;
   if (value > kMaxTimeShift) return TShiftRead::OutOfRange;
   ms = static_cast<int32_t>(negative ? -value : value);
   return TShiftRead::Read;

@@ -40,8 +40,11 @@ struct TRetimeReport {
 // below zero or past the largest time is clamped there.
 TRetimeReport RetimeScript(TScript& script, const TRetiming& retiming);
 
-// Milliseconds ("-1500", "+250") or [-]h:mm:ss[.mmm] ("-0:00:01.5",
-// "01:02:03,250"), at most kMaxTimeShift either way.
+// A signed time, at most kMaxTimeShift either way: an integer is
+// milliseconds ("-1500", "+250"), and so is one ending in "ms" ("2500ms");
+// a number with a point or a comma, or ending in "s", is seconds ("2.5",
+// "-1,25", "3s"); and [-]h:mm:ss[.mmm] is a clock time ("-0:00:01.5",
+// "+00:00:02,500"). Fractions have at most three places.
 enum class TShiftRead { Read, Malformed, OutOfRange };
 TShiftRead ReadTimeShift(std::string_view text, int32_t& ms);
 

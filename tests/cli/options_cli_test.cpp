@@ -89,7 +89,8 @@ struct RetimingErrorCase {
 };
 
 const RetimingErrorCase kRetimingErrors[] = {
-    {{"--shift", "1.5"}, "The time shift \"1.5\" does not read: give milliseconds or [-]hh:mm:ss.mmm"},
+    {{"--shift", "1.5m"},
+     "The time shift \"1.5m\" does not read: give milliseconds (1500, 2500ms), seconds (2.5) or [-]hh:mm:ss.mmm"},
     {{"--shift", "1:75:00"}, "The time shift \"1:75:00\" does not read"},
     {{"--shift", "2147483647"},
      "The time shift \"2147483647\" is out of range: give one from -99:59:59.999 to 99:59:59.999 (359999999 ms)"},

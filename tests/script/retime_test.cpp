@@ -25,14 +25,23 @@ const ShiftTextCase kShiftTexts[] = {
     {"1:00:00", kRead, 3600000},     {"-10:00:00.001", kRead, -36000001}, {"99:59:59.999", kRead, 359999999},
     {"-359999999", kRead, -359999999}, {"360000000", kOut, 0},        {"-100:00:00", kOut, 0},
     {"596:31:23.647", kOut, 0},      {"2147483647", kOut, 0},         {"99999999999999999999", kOut, 0},
-    {"", kMalformed, 0},             {"-", kMalformed, 0},            {"1.5", kMalformed, 0},
+    // A point makes seconds of a number; a bare integer stays milliseconds.
+    {"2.5", kRead, 2500},            {"-1.25", kRead, -1250},         {"2,5", kRead, 2500},
+    {"0.001", kRead, 1},             {"3s", kRead, 3000},             {"+1.5s", kRead, 1500},
+    {"2500ms", kRead, 2500},         {"-2500ms", kRead, -2500},       {"+00:00:02,500", kRead, 2500},
+    {"-0:01:02.5", kRead, -62500},   {"359999.999", kRead, 359999999}, {"360000.0", kOut, 0},
+    {"360000000ms", kOut, 0},        {"99999999999999999999.5", kOut, 0},
+    {"1.2345", kMalformed, 0},       {".5", kMalformed, 0},           {"5.", kMalformed, 0},
+    {"1.5ms", kMalformed, 0},        {"ms", kMalformed, 0},           {"s", kMalformed, 0},
+    {"1.5m", kMalformed, 0},         {"2 s", kMalformed, 0},          {"1:00:00s", kMalformed, 0},
+    {"", kMalformed, 0},             {"-", kMalformed, 0},
     {"1:2:03", kMalformed, 0},       {"1:02:3", kMalformed, 0},       {"1:60:00", kMalformed, 0},
     {"1:00:60", kMalformed, 0},      {"1:00:00.1234", kMalformed, 0}, {"1:00:00:00", kMalformed, 0},
     {" 100", kMalformed, 0},         {"1:00:00.", kMalformed, 0},     {"--5", kMalformed, 0},
     {"00:01", kMalformed, 0},
 };
 
-TEST(ReadTimeShift, ReadsMillisecondsAndClockTimesWithinTheRange) {
+TEST(ReadTimeShift, ReadsMillisecondsSecondsAndClockTimesWithinTheRange) {
   for (const auto& c : kShiftTexts) {
     int32_t ms = 0;
     EXPECT_EQ(ReadTimeShift(c.text, ms), c.reads) << c.text;
