@@ -21,10 +21,9 @@ int TerminalColumns() {
 
 }  // namespace
 
-TCliFrontEnd::TCliFrontEnd(TSettings settings, const std::vector<std::string>& files,
-                           bool quiet)
+TCliFrontEnd::TCliFrontEnd(TSettings settings, const std::vector<TInputFile>& files, bool quiet)
     : Settings_(std::move(settings)), Quiet_(quiet), Terminal_(::isatty(STDERR_FILENO) == 1) {
-  for (const auto& path : files) Entries_.push_back({path, true, true});
+  for (const auto& file : files) Entries_.push_back({file.Path, true, true, file.Folder});
 }
 
 void TCliFrontEnd::SetFileChecked(int index, bool checked) {

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "frontend/driver.h"
+#include "frontend/inputs.h"
 
 namespace lanternix::cli {
 
 class TCliFrontEnd : public IFrontEnd {
  public:
-  TCliFrontEnd(TSettings settings, const std::vector<std::string>& files, bool quiet);
+  TCliFrontEnd(TSettings settings, const std::vector<TInputFile>& files, bool quiet);
 
   TSettings Settings() const override { return Settings_; }
   int FileCount() const override { return static_cast<int>(Entries_.size()); }

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "frontend/inputs.h"
+#include "frontend/plan.h"
 #include "frontend/text_encoding.h"
 #include "script/quoted.h"
 #include "version.h"
@@ -120,6 +122,29 @@ void ReadInputFormat(const std::string& id, TSettings& settings) {
   settings.InputFormat = format;
 }
 
+void ReadName(const std::string& text, TSettings& settings) {
+  if (text.empty()) return;
+  std::string problem;
+  const std::optional<TNameTemplate> name = ReadNameTemplate(text, problem);
+  if (!name) throw TUsageError(problem);
+  settings.Name = *name;
+}
+
+// --beside takes the folder -o names, and --tree its place under it.
+void ReadPlace(bool tree, bool beside, bool outputDirGiven, TSettings& settings) {
+  if (tree && beside) throw TUsageError("--tree and --beside put outputs in different places: choose one");
+  if (beside && outputDirGiven) throw TUsageError("--beside writes each output next to its source: leave out -o");
+  settings.Place = tree ? TOutputPlace::Tree : beside ? TOutputPlace::Beside : TOutputPlace::OutputDir;
+}
+
+void ListFiles(TCliOptions& options) {
+  try {
+    options.Inputs = ListInputs(options.Files, options.Settings);
+  } catch (const EInputError& e) {
+    throw TUsageError(e.what());
+  }
+}
+
 // "-" is standard input as a file and standard output as the directory,
 // which takes exactly one output: several would run together there.
 void CheckStreams(TCliOptions& options) {
@@ -130,9 +155,9 @@ void CheckStreams(TCliOptions& options) {
   if (settings.OutFormats.size() > 1)
     throw TUsageError("-o - writes one output to standard output: choose one format, not " +
                       std::to_string(settings.OutFormats.size()));
-  if (options.Files.size() > 1)
+  if (options.Inputs.size() > 1)
     throw TUsageError("-o - writes one output to standard output: give one input file, not " +
-                      std::to_string(options.Files.size()));
+                      std::to_string(options.Inputs.size()));
   settings.ToStandardOutput = true;
   settings.SaveDir = ".";  // names the output for the writers that name it
 }
@@ -167,6 +192,8 @@ struct TRawOptions {
   std::string Shift, FpsFrom, FpsTo;  // empty: none
   std::string MaxOutputSize = "2G";
   std::string MaxInputSize = "2G";
+  bool Recursive = false, FollowLinks = false, Tree = false, Beside = false;
+  std::string Name;  // empty: the names of old
 };
 
 void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
@@ -178,6 +205,21 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_option("-o,--output-dir", raw.OutputDir,
                  "output directory, created with its parents, or - for standard output (default: the current one)")
       ->type_name("DIR");
+  app.add_flag("-r,--recursive", raw.Recursive,
+               "convert every file in each FILE that is a folder, and in its sub-folders, whose format is read "
+               "(by extension, else by content); hidden files and folders are left out (default: a folder fails and says to add -r)");
+  app.add_flag("--follow-links", raw.FollowLinks,
+               "with -r, enter the folders that links name too, each folder once (default: links to folders are left out)");
+  app.add_flag("--tree", raw.Tree,
+               "write each output of a folder's file at its path under that folder, below the output directory, "
+               "making the sub-folders: S01/ep1.srt gives out/S01/ep1.ass (default: all in the output directory)");
+  app.add_flag("--beside", raw.Beside, "write each output into the folder of its source, not with -o (default: the output directory)");
+  app.add_option("--name", raw.Name,
+                 "name outputs by TEMPLATE of {stem} (the source name without extension, with it under --keep-ext, "
+                 "without the .en of ep1.en.srt where {lang} takes it), {ext} (the output's), {lang} (the class's "
+                 "language, else the .en of ep1.en.srt), {class} (of several), {format}; a field with no value drops "
+                 "the separators before it (default {stem}.{class}.{ext})")
+      ->type_name("TEMPLATE");
   app.add_option("--from", raw.From,
                  "read every input as FORMAT: " + InputNames() + " (default: by extension; standard input by content)")
       ->type_name("FORMAT");
@@ -232,7 +274,7 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_option("FILE", options.Files, "subtitle files to convert, in this order; - reads standard input")->type_name("");
 }
 
-void Apply(const TRawOptions& raw, TCliOptions& options) {
+void Apply(const CLI::App& app, const TRawOptions& raw, TCliOptions& options) {
   TSettings& settings = options.Settings;
   for (const std::string& list : raw.To) TickFormats(list, settings);
   if (raw.To.empty()) TickFormats("srt", settings);
@@ -249,11 +291,16 @@ void Apply(const TRawOptions& raw, TCliOptions& options) {
   settings.MaxOutputSize = ReadByteSize(raw.MaxOutputSize, "--max-output-size");
   settings.MaxInputSize = ReadByteSize(raw.MaxInputSize, "--max-input-size");
   settings.SaveDir = raw.OutputDir;
+  ReadPlace(raw.Tree, raw.Beside, app.count("--output-dir") > 0, settings);
+  ReadName(raw.Name, settings);
+  settings.Recursive = raw.Recursive;
+  settings.FollowLinks = raw.FollowLinks;
   ReadInputFormat(raw.From, settings);
   settings.LogFile = options.LogFile;
   settings.KeepExisting = raw.NoClobber;
   ReadRetiming(raw.Shift, raw.FpsFrom, raw.FpsTo, settings);
   if (options.Files.empty()) throw TUsageError("no input files");
+  ListFiles(options);
   CheckStreams(options);
 }
 
@@ -279,7 +326,7 @@ TParseResult ParseCommandLine(int argc, char** argv) {
   Describe(app, raw, result.Options);
   try {
     app.parse(argc, argv);
-    Apply(raw, result.Options);
+    Apply(app, raw, result.Options);
   } catch (const CLI::Success& e) {
     app.exit(e);
     result.Kind = TParseResult::Exit;

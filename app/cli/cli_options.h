@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "frontend/driver.h"
+#include "frontend/inputs.h"
 
 namespace lanternix::cli {
 
 struct TCliOptions {
   TSettings Settings;
   std::vector<std::string> Files;
+  std::vector<TInputFile> Inputs;  // Files, each folder given replaced by the files found in it
   std::string LogFile;
   bool Quiet = false;
 };

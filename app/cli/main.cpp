@@ -51,7 +51,7 @@ int Report(const lanternix::TBatchDriver& driver, const lanternix::cli::TCliOpti
 bool LogNamesAnInput(const lanternix::cli::TCliOptions& options) {
   if (options.LogFile.empty()) return false;
   lanternix::TProtectedFiles inputs;
-  for (const auto& path : options.Files) inputs.AddInput(path);
+  for (const auto& file : options.Inputs) inputs.AddInput(file.Path);
   const std::string input = inputs.InputAt(options.LogFile);
   if (input.empty()) return false;
   std::fprintf(stderr, "lanternix: --log \"%s\" is \"%s\", an input of this run: nothing converted\n",
@@ -93,8 +93,9 @@ void UseHugePages() {
 // against 52 MB for a thousand files of one entry on eight threads): only a
 // run on one thread asks for them.
 bool RunsOnOneThread(const lanternix::cli::TCliOptions& options) {
-  const std::vector<std::string>& files = options.Files;
-  const bool standardInput = std::find(files.begin(), files.end(), lanternix::kStandardStream) != files.end();
+  const std::vector<lanternix::TInputFile>& files = options.Inputs;
+  const bool standardInput = std::any_of(files.begin(), files.end(),
+                                         [](const auto& file) { return file.Path == lanternix::kStandardStream; });
   return lanternix::ThreadsOfRun(options.Settings, static_cast<int>(files.size()), standardInput) == 1;
 }
 
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
   lanternix::CatchInterruptions();
 
   lanternix::TScript script;
-  lanternix::cli::TCliFrontEnd ui(options.Settings, options.Files, options.Quiet);
+  lanternix::cli::TCliFrontEnd ui(options.Settings, options.Inputs, options.Quiet);
   lanternix::TBatchDriver driver(script, ui);
   lanternix::TConvertResult result{};
   try {

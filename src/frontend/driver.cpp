@@ -112,7 +112,7 @@ size_t TBatchDriver::ConvertInOrder() {
       NotConverted(entry.Path);
       continue;
     }
-    ConvertAt(i, entry.Path, nullptr);
+    ConvertAt(i, entry, nullptr);
     ++tried;
   }
   return tried;
@@ -146,14 +146,14 @@ bool TBatchDriver::EnsureOutputDir() const {
 }
 
 // A file that failed stays ticked, to be tried again; the batch goes on.
-void TBatchDriver::ConvertAt(int index, const std::string& path, TPreparedFile* prepared) {
+void TBatchDriver::ConvertAt(int index, const TFileEntry& entry, TPreparedFile* prepared) {
+  const std::string& path = entry.Path;
   Ui_.FileStarted(index, path);
   Store_.AddInput(path);  // a window's list may have grown since the start
   bool failed = false;
   try {
     if (prepared ? Adopt(*prepared) : ReadEntry(path, index)) {
-      // Outputs of standard input in a directory are named for it.
-      SaveFile(path == kStandardStream ? std::string("stdin") : FileNamePart(path));
+      SaveFile({path, entry.Folder});
       failed = EndEntry(path);
       if (!failed) Ui_.SetFileChecked(index, false);
       Window_.SelectFile(index + 1 < Ui_.FileCount() ? index + 1 : -1);
@@ -224,8 +224,8 @@ void TBatchDriver::CollectLog(const std::string& path) {
   Log_.AddFile(path, Script_.ErrorLog);
 }
 
-void TBatchDriver::SaveFile(const std::string& name) {
-  const std::vector<TOutput> outputs = PlanOutputs(Script_, Settings_, name);
+void TBatchDriver::SaveFile(const TInputFile& source) {
+  const std::vector<TOutput> outputs = PlanOutputs(Script_, Settings_, source);
   if (!FitsStandardOutput(outputs)) return;
   for (const TOutput& output : outputs) Write(output);
 }
@@ -264,6 +264,7 @@ void TBatchDriver::Write(const TOutput& output) {
   }
   if (!Store_.MayWrite(Script_, path, SourcePath_, source)) return;
   const bool toStandardOutput = Settings_.ToStandardOutput;
+  if (!toStandardOutput && !Store_.MakeFolderOf(Script_, path)) return;
   if (!toStandardOutput) Store_.RemoveStaleTemporariesBeside(Script_, path);
   Ui_.SetStatusText("Saving..." + (toStandardOutput ? std::string("standard output") : path));
   try {
@@ -348,7 +349,7 @@ bool TBatchDriver::ConvertDroppedFile(const std::string& path) {
     return true;
   }
   // Only the name is taken from the dialog; the files go to the output directory.
-  SaveFile(FileNamePart(*chosen));
+  SaveFile({FileNamePart(*chosen), ""});
   FlushOutputDirectories();
   if (Script_.FailureCount == 0 && FailedFiles_.empty()) Ui_.SetStatusText("Conversion Completed");
   return true;

@@ -46,7 +46,7 @@ class TBatchDriver : private IFileTurns {
 
  private:
   // The batch's questions, at each file's turn.
-  void ConvertAt(int index, const std::string& path, TPreparedFile* prepared) override;
+  void ConvertAt(int index, const TFileEntry& entry, TPreparedFile* prepared) override;
   void NotConverted(const std::string& path) override;
   const TRun& Run() const override { return Run_; }
 
@@ -57,7 +57,7 @@ class TBatchDriver : private IFileTurns {
   size_t ConvertInOrder();
   bool ReadEntry(const std::string& path, int32_t number, TLoadFor purpose = TLoadFor::Conversion);
   bool Adopt(TPreparedFile& prepared);
-  void SaveFile(const std::string& name);
+  void SaveFile(const TInputFile& source);
   bool FitsStandardOutput(const std::vector<TOutput>& outputs);
   void Write(const TOutput& output);
   void WriteEncoded(const TOutput& output, const std::string& path, const std::string& source);

@@ -15,6 +15,8 @@ struct TFileEntry {
   std::string Path;
   bool Checked = true;
   bool Enabled = true;
+  // The folder given that the file was found in; empty for a file given itself.
+  std::string Folder = {};
 };
 
 struct TSaveDialogRequest {

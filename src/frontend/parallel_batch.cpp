@@ -127,6 +127,7 @@ class TParallelRun {
       auto job = std::make_unique<TFileJob>();
       job->Index = i;
       job->Prepared.Path = entry.Path;
+      job->Prepared.Folder = entry.Folder;
       job->Bytes = std::max<uint64_t>(ec ? 0 : size, kLeastBytesInFlight);
       Jobs_.push_back(std::move(job));
     }
@@ -146,12 +147,12 @@ class TParallelRun {
         continue;
       }
       // A file that ran out of memory beside the others is read again alone.
-      if (job && (job->Prepared.Path != entry.Path || !WaitUntilBuilt(*job) ||
+      if (job && (job->Prepared.Path != entry.Path || job->Prepared.Folder != entry.Folder || !WaitUntilBuilt(*job) ||
                   job->CarriedIn != C_.Turns.Run().Carried() || OutOfMemory(job->Prepared.Error))) {
         Drop(*job);
         job = nullptr;
       }
-      C_.Turns.ConvertAt(i, entry.Path, job ? &job->Prepared : nullptr);
+      C_.Turns.ConvertAt(i, entry, job ? &job->Prepared : nullptr);
       ++tried;
       if (job) Release(*job);
     }
@@ -243,7 +244,7 @@ class TParallelRun {
     if (OutOfMemory(file.Error)) return;
     Predicted_.Leave(*file.Doc);
     if (file.Error || file.Loaded.Stopped) return;  // nothing is written
-    job.Plan = PlanOutputs(*file.Doc, C_.Settings, FileNamePart(file.Path));
+    job.Plan = PlanOutputs(*file.Doc, C_.Settings, {file.Path, file.Folder});
     for (const TOutput& output : job.Plan)
       if (output.Format->TitlesSAMI) Predicted_.Wrote(output.Path);
   }

@@ -24,6 +24,7 @@ namespace lanternix {
 // serial run reads it, and the outputs built from it.
 struct TPreparedFile {
   std::string Path;
+  std::string Folder;  // the entry's
   std::unique_ptr<TScript> Doc;
   TLoaded Loaded;
   std::exception_ptr Error;  // raised again at the file's turn
@@ -35,7 +36,7 @@ class IFileTurns {
  public:
   virtual ~IFileTurns() = default;
   // The list's entry, from what was prepared for it or, without, read now.
-  virtual void ConvertAt(int index, const std::string& path, TPreparedFile* prepared) = 0;
+  virtual void ConvertAt(int index, const TFileEntry& entry, TPreparedFile* prepared) = 0;
   // Reached after the run was asked to stop: logged, not read.
   virtual void NotConverted(const std::string& path) = 0;
   // What the files converted so far leave the next one.

@@ -21,6 +21,27 @@ constexpr const char* kStandardStream = "-";
 // Writes each file in the encoding it was read in.
 constexpr char kSourceEncoding[] = "source";
 
+// Where a file's outputs go.
+enum class TOutputPlace {
+  OutputDir,  // into SaveDir
+  Tree,       // into SaveDir, at the source's path under the folder given that it was found in
+  Beside,     // into the source's own folder
+};
+
+// An output's file name, as literal texts and the fields filled in between.
+enum class TNameField { Text, Stem, Ext, Lang, Class, Format };
+struct TNamePart {
+  TNameField Field = TNameField::Text;
+  std::string Text = {};  // for Text
+  bool operator==(const TNamePart&) const = default;
+};
+using TNameTemplate = std::vector<TNamePart>;
+
+// "{stem}.{class}.{ext}": a field with no value (no class for an output of
+// every class) takes the separator before it along.
+inline const TNameTemplate kDefaultName = {
+    {TNameField::Stem}, {TNameField::Text, "."}, {TNameField::Class}, {TNameField::Text, "."}, {TNameField::Ext}};
+
 struct TSettings {
   std::vector<std::string> OutFormats;  // ids of the registry's formats to write
   // The option list.
@@ -40,6 +61,12 @@ struct TSettings {
   // looks. The command line refuses such a retiming before the run.
   std::string RetimingProblem;
   std::string SaveDir;
+  TOutputPlace Place = TOutputPlace::OutputDir;
+  TNameTemplate Name = kDefaultName;
+  // A folder given stands for the files in it, and in its sub-folders, that
+  // some reader takes; else it is refused.
+  bool Recursive = false;
+  bool FollowLinks = false;  // the walk enters linked folders too
   std::string LogFile;  // written by the front end after the run; no output may take its place
   std::string InputEncoding;             // empty: each file's bytes decide
   std::string OutputEncoding = "UTF-8";  // or kSourceEncoding

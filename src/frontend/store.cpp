@@ -64,6 +64,32 @@ bool TOutputStore::MayWrite(TScript& log, const std::string& path, const std::st
   return true;
 }
 
+// Each folder made is flushed into its parent: the outputs renamed into it
+// are on disk only once the folder is.
+bool TOutputStore::MakeFolderOf(TScript& log, const std::string& path) {
+  const fs::path dir = fs::path(path).parent_path();
+  std::error_code ec;
+  if (dir.empty() || fs::is_directory(dir, ec)) return true;
+  try {
+    fs::path made;
+    for (const fs::path& part : dir) {
+      made /= part;
+      if (fs::is_directory(made, ec)) continue;
+      if (!fs::create_directory(made, ec)) {
+        if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+        log.LogFailure("Cannot write \"" + path + "\": the folder \"" + made.string() + "\" cannot be made (" +
+                       ec.message() + ")");
+        return false;
+      }
+      FlushDirectoryOf(made.string());
+    }
+  } catch (const EFileError& e) {
+    log.LogFailure(e.what());
+    return false;
+  }
+  return true;
+}
+
 void TOutputStore::RemoveStaleTemporariesBeside(TScript& log, const std::string& path) {
   const std::string dir = fs::path(path).parent_path().string();
   if (!SweptDirs_.insert(dir).second) return;

@@ -30,6 +30,9 @@ class TOutputStore {
   // Logs why path is not to be written for source (the file being
   // converted, sourcePath), if it is not.
   bool MayWrite(TScript& log, const std::string& path, const std::string& sourcePath, const std::string& source);
+  // The folders an output of the source's own sub-folder needs, made as its
+  // turn comes, so that a file that fails leaves none; logs why not.
+  bool MakeFolderOf(TScript& log, const std::string& path);
   // The first write of a run into a directory clears what killed runs left there.
   void RemoveStaleTemporariesBeside(TScript& log, const std::string& path);
   void Store(const std::string& path, TEncodedOutput& output, IFrontEnd& ui);

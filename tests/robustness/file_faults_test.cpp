@@ -73,7 +73,8 @@ const TFaultCase kFaults[] = {
        fs::create_directory(b.Src("folder.srt"));
        b.Inputs = {b.Src("folder.srt"), b.Src("good.srt")};
      },
-     1, "Cannot read \"{src}/folder.srt\": Is a directory", {}, {"good.srt"}, true},
+     1, "Cannot read \"{src}/folder.srt\": it is a folder; add -r (--recursive) to convert the files in it", {},
+     {"good.srt"}, true},
     {"unreadable input", TNeeds::Permissions,
      [](TSandbox& b) {
        WriteFile(b.Src("secret.srt"), SrtOf(1));
