@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "frontend/driver.h"
+#include "support/descriptor_limit.h"
 
 namespace {
 
@@ -190,25 +191,10 @@ size_t OpenDescriptors() {
   return open;
 }
 
-// Lowers the soft limit of descriptors for its lifetime. What a serial run
-// holds at once (its input or output, a directory, a converter module) is
-// always left, and more up to some dozens: none, few or all of the threads
-// have room then.
-class TDescriptorLimit {
- public:
-  explicit TDescriptorLimit(uint8_t byte) {
-    ::getrlimit(RLIMIT_NOFILE, &Saved_);
-    rlimit lowered = Saved_;
-    lowered.rlim_cur = std::min<rlim_t>(Saved_.rlim_cur, OpenDescriptors() + 4 + byte % 48);
-    ::setrlimit(RLIMIT_NOFILE, &lowered);
-  }
-  ~TDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &Saved_); }
-  TDescriptorLimit(const TDescriptorLimit&) = delete;
-  TDescriptorLimit& operator=(const TDescriptorLimit&) = delete;
-
- private:
-  rlimit Saved_{};
-};
+// What a serial run holds at once (its input or output, a directory, a
+// converter module) is always left under the limit, and more up to some
+// dozens: none, few or all of the threads have room then.
+rlim_t DescriptorLimitOf(uint8_t byte) { return OpenDescriptors() + 4 + byte % 48; }
 
 TRunSeen RunBatch(const uint8_t* data, size_t size, int jobs) {
   TBytes bytes(data, size);
@@ -240,7 +226,7 @@ TRunSeen RunBatch(const uint8_t* data, size_t size, int jobs) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   const TRunSeen serial = RunBatch(data + 1, size - 1, 1);
-  const TDescriptorLimit limit(data[0]);
+  const test::TDescriptorLimit limit(DescriptorLimitOf(data[0]));
   if (RunBatch(data + 1, size - 1, 4) != serial) std::abort();  // the threads or the limit changed the outcome
   return 0;
 }

@@ -178,28 +178,29 @@ void ApplySettings(std::string_view settings, const TSubTextFormatting& defaults
 
 // ---- Style sheets ----------------------------------------------------------
 
-// A CSS number of 0..255 ("255", "50%"), for a colour's channel.
-std::optional<uint32_t> Channel(std::string_view text) {
+// A CSS number, "50%" read as the share of full that it is.
+std::optional<double> CssNumber(std::string_view text, double full) {
   text = TrimView(text);
   const bool percent = !text.empty() && text.back() == '%';
   if (percent) text.remove_suffix(1);
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  if (percent) value = value * 255 / 100;
-  return static_cast<uint32_t>(std::clamp(value, 0.0, 255.0) + 0.5);
+  return percent ? value * full / 100 : value;
+}
+
+// A CSS number of 0..255 ("255", "50%"), for a colour's channel.
+std::optional<uint32_t> Channel(std::string_view text) {
+  const std::optional<double> value = CssNumber(text, 255);
+  if (!value) return std::nullopt;
+  return static_cast<uint32_t>(std::clamp(*value, 0.0, 255.0) + 0.5);
 }
 
 // A CSS alpha ("0.5", "50%") as the document's: 0 opaque, 255 clear.
 std::optional<uint32_t> Alpha(std::string_view text) {
-  text = TrimView(text);
-  const bool percent = !text.empty() && text.back() == '%';
-  if (percent) text.remove_suffix(1);
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  if (percent) value /= 100;
-  return 255 - static_cast<uint32_t>(std::clamp(value, 0.0, 1.0) * 255 + 0.5);
+  const std::optional<double> value = CssNumber(text, 1);
+  if (!value) return std::nullopt;
+  return 255 - static_cast<uint32_t>(std::clamp(*value, 0.0, 1.0) * 255 + 0.5);
 }
 
 uint32_t HexDigit(char c) {

@@ -15,6 +15,7 @@
 #include "frontend/driver.h"
 #include "frontend/fake_front_end.h"
 #include "script/time_value.h"
+#include "support/descriptor_limit.h"
 #include "support/test_util.h"
 
 namespace lanternix::test {
@@ -179,23 +180,6 @@ TEST_F(ParallelBatchTest, EntriesUntickedDuringTheRunAreLeftOut) {
   ASSERT_EQ(serial.Outputs.count("b.ssa"), 0u);
   ExpectSame(serial, Run(8, "parallel"));
 }
-
-// Lowers, for its lifetime, how many descriptors the process may hold open.
-class TDescriptorLimit {
- public:
-  explicit TDescriptorLimit(rlim_t count) {
-    ::getrlimit(RLIMIT_NOFILE, &Saved_);
-    rlimit lowered = Saved_;
-    lowered.rlim_cur = std::min(count, Saved_.rlim_cur);
-    ::setrlimit(RLIMIT_NOFILE, &lowered);
-  }
-  ~TDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &Saved_); }
-  TDescriptorLimit(const TDescriptorLimit&) = delete;
-  TDescriptorLimit& operator=(const TDescriptorLimit&) = delete;
-
- private:
-  rlimit Saved_{};
-};
 
 // Small files are read and written far ahead of their turn: their outputs
 // must not hold more descriptors than the process may open, or the files
