@@ -2,6 +2,7 @@
 // pictures the window in its states into DIR, converting the files for the
 // log view and showing the timeline file in the timeline view.
 #include <QApplication>
+#include <QSettings>
 #include <QStringList>
 #include <QStyleFactory>
 
@@ -19,6 +20,9 @@ int main(int argc, char* argv[]) {
 
   lanternix::gui::TMainForm form;
   QStringList args = QApplication::arguments();
+  // Pictures show the window as a first run does, whatever the last run kept.
+  QSettings memory;
+  if (args.size() < 2 || args[1] != QLatin1String("--screenshots")) form.Remember(memory);
   if (args.size() >= 3 && args[1] == QLatin1String("--screenshots")) {
     const QString directory = args[2];
     QString timeline;

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -247,7 +248,55 @@ void TMainForm::btViewClick() {
 void TMainForm::closeEvent(QCloseEvent* event) {
   // A conversion running under the closed window stops after its current file.
   if (Converting_) Closing_ = true;
+  Memorise();
   QWidget::closeEvent(event);
+}
+
+// ---- Memory between runs --------------------------------------------------------
+
+namespace {
+
+const QString kMemorySaveDir = QStringLiteral("output/folder");
+const QString kMemoryExpanded = QStringLiteral("window/expanded");
+const QString kMemoryFormats = QStringLiteral("output/formats");
+
+}  // namespace
+
+void TMainForm::Remember(QSettings& memory) {
+  Memory_ = &memory;
+  Recall();
+}
+
+// A folder that is gone, or a format this build does not write, is passed
+// over: the window keeps what it starts with instead.
+void TMainForm::Recall() {
+  const QString saveDir = Memory_->value(kMemorySaveDir).toString();
+  if (!saveDir.isEmpty() && QFileInfo(saveDir).isDir()) {
+    PointTreeAt(saveDir);
+    edSaveDir->setText(saveDir);
+  }
+  // The window has two sizes: collapsed and expanded.
+  if (Memory_->value(kMemoryExpanded).toBool() && !IsExpanded()) SetClientHeight(ExpandedHeight());
+  if (!Memory_->contains(kMemoryFormats)) return;
+  const QStringList ids = Memory_->value(kMemoryFormats).toStringList();
+  const std::vector<const TFormat*> formats = OutputFormats();
+  for (size_t i = 0; i < formats.size(); ++i)
+    cbOutFormat->SetChecked(static_cast<int>(i), ids.contains(QString::fromUtf8(formats[i]->Id)));
+  cbOutFormatClickCheck();
+}
+
+void TMainForm::Memorise() const {
+  if (!Memory_) return;
+  TRemembered remembered{edSaveDir->text(), {}, IsExpanded()};
+  for (const std::string& id : Settings().OutFormats) remembered.Formats << QString::fromStdString(id);
+  Keep(*Memory_, remembered);
+}
+
+void TMainForm::Keep(QSettings& memory, const TRemembered& remembered) {
+  memory.setValue(kMemorySaveDir, remembered.SaveDir);
+  memory.setValue(kMemoryFormats, remembered.Formats);
+  memory.setValue(kMemoryExpanded, remembered.Expanded);
+  memory.sync();
 }
 
 // ---- Collapsing, the log view, the directory tree -----------------------------

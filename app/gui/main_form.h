@@ -26,6 +26,8 @@ class QStatusBar;
 class QToolButton;
 class QTreeView;
 
+class QSettings;
+
 namespace lanternix::gui {
 
 // An output encoding entry's item data: whether a byte-order mark goes first.
@@ -61,6 +63,18 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
 
   bool ListIsEmpty() const { return ListIsEmpty_; }
   bool IsExpanded() const;
+  // Keeps the output folder, whether the window is expanded and the ticked formats in
+  // memory between runs: what it holds is shown now, and it gets the
+  // window's state when the window closes. Without it the window starts
+  // as on a first run, as the tests want it.
+  void Remember(QSettings& memory);
+  // What a window leaves the next run.
+  struct TRemembered {
+    QString SaveDir;
+    QStringList Formats;  // the ids of the ticked formats
+    bool Expanded = false;
+  };
+  static void Keep(QSettings& memory, const TRemembered& remembered);
   bool IsConverting() const { return Converting_; }
   QString StatusText() const;
   QString TreeDirectory() const { return TreeDirectory_; }
@@ -123,6 +137,8 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   int ExpandedHeight() const;
   void SetClientHeight(int height);
   void PointTreeAt(const QString& directory);
+  void Recall();
+  void Memorise() const;
   void KeepTreeDirectoryInSight();
   void ShowDrive(const QString& root);
   void HideOtherDrives();
@@ -186,6 +202,7 @@ class TMainForm : public QWidget, public IFrontEnd, public IWindowControls {
   TOpenDialog OpenDialog_;
   TSaveDialog SaveDialog_;
   TMessageBox MessageBox_;
+  QSettings* Memory_ = nullptr;
 };
 
 }  // namespace lanternix::gui

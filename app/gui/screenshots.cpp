@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,6 +31,21 @@ void Click(TMainForm& form, const char* name) {
 
 bool Save(QWidget& widget, const QString& directory, const char* name) {
   return widget.grab().save(QDir(directory).filePath(QString::fromLatin1(name)));
+}
+
+// A second run's window, as the first run left it: WebVTT and SAMI ticked,
+// a folder of its own, expanded.
+bool SaveRemembered(const QString& directory) {
+  QTemporaryDir place;
+  const QString folder = QDir(place.path()).filePath(QStringLiteral("Show"));
+  QDir().mkpath(folder);
+  QSettings memory(QDir(place.path()).filePath(QStringLiteral("memory.ini")), QSettings::IniFormat);
+  TMainForm::Keep(memory, {folder, {QStringLiteral("smi"), QStringLiteral("vtt")}, true});
+  TMainForm next;
+  next.Remember(memory);
+  next.show();
+  Settle(600);
+  return Save(next, directory, "remembered.png");
 }
 
 }  // namespace
@@ -77,7 +93,7 @@ bool TakeScreenshots(TMainForm& form, const QString& directory, const QStringLis
   Settle();
   saved = Save(*form.ListPopup(), directory, "menu.png") && saved;
   form.ListPopup()->hide();
-  return saved;
+  return SaveRemembered(directory) && saved;
 }
 
 }  // namespace lanternix::gui

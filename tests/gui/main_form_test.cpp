@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -206,6 +207,33 @@ class TMainFormTest : public QObject {
     QCOMPARE(QString::fromStdString(settings.InputEncoding), inputName);
     QCOMPARE(QString::fromStdString(settings.OutputEncoding), outputName);
     QCOMPARE(settings.ByteOrderMark, mark);
+  }
+
+  // A first run starts as the window always did; a later one where the last left off.
+  void RemembersTheOutputFolderTheFormatsAndTheExpandedWindow() {
+    QTemporaryDir place;
+    QSettings memory(place.filePath("memory.ini"), QSettings::IniFormat);
+    QString kept;
+    {
+      TMainForm first;
+      first.Remember(memory);
+      QCOMPARE(Child<QLineEdit>(first, "edSaveDir")->text(), QDir::tempPath());
+      QCOMPARE(first.Settings().OutFormats, std::vector<std::string>{"srt"});
+      kept = place.path();
+      Child<QLineEdit>(first, "edSaveDir")->setText(kept);
+      auto& formats = *Child<TCheckList>(first, "cbOutFormat");
+      for (int row = 0; row < formats.count(); ++row)
+        formats.SetChecked(row, formats.item(row)->text().contains("WebVTT") || formats.item(row)->text().contains("SAMI"));
+      Child<QAbstractButton>(first, "btSettings")->click();
+      QVERIFY(first.IsExpanded());
+      first.close();
+    }
+    TMainForm next;
+    next.Remember(memory);
+    QCOMPARE(Child<QLineEdit>(next, "edSaveDir")->text(), kept);
+    QCOMPARE(next.TreeDirectory(), kept);
+    QCOMPARE(next.Settings().OutFormats, (std::vector<std::string>{"smi", "vtt"}));
+    QVERIFY(next.IsExpanded());
   }
 
   void FrameRateFieldGoesToTheDriver() {
