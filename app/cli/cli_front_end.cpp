@@ -56,6 +56,10 @@ void TCliFrontEnd::FinishStatus() {
   ProgressShown_ = false;
 }
 
+void TCliFrontEnd::PrintCountLine() const {
+  if (!Quiet_ && !CountLine_.empty()) std::fprintf(stderr, "%s\n", CountLine_.c_str());
+}
+
 std::string TCliFrontEnd::ReadStandardInput(uint64_t maxSize) {
   return ReadStreamBytes(STDIN_FILENO, "standard input", maxSize);
 }

@@ -21,11 +21,15 @@ class TCliFrontEnd : public IFrontEnd {
   void SetStatusText(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
   void FileStarted(int, const std::string&) override { ++FilesStarted_; }
+  // Kept for the end: the log comes before it, so the count is the last line.
+  void RunEnded(const TRunCounts& counts) override { CountLine_ = CountLine(counts); }
   std::string ReadStandardInput(uint64_t maxSize) override;
   void WriteStandardOutput(const std::string& bytes) override;
 
   // Ends a progress line left on the terminal.
   void FinishStatus();
+  // The count line, unless --quiet or the run did not end (interrupted).
+  void PrintCountLine() const;
 
  private:
   void ShowProgress(const std::string& text);
@@ -36,6 +40,7 @@ class TCliFrontEnd : public IFrontEnd {
   bool Terminal_;
   bool ProgressShown_ = false;
   int FilesStarted_ = 0;
+  std::string CountLine_;
 };
 
 }  // namespace lanternix::cli

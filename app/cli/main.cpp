@@ -27,7 +27,8 @@ constexpr int kSomeFailed = 1;
 constexpr int kUsageError = 2;
 
 // The log goes to stderr whatever --quiet says: it holds the errors.
-int Report(const lanternix::TBatchDriver& driver, const lanternix::cli::TCliOptions& options) {
+int Report(const lanternix::TBatchDriver& driver, const lanternix::cli::TCliFrontEnd& ui,
+           const lanternix::cli::TCliOptions& options) {
   int exitCode = driver.FailedFiles().empty() ? kAllConverted : kSomeFailed;
   const std::string& log = driver.ErrorText();
   std::fwrite(log.data(), 1, log.size(), stderr);
@@ -42,6 +43,7 @@ int Report(const lanternix::TBatchDriver& driver, const lanternix::cli::TCliOpti
       exitCode = kSomeFailed;
     }
   }
+  ui.PrintCountLine();
   return lanternix::InterruptSignal() != 0 ? lanternix::InterruptExitStatus() : exitCode;
 }
 
@@ -121,15 +123,15 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // Out of memory between files, where no file's log can take it.
     ui.FinishStatus();
-    Report(driver, options);
+    Report(driver, ui, options);
     std::fputs("lanternix: Not enough memory to go on: the files not logged above were not converted\n", stderr);
     return kSomeFailed;
   }
   ui.FinishStatus();
   if (result == lanternix::TConvertResult::OutputDirFailed) return kUsageError;
   if (driver.StandardOutputOverflowed()) {
-    Report(driver, options);
+    Report(driver, ui, options);
     return kUsageError;
   }
-  return Report(driver, options);
+  return Report(driver, ui, options);
 }

@@ -221,9 +221,10 @@ void TMainForm::btConvertClick() {
   StartProgress();
   RunExclusive([this] { Driver_.Convert(); });
   EndProgress();
-  // Files that were not fully converted stay ticked; say so where one looks.
-  if (const size_t failed = Driver_.FailedFiles().size(); failed > 0)
-    StatusLabel_->setText(QStringLiteral("%1 file(s) failed: see the log").arg(failed));
+  // Files that were not fully converted stay ticked; the count line says so, and where to look.
+  const TRunCounts& counts = Driver_.Counts();
+  if (!Driver_.FailedFiles().empty() || counts.Warnings > 0 || counts.Errors > 0)
+    StatusLabel_->setText(StatusLabel_->text() + QStringLiteral(": see the log"));
   if (ErrMemo->isVisible()) ErrMemo->setPlainText(DecodeLogText(ErrorText()));
 }
 

@@ -11,10 +11,11 @@ namespace lanternix {
 namespace {
 
 // One line for every file not read as plain UTF-8, so that a wrong guess
-// shows and can be overridden.
+// shows and can be overridden. The encoding found is what was expected, an
+// info; bytes it could not read change the text, a warning.
 void LogDecoding(TScript& script, const TDecodedText& decoded) {
   const bool plain = decoded.Encoding == "UTF-8" && decoded.Decision != TEncodingDecision::Detected;
-  if (!plain) script.LogWarning("Read as " + decoded.Encoding + " (" + DecisionName(decoded.Decision) + ")");
+  if (!plain) script.LogInfo("Read as " + decoded.Encoding + " (" + DecisionName(decoded.Decision) + ")");
   if (decoded.InvalidCount > 0)
     script.LogWarning(Counted(decoded.InvalidCount, "byte sequence") + " invalid in " + decoded.Encoding +
                       " read as U+FFFD, the first in line " + std::to_string(decoded.FirstInvalidLine));

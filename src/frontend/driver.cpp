@@ -58,6 +58,7 @@ TBatchDriver::TBatchDriver(TScript& script, IFrontEnd& ui, IWindowControls* wind
 void TBatchDriver::StartRun() {
   Settings_ = Ui_.Settings();
   FailedFiles_.clear();
+  Counts_ = {};
   StandardOutputOverflowed_ = false;
   Store_.Start(Settings_);
   ProtectRunFiles();
@@ -94,10 +95,10 @@ TConvertResult TBatchDriver::Convert() {
     Ui_.SetStatusText("Conversion Interrupted");
     return TConvertResult::Completed;
   }
-  // "Completed" only when every file was: a run that converted nothing must not pass for done.
-  Ui_.SetStatusText(FailedFiles_.empty() ? "Conversion Completed"
-                                         : std::to_string(FailedFiles_.size()) + " of " + std::to_string(*tried) +
-                                               " file(s) failed");
+  // Counted, not "completed": a run that converted nothing, or with warnings, must not pass for clean.
+  Counts_.Files = *tried;
+  Counts_.Failed = FailedFiles_.size();
+  Ui_.RunEnded(Counts_);
   return TConvertResult::Completed;
 }
 
@@ -200,6 +201,7 @@ bool TBatchDriver::Adopt(TPreparedFile& prepared) {
 // tells whether the file failed.
 bool TBatchDriver::EndEntry(const std::string& path) {
   const bool failed = Script_.FailureCount > 0;
+  if (!failed) Counts_.AddSaid(Script_.ErrorLog);
   CollectLog(path);
   Window_.SetErrorLogEnabled(!Log_.Text().empty());
   ClearDocument();
@@ -288,6 +290,7 @@ void TBatchDriver::WriteEncoded(const TOutput& output, const std::string& path, 
   Store_.Store(path, encoded, Ui_);
   Store_.Remember(path, source);
   Ui_.OutputWritten(path);
+  ++Counts_.Outputs;
   // A lossy output is kept, being the best this encoding can do, but the
   // file does not pass for converted.
   if (encoded.Encoded.UnmappableCount > 0)

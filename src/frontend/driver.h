@@ -40,6 +40,8 @@ class TBatchDriver : private IFileTurns {
   const std::string& ErrorText() const { return Log_.Text(); }
   // Paths of the files of the last conversion that were not fully converted.
   const std::vector<std::string>& FailedFiles() const { return FailedFiles_; }
+  // What the last Convert() came to.
+  const TRunCounts& Counts() const { return Counts_; }
   // Whether a file of the last conversion gave more than the one output
   // that standard output takes.
   bool StandardOutputOverflowed() const { return StandardOutputOverflowed_; }
@@ -84,6 +86,7 @@ class TBatchDriver : private IFileTurns {
   std::vector<TPrebuilt> Prebuilt_;
   TRunLog Log_;
   std::vector<std::string> FailedFiles_;
+  TRunCounts Counts_;
   bool StandardOutputOverflowed_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "frontend/run_counts.h"
 #include "frontend/settings.h"
 #include "script/diagnostics.h"
 
@@ -45,6 +46,8 @@ class IFrontEnd {
   virtual void FileFailed(const std::string& /*path*/) {}
   // Every diagnostic of the run, as it joins the log.
   virtual void Reported(const TDiagnostic& /*diagnostic*/) {}
+  // A batch ran to its end (not interrupted): by default the count line is the status.
+  virtual void RunEnded(const TRunCounts& counts) { SetStatusText(CountLine(counts)); }
   // A parallel batch waits for a file's turn: a window keeps itself answering here.
   virtual void Waiting() {}
 

@@ -85,9 +85,9 @@ bool OutOfMemory(const std::exception_ptr& error) {
 
 // Once, at the top of the log: the run is slower than asked, and otherwise the same.
 void NoteFewerThreads(TRunLog& log, int threads, int asked, const std::string& why) {
-  log.Add(Diagnostic(TSeverity::Warning, "Converting on " +
-                                             (threads == 1 ? std::string("one thread") : std::to_string(threads) + " threads") +
-                                             ", not " + std::to_string(asked) + ": " + why));
+  log.Add(Diagnostic(TSeverity::Info, "Converting on " +
+                                          (threads == 1 ? std::string("one thread") : std::to_string(threads) + " threads") +
+                                          ", not " + std::to_string(asked) + ": " + why));
 }
 
 struct TFileJob {

@@ -37,7 +37,7 @@ const TFormat* ChooseReader(TScript& doc, const std::string& path, const TFileHe
   else if (format == nullptr)
     doc.LogWarning("No reader for the extension \"" + extension + "\": nothing read from \"" + path + "\"");
   else if (!standardInput)
-    doc.LogWarning("read as " + FormatName(*format) + " (no reader for the extension \"" + extension + "\")");
+    doc.LogInfo("read as " + FormatName(*format) + " (no reader for the extension \"" + extension + "\")");
   return format;
 }
 
@@ -110,7 +110,7 @@ const TFormat* ReadDocument(TScript& doc, const TSourceContent& content, const s
   if (other == nullptr) return format;
   Restart(doc, decodingLog, defaults, lastUID);
   ForgetDecoding(doc, *other, content.DecodingLogStart, decodingLog.size());
-  doc.LogWarning("read as " + FormatName(*other) + " (the content is not " + FormatName(*format) + ")");
+  doc.LogInfo("read as " + FormatName(*other) + " (the content is not " + FormatName(*format) + ")");
   ReadAs(doc, *other, content, number, path, settings);
   return other;
 }

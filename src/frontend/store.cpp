@@ -58,7 +58,7 @@ bool TOutputStore::MayWrite(TScript& log, const std::string& path, const std::st
   }
   std::error_code ec;
   if (Settings_->KeepExisting && fs::exists(fs::symlink_status(path, ec))) {
-    log.LogWarning("\"" + path + "\" exists: left as it is");
+    log.LogInfo("\"" + path + "\" exists: left as it is");  // as --no-clobber asked
     return false;
   }
   return true;
@@ -95,7 +95,7 @@ void TOutputStore::RemoveStaleTemporariesBeside(TScript& log, const std::string&
   if (!SweptDirs_.insert(dir).second) return;
   const auto isInput = [this](const struct stat& st) { return Protected_.IsInput(st); };
   for (const std::string& removed : RemoveStaleTemporaries(dir, RunStart_, isInput))
-    log.LogWarning("Removed \"" + removed + "\", a temporary file left by a run that was stopped");
+    log.LogInfo("Removed \"" + removed + "\", a temporary file left by a run that was stopped");
 }
 
 void TOutputStore::Store(const std::string& path, TEncodedOutput& output, IFrontEnd& ui) {

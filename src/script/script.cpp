@@ -64,6 +64,10 @@ void TScript::LogError(const std::string& text, int64_t line) {
   ErrorLog.push_back(Diagnostic(TSeverity::Error, text, line));
 }
 
+void TScript::LogInfo(const std::string& text, int64_t line) {
+  ErrorLog.push_back(Diagnostic(TSeverity::Info, text, line));
+}
+
 void TScript::LogWarning(const std::string& text, int64_t line) {
   ErrorLog.push_back(Diagnostic(TSeverity::Warning, text, line));
 }

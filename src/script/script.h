@@ -99,6 +99,9 @@ class TScript {
 
   // ---- Log ---------------------------------------------------------------
   // With the line of the file the message is about, where there is one.
+  // An info says what went as expected (the encoding found), a warning what
+  // may change the result; neither fails the file, LogFailure does.
+  void LogInfo(const std::string& text, int64_t line = TDiagnostic::kNoLine);
   void LogError(const std::string& text, int64_t line = TDiagnostic::kNoLine);
   void LogWarning(const std::string& text, int64_t line = TDiagnostic::kNoLine);
   void LogInfo(const std::string& text, int64_t line = TDiagnostic::kNoLine);

@@ -89,7 +89,7 @@ TEST_F(CliRun, ConvertsWithStatusLinesAndExits0) {
   const RunResult r = RunCli({"-t", "ssa,lnx", "-o", Out, source});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_TRUE(SameText(std::string("Loading...") + source + "\n" + "Saving..." + Out + "/overlap.lnx\n" +
-                           "Saving..." + Out + "/overlap.ssa\n" + "Conversion Completed\n",
+                           "Saving..." + Out + "/overlap.ssa\n" + "Converted 1 of 1 file (2 outputs)\n",
                        r.Err));
   EXPECT_TRUE(fs::exists(Out + "/overlap.lnx"));
   EXPECT_TRUE(fs::exists(Out + "/overlap.ssa"));

@@ -22,7 +22,7 @@ Lines Reports(const std::string& err) {
     if (end == std::string::npos) end = err.size();
     std::string line = err.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    for (const char* kind : {": Error: ", ": Warning: "})
+    for (const char* kind : {": Error: ", ": Warning: ", ": Info: "})
       if (const size_t at = line.find(kind); at != std::string::npos) reports.push_back(line.substr(at + 2));
     start = end + 1;
   }
@@ -80,7 +80,7 @@ TEST_F(CliCollision, LaterRunsReplaceOutputsUnlessToldNotTo) {
   for (const char* flag : {"-n", "--no-clobber"}) {
     const RunResult kept = RunCli({"-q", flag, "-t", "srt,ssa", "-o", Out, A});
     EXPECT_EQ(kept.ExitCode, 0) << flag << ": " << kept.Err;
-    EXPECT_EQ(Reports(kept.Err), Lines{"Warning: \"" + Out + "/ep1.srt\" exists: left as it is"}) << flag;
+    EXPECT_EQ(Reports(kept.Err), Lines{"Info: \"" + Out + "/ep1.srt\" exists: left as it is"}) << flag;
     EXPECT_NE(ReadFile(Out + "/ep1.srt").find("From b"), std::string::npos) << flag;
     EXPECT_NE(ReadFile(Out + "/ep1.ssa").find("From a"), std::string::npos) << flag;  // new outputs are written
     fs::remove(Out + "/ep1.ssa");

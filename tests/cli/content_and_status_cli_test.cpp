@@ -1,6 +1,6 @@
 // Through the command line: files whose extension lies are read by what
-// their content is, and the exit status and last status line say whether
-// every file converted.
+// their content is, and the exit status and the count line at the end say
+// whether every file converted, and what was said of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,15 +17,12 @@ namespace fs = std::filesystem;
 
 const std::string kSubRip = "1\r\n00:00:01,000 --> 00:00:02,000\r\nSubRip text\r\n\r\n";
 
-// The status lines come first on the standard error output; the log
-// after them begins with an empty line.
-std::string LastStatusLine(const std::string& err) {
-  const size_t logStart = std::min(err.find("\n\r\n"), err.find("\n\n"));
-  const std::string status = err.substr(0, logStart == std::string::npos ? err.size() : logStart);
-  const size_t lastBreak = status.find_last_of('\n', status.size() - 2);
-  std::string line = status.substr(lastBreak == std::string::npos ? 0 : lastBreak + 1);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return line;
+// The count line ends the standard error output, after the statuses and the log.
+std::string LastLine(const std::string& err) {
+  std::string rest = err;
+  while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.pop_back();
+  const size_t lastBreak = rest.find_last_of('\n');
+  return rest.substr(lastBreak == std::string::npos ? 0 : lastBreak + 1);
 }
 
 struct TMislabelCase {
@@ -36,19 +33,19 @@ struct TMislabelCase {
 };
 
 const TMislabelCase kMislabelled[] = {
-    {"film.srt", "[10][25]/Tenths|of a second\n[30][40]more\n", "Warning: read as MPL2 (the content is not SubRipper)",
+    {"film.srt", "[10][25]/Tenths|of a second\n[30][40]more\n", "Info: read as MPL2 (the content is not SubRipper)",
      "Tenths\r\nof a second"},
-    {"film.sub", kSubRip, "Warning: read as SubRipper (the content is not MicroDVD)", "SubRip text"},
-    {"film.ssa", kSubRip, "Warning: read as SubRipper (the content is not SubStation Alpha)", "SubRip text"},
+    {"film.sub", kSubRip, "Info: read as SubRipper (the content is not MicroDVD)", "SubRip text"},
+    {"film.ssa", kSubRip, "Info: read as SubRipper (the content is not SubStation Alpha)", "SubRip text"},
     {"film.txt",
      "[Script Info]\r\nScriptType: v4.00\r\n\r\n[Events]\r\nFormat: Marked, Start, End, Style, Name, MarginL, "
      "MarginR, MarginV, Effect, Text\r\nDialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Script text\r\n",
-     "Warning: read as SubStation Alpha (no reader for the extension \".TXT\")", "Script text"},
+     "Info: read as SubStation Alpha (no reader for the extension \".TXT\")", "Script text"},
     {"film.ass.txt",
      "[Script Info]\r\nScriptType: v4.00+\r\n\r\n[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, "
      "MarginR, MarginV, Effect, Text\r\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,ASS text\r\n",
-     "Warning: read as Advanced SSA (no reader for the extension \".TXT\")", "ASS text"},
-    {"film", "{25}{50}Frames\n{75}{100}more\n", "Warning: read as MicroDVD (no reader for the extension \"\")",
+     "Info: read as Advanced SSA (no reader for the extension \".TXT\")", "ASS text"},
+    {"film", "{25}{50}Frames\n{75}{100}more\n", "Info: read as MicroDVD (no reader for the extension \"\")",
      "Frames"},
 };
 
@@ -88,21 +85,32 @@ struct TStatusCase {
   const char* logged;  // "" when nothing is asked of the log
 };
 
+// Windows-1251 "Привет", which the detection finds.
+const std::string kCyrillicSubRip = "1\r\n00:00:01,000 --> 00:00:02,000\r\n\xcf\xf0\xe8\xe2\xe5\xf2\r\n\r\n";
+
 const TStatusCase kStatuses[] = {
-    {"every file converted", {{"a.srt", kSubRip}, {"b.sub", "{25}{50}x\n"}}, 0, "Conversion Completed", ""},
-    {"a refused extension", {{"a.ass.bak", "nothing known\n"}}, 1, "1 of 1 file(s) failed",
+    {"every file converted", {{"a.srt", kSubRip}, {"b.sub", "{25}{50}x\n"}}, 0, "Converted 2 of 2 files (2 outputs)", ""},
+    {"an encoding found is an info, no warning", {{"a.srt", kCyrillicSubRip}}, 0, "Converted 1 of 1 file (1 output)",
+     "Info: Read as windows-1251 (detected)"},
+    {"the reader the content picks is an info", {{"film.srt", "[10][25]/Tenths\n[30][40]more\n"}}, 0,
+     "Converted 1 of 1 file (1 output)", "Info: read as MPL2"},
+    {"a warning is counted, not failed", {{"a.vtt", "00:01.000 --> 00:02.000\nx\n"}}, 0,
+     "Converted 1 of 1 file (1 output), 1 warning", "Warning: Line 0: no \"WEBVTT\" line"},
+    {"a skipped line is an error, counted", {{"a.vtt", "WEBVTT\n\n00:01.000 --> 00:02.000\nx\n\n00:03.000 --> junk\ny\n"}}, 0,
+     "Converted 1 of 1 file (1 output), 1 error", "Error: Line 5: malformed cue time line"},
+    {"a refused extension", {{"a.ass.bak", "nothing known\n"}}, 1, "Converted 0 of 1 file (0 outputs), 1 failed",
      "Error: no subtitles found in"},
-    {"an empty file", {{"a.srt", kSubRip}, {"empty.srt", ""}}, 1, "1 of 2 file(s) failed",
+    {"an empty file", {{"a.srt", kSubRip}, {"empty.srt", ""}}, 1, "Converted 1 of 2 files (1 output), 1 failed",
      "Error: no subtitles found in"},
     {"every line a parse error", {{"bad.sub", "not\nframes\nat all\n"}, {"a.srt", kSubRip}}, 1,
-     "1 of 2 file(s) failed", "Error: no subtitles found in"},
-    {"texts without times", {{"notimes.srt", "1\r\nno time line\r\ntext\r\n"}}, 1, "1 of 1 file(s) failed",
-     "Error: no subtitles found in"},
+     "Converted 1 of 2 files (1 output), 1 failed", "Error: no subtitles found in"},
+    {"texts without times", {{"notimes.srt", "1\r\nno time line\r\ntext\r\n"}}, 1,
+     "Converted 0 of 1 file (0 outputs), 1 failed", "Error: no subtitles found in"},
     {"a web page", {{"page.srt", "<html><body><h1>403 Forbidden</h1></body></html>\n"}}, 1,
-     "1 of 1 file(s) failed", "Error: no subtitles found in"},
+     "Converted 0 of 1 file (0 outputs), 1 failed", "Error: no subtitles found in"},
 };
 
-TEST(StatusCli, ExitStatusAndLastStatusLineTellTheTruth) {
+TEST(StatusCli, ExitStatusAndCountLineTellTheTruth) {
   for (const auto& c : kStatuses) {
     TempDir dir;
     std::vector<std::string> args = {"-o", dir / "out"};
@@ -112,7 +120,7 @@ TEST(StatusCli, ExitStatusAndLastStatusLineTellTheTruth) {
     }
     const RunResult r = RunCli(args);
     EXPECT_EQ(r.ExitCode, c.exitCode) << c.what << ": " << r.Err;
-    EXPECT_EQ(LastStatusLine(r.Err), c.lastStatus) << c.what << ": " << r.Err;
+    EXPECT_EQ(LastLine(r.Err), c.lastStatus) << c.what << ": " << r.Err;
     if (*c.logged) {
       EXPECT_NE(r.Err.find(c.logged), std::string::npos) << c.what << ": " << r.Err;
     }
@@ -136,7 +144,7 @@ TEST(StatusCli, TheCorpusWebPageSavedAsSubRipFails) {
   const RunResult r = RunCli({"-o", out / "out", page});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_NE(r.Err.find("Error: no subtitles found in \"" + page + "\""), std::string::npos) << r.Err;
-  EXPECT_EQ(LastStatusLine(r.Err), "1 of 1 file(s) failed");
+  EXPECT_EQ(LastLine(r.Err), "Converted 0 of 1 file (0 outputs), 1 failed");
   EXPECT_FALSE(fs::exists(out / "out/subtitlesparser__Jack_the_Giant_Slayer.srt"));
 }
 

@@ -111,9 +111,10 @@ TEST_F(CliPipe, StatusAndLogGoToStandardErrorOnly) {
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Out, "1\r\n00:00:01,000 --> 00:00:02,000\r\nПривет\r\n\r\n");
   EXPECT_EQ(r.Out.find("Loading"), std::string::npos) << r.Out;
-  EXPECT_EQ(r.Err.rfind("Loading...-\nSaving...standard output\nConversion Completed\n", 0), 0u) << r.Err;
+  EXPECT_EQ(r.Err.rfind("Loading...-\nSaving...standard output\n", 0), 0u) << r.Err;
+  EXPECT_TRUE(r.Err.ends_with("\r\nConverted 1 of 1 file (1 output)\n")) << r.Err;
   EXPECT_NE(r.Err.find("\r\n-:\r\n"), std::string::npos) << r.Err;  // the log, under the input's name
-  EXPECT_NE(r.Err.find("Warning: Read as windows-1251"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Info: Read as windows-1251"), std::string::npos) << r.Err;
 }
 
 TEST_F(CliPipe, StandardInputIntoADirectoryIsNamedStdin) {

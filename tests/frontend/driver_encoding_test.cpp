@@ -65,10 +65,10 @@ struct TReadCase {
 const TReadCase kReads[] = {
     {"plain UTF-8", kSubRip, "", {}},
     {"UTF-8 with a mark", "\xEF\xBB\xBF" + kSubRip, "", {}},
-    {"UTF-16 LE with a mark", "\xFF\xFE" + Bytes(kSubRip, "UTF-16LE"), "", {"Warning: Read as UTF-16LE (byte-order mark)"}},
-    {"UTF-16 BE without", Bytes(kSubRip, "UTF-16BE"), "", {"Warning: Read as UTF-16BE (pattern)"}},
-    {"a chosen code page", Bytes(kSubRip, "windows-1251"), "cp1251", {"Warning: Read as windows-1251 (chosen)"}},
-    {"KOI8-R", Bytes(kSubRip, "KOI8-R"), "koi8-r", {"Warning: Read as KOI8-R (chosen)"}},
+    {"UTF-16 LE with a mark", "\xFF\xFE" + Bytes(kSubRip, "UTF-16LE"), "", {"Info: Read as UTF-16LE (byte-order mark)"}},
+    {"UTF-16 BE without", Bytes(kSubRip, "UTF-16BE"), "", {"Info: Read as UTF-16BE (pattern)"}},
+    {"a chosen code page", Bytes(kSubRip, "windows-1251"), "cp1251", {"Info: Read as windows-1251 (chosen)"}},
+    {"KOI8-R", Bytes(kSubRip, "KOI8-R"), "koi8-r", {"Info: Read as KOI8-R (chosen)"}},
 };
 
 TEST_F(DriverEncodingTest, ReadersGetUtf8AndTheLogSaysHowAFileWasRead) {
@@ -103,7 +103,7 @@ TEST_F(DriverEncodingTest, LinesInUtf8InsideACodePageAreReadAsUtf8AndToldOnce) {
     bytes += utf8 ? e : Bytes(e, "windows-1252");
   }
   EXPECT_TRUE(SameText(text, Convert(bytes)));
-  EXPECT_EQ(Log, (std::vector<std::string>{"Warning: Read as windows-1252 (detected)",
+  EXPECT_EQ(Log, (std::vector<std::string>{"Info: Read as windows-1252 (detected)",
                                            "Warning: 2 lines in UTF-8 read as UTF-8, not windows-1252, the first in line 79"}));
 }
 

@@ -137,7 +137,8 @@ TEST_F(DriverTest, AFileWithoutTimedSubtitlesFailsAndWritesNothing) {
   EXPECT_EQ(Driver.FailedFiles(), (Names{empty, untimed}));
   for (const auto& path : Ui.Saved()) EXPECT_NE(path.find("/good."), std::string::npos) << path;
   EXPECT_NE(MaskTimes(Driver.ErrorText()).find("T: Error: no subtitles found in \"" + empty + "\""), std::string::npos);
-  EXPECT_EQ(Ui.Statuses.back(), "2 of 3 file(s) failed");
+  // The warnings are of the empty files the hook fills: "No reader for the extension".
+  EXPECT_EQ(Ui.Statuses.back(), "Converted 1 of 3 files (" + std::to_string(Ui.Saved().size()) + " outputs), 3 warnings, 2 failed");
   EXPECT_TRUE(Ui.Files[0].Checked && Ui.Files[1].Checked);
   EXPECT_FALSE(Ui.Files[2].Checked);
 }
@@ -194,7 +195,7 @@ TEST_F(DriverTest, UnticksEachDoneEntryAndSelectsTheNext) {
   EXPECT_EQ(Ui.Loaded(), (Names{a, c}));
   for (const auto& entry : Ui.Files) EXPECT_FALSE(entry.Checked) << entry.Path;
   EXPECT_EQ(Ui.Selections, (std::vector<int>{1, -1}));
-  EXPECT_EQ(Ui.Statuses.back(), "Conversion Completed");
+  EXPECT_TRUE(Ui.Statuses.back().starts_with("Converted 2 of 2 files (2 outputs)")) << Ui.Statuses.back();
   EXPECT_EQ(Ui.ConvertEnabled, (std::vector<bool>{false, true}));
   EXPECT_EQ(Script.Count(), 0);
 }
@@ -207,7 +208,7 @@ TEST_F(DriverTest, EntriesRemovedMeanwhileEndTheLoop) {
   Ui.OnUserTurn = [&] { Ui.Files.resize(1); };
   Driver.Convert();
   EXPECT_EQ(Ui.Loaded(), Names{a});
-  EXPECT_EQ(Ui.Statuses.back(), "Conversion Completed");
+  EXPECT_TRUE(Ui.Statuses.back().starts_with("Converted 1 of 1 file (1 output)")) << Ui.Statuses.back();
 }
 
 TEST_F(DriverTest, SkipsDisabledEntries) {

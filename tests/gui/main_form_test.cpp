@@ -452,7 +452,7 @@ class TMainFormTest : public QObject {
     QCOMPARE(Ticks(Files()), (QList<bool>{false, false}));
     QCOMPARE(Files().currentRow(), -1);
     QVERIFY(Files().selectedItems().isEmpty());
-    QCOMPARE(Form_->StatusText(), "Conversion Completed");
+    QCOMPARE(Form_->StatusText(), "Converted 2 of 2 files (2 outputs)");
     QCOMPARE(Form_->Script().Count(), 0);
     QVERIFY(Convert().isEnabled());
     QVERIFY(!Child<QWidget>(*Form_, "sbErrorLog")->isEnabled());
@@ -475,7 +475,7 @@ class TMainFormTest : public QObject {
     Click("btConvert");
     QCOMPARE(OutFiles(), QStringList{"one.srt"});
     QCOMPARE(Ticks(Files()), (QList<bool>{false, true}));
-    QCOMPARE(Form_->StatusText(), "1 file(s) failed: see the log");
+    QCOMPARE(Form_->StatusText(), "Converted 1 of 2 files (1 output), 1 failed: see the log");
     QVERIFY(Child<QWidget>(*Form_, "sbErrorLog")->isEnabled());
   }
 
