@@ -56,6 +56,10 @@ void TCliFrontEnd::FinishStatus() {
   ProgressShown_ = false;
 }
 
+void TCliFrontEnd::WouldWrite(const std::string& path) {
+  std::fprintf(stdout, "%s\n", EscapedControls(path).c_str());
+}
+
 void TCliFrontEnd::PrintCountLine() const {
   if (!Quiet_ && !CountLine_.empty()) std::fprintf(stderr, "%s\n", CountLine_.c_str());
 }

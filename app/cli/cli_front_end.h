@@ -22,6 +22,8 @@ class TCliFrontEnd : public IFrontEnd {
   void ShowMessage(const std::string& text) override;
   void FileStarted(int, const std::string&) override { ++FilesStarted_; }
   // Kept for the end: the log comes before it, so the count is the last line.
+  // On standard output, one a line, for a script to read.
+  void WouldWrite(const std::string& path) override;
   void RunEnded(const TRunCounts& counts) override { CountLine_ = CountLine(counts); }
   std::string ReadStandardInput(uint64_t maxSize) override;
   void WriteStandardOutput(const std::string& bytes) override;

@@ -12,6 +12,7 @@
 
 #include "frontend/inputs.h"
 #include "frontend/plan.h"
+#include "format_list.h"
 #include "frontend/text_encoding.h"
 #include "script/quoted.h"
 #include "version.h"
@@ -53,15 +54,33 @@ std::string InputExtensions() {
   return extensions;
 }
 
+bool IsWriter(const TFormat& format) { return format.Build != nullptr; }
+bool IsReader(const TFormat& format) { return format.Read != nullptr; }
+
+// The format a name typed to option stands for, an id or an alias. A name
+// that is none is refused with the nearest one, and the format that is only
+// read or only written with what it is.
+const TFormat& NamedFormat(const std::string& name, bool writer, const char* option) {
+  const TFormat* format = FormatNamed(name);
+  const char* role = writer ? "output" : "input";
+  const std::string choices = writer ? OutputNames(", ") : InputNames();
+  if (format && (writer ? IsWriter(*format) : IsReader(*format))) return *format;
+  if (format)
+    throw TUsageError("\"" + name + "\" in " + option + " is " + FormatName(*format) + ", which is only " +
+                      (writer ? "read" : "written") + "; choose from " + choices);
+  const std::string nearest = NearestFormatName(name, writer ? IsWriter : IsReader);
+  const std::string guess = nearest.empty() ? "" : "did you mean \"" + nearest + "\"? ";
+  throw TUsageError("unknown " + std::string(role) + " format \"" + name + "\" in " + option + "; " + guess +
+                    "choose from " + choices);
+}
+
 // "srt, ssa" as people type it: blanks around a name are no part of it.
 void TickFormats(const std::string& list, TSettings& settings) {
   size_t start = 0;
   for (;;) {
     const size_t comma = list.find(',', start);
     const std::string name = LowerCase(Trim(list.substr(start, comma - start)));
-    const TFormat* format = FindFormat(name);
-    if (!format || !format->Build)
-      throw TUsageError("unknown output format \"" + name + "\" in --to; choose from " + OutputNames(", "));
+    const TFormat* format = &NamedFormat(name, true, "--to");
     if (!settings.Writes(*format)) settings.OutFormats.push_back(format->Id);
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -116,10 +135,7 @@ void ReadRetiming(const std::string& shift, const std::string& fpsFrom, const st
 
 void ReadInputFormat(const std::string& id, TSettings& settings) {
   if (id.empty()) return;
-  const TFormat* format = FindFormat(LowerCase(Trim(id)));
-  if (!format || !format->Read)
-    throw TUsageError("unknown input format \"" + id + "\" in --from; choose from " + InputNames());
-  settings.InputFormat = format;
+  settings.InputFormat = &NamedFormat(LowerCase(Trim(id)), false, "--from");
 }
 
 void ReadName(const std::string& text, TSettings& settings) {
@@ -274,6 +290,35 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_option("FILE", options.Files, "subtitle files to convert, in this order; - reads standard input")->type_name("");
 }
 
+// What is asked of the run rather than of its files: a dry run, and the
+// list of formats, which is all a run with it does.
+struct TActionOptions {
+  bool DryRun = false;
+  bool ListFormats = false;
+  bool Json = false;
+};
+
+void DescribeActions(CLI::App& app, TActionOptions& actions) {
+  app.add_flag("--dry-run", actions.DryRun,
+               "read every file and print each output path it would write on stdout, and log what it would refuse "
+               "(an output over an input or over another output of the run); write nothing: no directory, no file, "
+               "no log (default: convert)");
+  app.add_flag("--list-formats", actions.ListFormats, "print the formats: id, other names, extensions, read, write, notes (default: convert)");
+  app.add_flag("--json", actions.Json, "with --list-formats: print them as JSON (default: a table)");
+}
+
+// True where the run ends here, its listing printed.
+bool ApplyActions(const TActionOptions& actions, TCliOptions& options) {
+  if (actions.Json && !actions.ListFormats) throw TUsageError("--json goes with --list-formats");
+  if (actions.ListFormats) {
+    const std::string listing = actions.Json ? FormatJson() : FormatTable();
+    std::fwrite(listing.data(), 1, listing.size(), stdout);
+    return true;
+  }
+  options.Settings.DryRun = actions.DryRun;
+  return false;
+}
+
 void Apply(const CLI::App& app, const TRawOptions& raw, TCliOptions& options) {
   TSettings& settings = options.Settings;
   for (const std::string& list : raw.To) TickFormats(list, settings);
@@ -322,10 +367,16 @@ TParseResult ParseCommandLine(int argc, char** argv) {
       "2 bad usage or an output directory that cannot be created,\n"
       "130 or 143 stopped by Ctrl-C or kill.");
   TRawOptions raw;
+  TActionOptions actions;
   TParseResult result;
   Describe(app, raw, result.Options);
+  DescribeActions(app, actions);
   try {
     app.parse(argc, argv);
+    if (ApplyActions(actions, result.Options)) {
+      result.Kind = TParseResult::Exit;
+      return result;
+    }
     Apply(app, raw, result.Options);
   } catch (const CLI::Success& e) {
     app.exit(e);

@@ -34,7 +34,7 @@ int Report(const lanternix::TBatchDriver& driver, const lanternix::cli::TCliFron
   std::fwrite(log.data(), 1, log.size(), stderr);
   for (const auto& path : driver.FailedFiles())
     std::fprintf(stderr, "lanternix: failed: %s\n", lanternix::EscapedControls(path).c_str());
-  if (!options.LogFile.empty()) {
+  if (!options.LogFile.empty() && !options.Settings.DryRun) {
     try {
       // Written also when the run was interrupted: it says what was not converted.
       lanternix::WriteFileAtomically(options.LogFile, log, lanternix::TOnInterrupt::Finish);
@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   const lanternix::cli::TCliOptions& options = parsed.Options;
   if (RunsOnOneThread(options)) UseHugePages();
   if (LogNamesAnInput(options)) return kUsageError;
-  if (!options.Settings.ToStandardOutput && !MakeOutputDir(options.Settings.SaveDir)) return kUsageError;
+  const bool writes = !options.Settings.ToStandardOutput && !options.Settings.DryRun;
+  if (writes && !MakeOutputDir(options.Settings.SaveDir)) return kUsageError;
   if (LogNamesAnInput(options)) return kUsageError;
   // Ctrl-C or kill: the output in progress is dropped, the rest logged as not converted.
   lanternix::CatchInterruptions();

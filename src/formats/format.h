@@ -182,6 +182,11 @@ struct TFormat {
   // Whether the name of its output becomes the <TITLE> of the one-class
   // SAMI files written after it in the batch.
   bool TitlesSAMI = false;
+  // Other names users type for it, lower-case ("subrip" for srt): --to and
+  // --from take them, and the list of formats shows them.
+  std::span<const char* const> Aliases = {};
+  // What the list of formats says of it beyond its extensions: its quirks and the options it heeds.
+  const char* Notes = "";
 
   bool Reads() const { return Read != nullptr || ReadBytes != nullptr; }
 };

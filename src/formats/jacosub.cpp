@@ -59,9 +59,11 @@ namespace {
 constexpr const char* kJacoSubExtensions[] = {"js", "jss"};
 }  // namespace
 
+constexpr const char* kJacoSubAliases[] = {"jacosub"};
 constinit const TFormat kJacoSubFormat = {
     .Id = "js", .DisplayName = "JacoSub (*.JS)", .DialogName = "JacoSub", .ReadExtensions = kJacoSubExtensions,
     .ClassPrefix = "JS", .Read = LoadJacoSub,
+    .Aliases = kJacoSubAliases,
 };
 
 }  // namespace lanternix

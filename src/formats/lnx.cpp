@@ -323,10 +323,12 @@ namespace {
 constexpr const char* kLNXExtensions[] = {"lnx"};
 }  // namespace
 
+constexpr const char* kLNXAliases[] = {"lanternix"};
 constinit const TFormat kLNXFormat = {
     .Id = "lnx", .DisplayName = "Lanternix (*.LNX)", .DialogName = "Lanternix v2", .ReadExtensions = kLNXExtensions,
     .WriteExtension = "lnx", .Read = LoadLNX, .Build = BuildLNXText, .Output = TOutputRule::SplitOrAll,
     .Probe = ProbeLNX, .TitlesSAMI = true,
+    .Aliases = kLNXAliases, .Notes = "keeps every class, style and field of the document",
 };
 
 }  // namespace lanternix

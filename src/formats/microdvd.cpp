@@ -200,9 +200,11 @@ namespace {
 constexpr const char* kSubExtensions[] = {"sub"};
 }  // namespace
 
+constexpr const char* kMicroDVDAliases[] = {"mdvd"};
 constinit const TFormat kMicroDVDFormat = {
     .Id = "microdvd", .DisplayName = "MicroDVD (*.SUB)", .DialogName = "MicroDVD", .ReadExtensions = kSubExtensions,
     .ClassPrefix = "SUB", .Read = LoadMicroDVD, .Probe = ProbeMicroDVD,
+    .Aliases = kMicroDVDAliases, .Notes = "counts frames: --fps where the file states no rate; .sub told from SubViewer 2 by content",
 };
 
 }  // namespace lanternix

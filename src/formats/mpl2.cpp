@@ -67,9 +67,11 @@ namespace {
 constexpr const char* kMPL2Extensions[] = {"mpl2", "mpl"};
 }  // namespace
 
+constexpr const char* kMPL2Aliases[] = {"mpl"};
 constinit const TFormat kMPL2Format = {
     .Id = "mpl2", .DisplayName = "MPL2 (*.MPL2)", .DialogName = "MPL2", .ReadExtensions = kMPL2Extensions,
     .ClassPrefix = "MPL", .Read = LoadMPL2, .Probe = ProbeMPL2,
+    .Aliases = kMPL2Aliases,
 };
 
 }  // namespace lanternix

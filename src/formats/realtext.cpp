@@ -110,10 +110,12 @@ namespace {
 constexpr const char* kRealTextExtensions[] = {"rt"};
 }  // namespace
 
+constexpr const char* kRealTextAliases[] = {"realtext"};
 constinit const TFormat kRealTextFormat = {
     .Id = "rt", .DisplayName = "RealText (*.RT)", .DialogName = "RealPlayer", .ReadExtensions = kRealTextExtensions,
     .WriteExtension = "rt", .ClassPrefix = "RT", .Read = LoadRealText, .Build = BuildRealTextText,
     .Output = TOutputRule::ClassesOrAll, .Probe = ProbeRealText,
+    .Aliases = kRealTextAliases, .Notes = "one file per class; --video-size and --rt-height set the window",
 };
 
 }  // namespace lanternix

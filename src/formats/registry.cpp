@@ -2,6 +2,10 @@
 // lists them.
 #include "formats/registry.h"
 
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
 #include "formats/ass.h"
 #include "formats/jacosub.h"
 #include "formats/lnx.h"
@@ -50,6 +54,22 @@ std::string_view ExtensionOf(std::string_view path) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
+// Levenshtein: each letter put in, left out or changed is one edit.
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
 }  // namespace
 
 // The window's list order, and the order in which a file's outputs are
@@ -67,6 +87,38 @@ const TFormat* FindFormat(std::string_view id) {
   for (const TFormat& format : Formats())
     if (id == format.Id) return &format;
   return nullptr;
+}
+
+const TFormat* FormatNamed(std::string_view name) {
+  for (const TFormat& format : Formats()) {
+    if (SameText(name, format.Id)) return &format;
+    for (const char* alias : format.Aliases)
+      if (SameText(name, alias)) return &format;
+  }
+  return nullptr;
+}
+
+std::string NearestFormatName(std::string_view name, bool (*keep)(const TFormat&)) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const size_t most = lower.size() <= 3 ? 1 : 2;
+  std::string nearest;
+  size_t nearestDistance = most + 1;
+  for (const TFormat& format : Formats()) {
+    if (!keep(format)) continue;
+    std::vector<const char*> names{format.Id};
+    names.insert(names.end(), format.Aliases.begin(), format.Aliases.end());
+    for (const char* candidate : names) {
+      const std::string_view known = candidate;
+      // "web" for webvtt: a prefix is nearer than any typo.
+      const size_t distance = !lower.empty() && known.starts_with(lower) ? 0 : EditDistance(lower, known);
+      if (distance < nearestDistance) {
+        nearest = known;
+        nearestDistance = distance;
+      }
+    }
+  }
+  return nearest;
 }
 
 const TFormat* ReaderForPath(std::string_view path) { return ReaderFor(path, TFileHead{}); }

@@ -16,6 +16,12 @@ namespace lanternix {
 std::span<const TFormat> Formats();
 // The format of that id, or nullptr.
 const TFormat* FindFormat(std::string_view id);
+// The format a user named: its id or an alias, in any letter case; nullptr where none is.
+const TFormat* FormatNamed(std::string_view name);
+// The id or alias nearest to a name that is none, among the formats that
+// pass keep: one that begins with it, else one within two edits (one for a
+// name of three letters or fewer); empty where none is that near.
+std::string NearestFormatName(std::string_view name, bool (*keep)(const TFormat&));
 // The reader of a path's extension (any letter case), or nullptr.
 const TFormat* ReaderForPath(std::string_view path);
 // The reader for a file of that path whose text begins with head: among

@@ -102,9 +102,11 @@ std::string BuildS2KText(const TScript& script, const TWriteOptions& options, in
   return out;
 }
 
+constexpr const char* kS2KAliases[] = {"sasami"};
 constinit const TFormat kS2KFormat = {
     .Id = "s2k", .DisplayName = "Sasami 2000 (*.S2K)", .DialogName = "Sasami 2000", .WriteExtension = "s2k",
     .Build = BuildS2KText,
+    .Aliases = kS2KAliases, .Notes = "one file per class; --video-size sets the screen",
 };
 
 }  // namespace lanternix

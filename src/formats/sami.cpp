@@ -474,10 +474,12 @@ namespace {
 constexpr const char* kSAMIExtensions[] = {"smi", "sami"};
 }  // namespace
 
+constexpr const char* kSAMIAliases[] = {"sami"};
 constinit const TFormat kSAMIFormat = {
     .Id = "smi", .DisplayName = "SAMI (*.SMI)", .DialogName = "SAMI (Microsoft)", .ReadExtensions = kSAMIExtensions,
     .WriteExtension = "smi", .Read = LoadSAMI, .Build = BuildSAMIText, .Output = TOutputRule::SplitOrMerged,
     .BuildAllClasses = BuildSAMIMultiClassText, .Probe = ProbeSAMI,
+    .Aliases = kSAMIAliases, .Notes = "one file per class, or all in one with --no-split",
 };
 
 }  // namespace lanternix

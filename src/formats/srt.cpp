@@ -537,9 +537,11 @@ namespace {
 constexpr const char* kSRTExtensions[] = {"srt"};
 }  // namespace
 
+constexpr const char* kSRTAliases[] = {"subrip"};
 constinit const TFormat kSRTFormat = {
     .Id = "srt", .DisplayName = "SubRipper (*.SRT)", .DialogName = "SRT", .ReadExtensions = kSRTExtensions,
     .WriteExtension = "srt", .ClassPrefix = "SRT", .Read = LoadSRT, .Build = BuildSRTText, .Probe = ProbeSRT,
+    .Aliases = kSRTAliases, .Notes = "overlaps merged (--no-merge); plain text unless --srt-tags",
 };
 
 }  // namespace lanternix

@@ -297,10 +297,12 @@ namespace {
 constexpr const char* kSSAExtensions[] = {"ssa"};
 }  // namespace
 
+constexpr const char* kSSAAliases[] = {"substation"};
 constinit const TFormat kSSAFormat = {
     .Id = "ssa", .DisplayName = "SubStation Alpha (*.SSA)", .DialogName = "SubStation Alpha",
     .ReadExtensions = kSSAExtensions, .WriteExtension = "ssa", .ClassPrefix = "SSA", .Read = LoadSSA,
     .Build = BuildSSAText, .Probe = ProbeSSA,
+    .Aliases = kSSAAliases, .Notes = "version 3 files read too",
 };
 
 }  // namespace lanternix

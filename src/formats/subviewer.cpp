@@ -111,9 +111,11 @@ namespace {
 constexpr const char* kSubExtensions[] = {"sub"};
 }  // namespace
 
+constexpr const char* kSubViewerAliases[] = {"subviewer2"};
 constinit const TFormat kSubViewerFormat = {
     .Id = "subviewer", .DisplayName = "SubViewer 2 (*.SUB)", .DialogName = "SubViewer 2", .ReadExtensions = kSubExtensions,
     .ClassPrefix = "SUB", .Read = LoadSubViewer, .Probe = ProbeSubViewer,
+    .Aliases = kSubViewerAliases, .Notes = ".sub told from MicroDVD by content",
 };
 
 }  // namespace lanternix

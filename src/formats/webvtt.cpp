@@ -875,10 +875,12 @@ namespace {
 constexpr const char* kWebVTTExtensions[] = {"vtt", "webvtt"};
 }  // namespace
 
+constexpr const char* kWebVTTAliases[] = {"webvtt"};
 constinit const TFormat kWebVTTFormat = {
     .Id = "vtt", .DisplayName = "WebVTT (*.VTT)", .DialogName = "WebVTT", .ReadExtensions = kWebVTTExtensions,
     .WriteExtension = "vtt", .ClassPrefix = "VTT", .Read = LoadWebVTT, .Build = BuildWebVTTText,
     .Encoding = "UTF-8", .Probe = ProbeWebVTT,
+    .Aliases = kWebVTTAliases, .Notes = "always UTF-8; overlaps merged (--no-merge)",
 };
 
 }  // namespace lanternix

@@ -53,9 +53,11 @@ namespace {
 constexpr const char* kZeroGExtensions[] = {"zeg"};
 }  // namespace
 
+constexpr const char* kZeroGAliases[] = {"zerog"};
 constinit const TFormat kZeroGFormat = {
     .Id = "zeg", .DisplayName = "ZeroG (*.ZEG)", .DialogName = "ZeroG", .ReadExtensions = kZeroGExtensions,
     .ClassPrefix = "ZEG", .Read = LoadZeroG,
+    .Aliases = kZeroGAliases,
 };
 
 }  // namespace lanternix

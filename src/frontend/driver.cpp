@@ -98,6 +98,7 @@ TConvertResult TBatchDriver::Convert() {
   // Counted, not "completed": a run that converted nothing, or with warnings, must not pass for clean.
   Counts_.Files = *tried;
   Counts_.Failed = FailedFiles_.size();
+  Counts_.DryRun = Settings_.DryRun;
   Ui_.RunEnded(Counts_);
   return TConvertResult::Completed;
 }
@@ -142,7 +143,7 @@ void TBatchDriver::NotConverted(const std::string& path) {
 bool TBatchDriver::EnsureOutputDir() const {
   const std::string& dir = Settings_.SaveDir;
   std::error_code ec;
-  if (Settings_.ToStandardOutput || fs::is_directory(dir, ec)) return true;
+  if (Settings_.ToStandardOutput || Settings_.DryRun || fs::is_directory(dir, ec)) return true;
   return !dir.empty() && fs::create_directory(dir, ec) && !ec;
 }
 
@@ -266,6 +267,13 @@ void TBatchDriver::Write(const TOutput& output) {
   }
   if (!Store_.MayWrite(Script_, path, SourcePath_, source)) return;
   const bool toStandardOutput = Settings_.ToStandardOutput;
+  if (Settings_.DryRun) {
+    // Remembered as if written: a later output of the run onto it is refused as it would be.
+    Store_.Remember(path, source);
+    Ui_.WouldWrite(toStandardOutput ? std::string(kStandardStream) : path);
+    ++Counts_.Outputs;
+    return;
+  }
   if (!toStandardOutput && !Store_.MakeFolderOf(Script_, path)) return;
   if (!toStandardOutput) Store_.RemoveStaleTemporariesBeside(Script_, path);
   Ui_.SetStatusText("Saving..." + (toStandardOutput ? std::string("standard output") : path));

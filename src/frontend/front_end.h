@@ -43,6 +43,8 @@ class IFrontEnd {
 
   virtual void FileStarted(int /*index*/, const std::string& /*path*/) {}
   virtual void OutputWritten(const std::string& /*path*/) {}
+  // A dry run would write this output ("-": standard output); nothing is written.
+  virtual void WouldWrite(const std::string& /*path*/) {}
   virtual void FileFailed(const std::string& /*path*/) {}
   // Every diagnostic of the run, as it joins the log.
   virtual void Reported(const TDiagnostic& /*diagnostic*/) {}

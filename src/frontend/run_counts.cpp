@@ -18,7 +18,7 @@ void TRunCounts::AddSaid(const std::vector<TDiagnostic>& diagnostics) {
 }
 
 std::string CountLine(const TRunCounts& counts) {
-  std::string line = "Converted " + std::to_string(counts.Converted()) + " of " +
+  std::string line = (counts.DryRun ? "Would convert " : "Converted ") + std::to_string(counts.Converted()) + " of " +
                      Counted(counts.Files, "file", "files") + " (" + Counted(counts.Outputs, "output", "outputs") + ")";
   if (counts.Warnings > 0) line += ", " + Counted(counts.Warnings, "warning", "warnings");
   if (counts.Errors > 0) line += ", " + Counted(counts.Errors, "error", "errors");

@@ -18,6 +18,7 @@ struct TRunCounts {
   // counts once, as failed, whatever it said. Infos count nowhere.
   size_t Warnings = 0;
   size_t Errors = 0;
+  bool DryRun = false;  // "Would convert": nothing was written
 
   size_t Converted() const { return Files > Failed ? Files - Failed : 0; }
   void AddSaid(const std::vector<TDiagnostic>& diagnostics);
@@ -25,7 +26,8 @@ struct TRunCounts {
 
 // "Converted 3 of 3 files (9 outputs), 1 warning", "Converted 2 of 3 files
 // (6 outputs), 2 errors, 1 failed": the nouns agree with their own number,
-// and a count of nought after the outputs is left out.
+// and a count of nought after the outputs is left out. A dry run's begins
+// "Would convert".
 std::string CountLine(const TRunCounts& counts);
 
 }  // namespace lanternix

@@ -63,7 +63,8 @@ TRetiming ReadRetiming(std::string_view shift, std::string_view fpsFrom, std::st
 }
 
 int ThreadsOfRun(const TSettings& settings, int files, bool standardInput) {
-  if (settings.ToStandardOutput || standardInput) return 1;
+  // A dry run builds nothing, which is what the workers would do ahead.
+  if (settings.ToStandardOutput || standardInput || settings.DryRun) return 1;
   const int jobs = settings.Jobs > 0 ? settings.Jobs : static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(jobs, 1, std::max(files, 1));
 }

@@ -79,6 +79,9 @@ struct TSettings {
   // Files read, parsed and built at once; 0: one per core, 1: one after
   // another. The outputs, logs and status are the same either way.
   int Jobs = 0;
+  // Every file is read and its outputs planned and checked, and nothing is
+  // written: no directory, no temporary file, no output, no log file.
+  bool DryRun = false;
 
   bool Writes(const TFormat& format) const;
 };

@@ -137,7 +137,7 @@ const PipeUsageCase kPipeUsage[] = {
     {{"-o", "-", "a.srt", "b.srt"}, "lanternix: -o - writes one output to standard output: give one input file, not 2"},
     {{"-", "-"}, "lanternix: standard input (-) is given more than once"},
     {{"--from", "xyz", "-"}, "lanternix: unknown input format \"xyz\" in --from; choose from lnx,"},
-    {{"--from", "s2k", "-"}, "unknown input format \"s2k\""},
+    {{"--from", "s2k", "-"}, "\"s2k\" in --from is Sasami 2000, which is only written"},
 };
 
 TEST_F(CliPipe, OutputsThatCannotShareStandardOutputAreUsageErrors) {
