@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "completion.h"
 #include "frontend/inputs.h"
 #include "frontend/plan.h"
 #include "format_list.h"
@@ -296,6 +297,7 @@ struct TActionOptions {
   bool DryRun = false;
   bool ListFormats = false;
   bool Json = false;
+  std::string Completion;  // a shell: its completion script is printed
 };
 
 void DescribeActions(CLI::App& app, TActionOptions& actions) {
@@ -305,13 +307,19 @@ void DescribeActions(CLI::App& app, TActionOptions& actions) {
                "no log (default: convert)");
   app.add_flag("--list-formats", actions.ListFormats, "print the formats: id, other names, extensions, read, write, notes (default: convert)");
   app.add_flag("--json", actions.Json, "with --list-formats: print them as JSON (default: a table)");
+  // Hidden: for the build, which installs what it prints, not for users.
+  app.add_option("--completion", actions.Completion, "print the completion script of SHELL")
+      ->check(CLI::IsMember(std::vector<std::string>(std::begin(kCompletionShells), std::end(kCompletionShells))))
+      ->group("");
 }
 
 // True where the run ends here, its listing printed.
-bool ApplyActions(const TActionOptions& actions, TCliOptions& options) {
+bool ApplyActions(const CLI::App& app, const TActionOptions& actions, TCliOptions& options) {
   if (actions.Json && !actions.ListFormats) throw TUsageError("--json goes with --list-formats");
-  if (actions.ListFormats) {
-    const std::string listing = actions.Json ? FormatJson() : FormatTable();
+  if (actions.ListFormats || !actions.Completion.empty()) {
+    const std::string listing = !actions.Completion.empty() ? CompletionScript(app, actions.Completion)
+                                : actions.Json              ? FormatJson()
+                                                            : FormatTable();
     std::fwrite(listing.data(), 1, listing.size(), stdout);
     return true;
   }
@@ -373,7 +381,7 @@ TParseResult ParseCommandLine(int argc, char** argv) {
   DescribeActions(app, actions);
   try {
     app.parse(argc, argv);
-    if (ApplyActions(actions, result.Options)) {
+    if (ApplyActions(app, actions, result.Options)) {
       result.Kind = TParseResult::Exit;
       return result;
     }

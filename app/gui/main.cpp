@@ -30,6 +30,8 @@ int main(int argc, char* argv[]) {
     const QStringList files = args.mid(timeline.isEmpty() ? 3 : 4);
     return lanternix::gui::TakeScreenshots(form, directory, files, timeline) ? 0 : 1;
   }
+  // As a file manager opens subtitle files with it: they join the list.
+  for (const QString& file : args.mid(1)) form.AddFileToList(file);
   form.show();
   return QApplication::exec();
 }
