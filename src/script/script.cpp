@@ -72,10 +72,6 @@ void TScript::LogWarning(const std::string& text, int64_t line) {
   ErrorLog.push_back(Diagnostic(TSeverity::Warning, text, line));
 }
 
-void TScript::LogInfo(const std::string& text, int64_t line) {
-  ErrorLog.push_back(Diagnostic(TSeverity::Info, text, line));
-}
-
 void TScript::LogFailure(const std::string& text, int64_t line) {
   LogError(text, line);
   ++FailureCount;

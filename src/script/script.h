@@ -104,7 +104,6 @@ class TScript {
   void LogInfo(const std::string& text, int64_t line = TDiagnostic::kNoLine);
   void LogError(const std::string& text, int64_t line = TDiagnostic::kNoLine);
   void LogWarning(const std::string& text, int64_t line = TDiagnostic::kNoLine);
-  void LogInfo(const std::string& text, int64_t line = TDiagnostic::kNoLine);
   // An error that means the file was not converted as asked (a write that
   // failed, a read cut short): logged, and counted for the front ends.
   void LogFailure(const std::string& text, int64_t line = TDiagnostic::kNoLine);
