@@ -36,6 +36,14 @@ std::string EntryText(const TScript& script, const std::vector<int32_t>& items) 
   return text;
 }
 
+// The class as its source names it ("English (en-US)" for a SAMI class),
+// else by the name the document gave it.
+std::string ClassTitle(const TScript& script, int32_t classNo) {
+  const TSubtitleClassItem& item = script.Classes[static_cast<size_t>(classNo)];
+  const std::string name = item.DisplayName.empty() ? item.Name : item.DisplayName;
+  return item.Lang.empty() ? name : name + " (" + item.Lang + ")";
+}
+
 }  // namespace
 
 std::string OneLine(const std::string& text) { return ReplaceAll(text, kCrLf, " / "); }
@@ -61,7 +69,7 @@ TTimelineModel::TTimelineModel(const TScript& script, const TWriteOptions& optio
 void TTimelineModel::AddItemLane(const TScript& script, int32_t classNo) {
   TLane lane;
   lane.ClassNo = classNo;
-  lane.Title = script.Classes[static_cast<size_t>(classNo)].Name;
+  lane.Title = ClassTitle(script, classNo);
   for (int32_t k = 0; k < script.Count(); ++k) {
     const TScriptItem& item = script.Item(k);
     if (item.Class != classNo || !Timed(item)) continue;
@@ -76,7 +84,7 @@ void TTimelineModel::AddOutputLane(const TScript& script, const TWriteOptions& o
   lane.Kind = TLane::TKind::Output;
   lane.ClassNo = classNo;
   lane.Title =
-      script.ClassCount == 1 ? std::string("Записи SRT") : "SRT: " + script.Classes[static_cast<size_t>(classNo)].Name;
+      script.ClassCount == 1 ? std::string("Записи SRT") : "SRT: " + ClassTitle(script, classNo);
   WalkOutputEntries(script, options, classNo, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
     std::string text = EntryText(script, items);
     if (!text.empty() && start >= 0 && end > start) lane.Bars.push_back({start, end, std::move(text)});

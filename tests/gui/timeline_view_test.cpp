@@ -162,7 +162,9 @@ class TTimelineViewTest : public QObject {
     QCOMPARE(file->Script.ClassCount, 2);
     std::vector<std::string> titles;
     for (const TLane& lane : window.Model().Lanes()) titles.push_back(lane.Title);
-    QCOMPARE(titles, (std::vector<std::string>{"ENCC", "RUCC", "SRT: ENCC", "SRT: RUCC"}));
+    // The classes as the file names them, with their languages.
+    QCOMPARE(titles, (std::vector<std::string>{"English (en-US)", "Russian (ru-RU)", "SRT: English (en-US)",
+                                               "SRT: Russian (ru-RU)"}));
     for (int32_t classNo : {1, 2})
       QCOMPARE(Listed(window.Model().Lanes()[static_cast<size_t>(classNo + 1)]),
                WrittenEntries(file->Script, lanternix::WriteOptionsOf(form.Settings()), classNo));
