@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -195,6 +196,20 @@ uint64_t ReadByteSize(const std::string& text, const char* option) {
   return value;
 }
 
+// The SCC options, kept apart: they bind straight to the settings.
+void DescribeSCC(CLI::App& app, TSettings& settings) {
+  app.add_option("--channel", settings.CaptionChannel, "the CEA-608 caption channel read from SCC files (default CC1)")
+      ->type_name("CC1|CC2|CC3|CC4")
+      ->transform(CLI::Transformer(std::map<std::string, int>{{"CC1", 1}, {"CC2", 2}, {"CC3", 3}, {"CC4", 4}},
+                                   CLI::ignore_case)
+                      .description(""));
+  app.add_option("--scc-timecode", settings.SCCDropFrame,
+                 "SCC output timecodes: df drop-frame (HH:MM:SS;FF) or ndf non-drop (HH:MM:SS:FF) (default df)")
+      ->type_name("df|ndf")
+      ->transform(CLI::Transformer(std::map<std::string, bool>{{"df", true}, {"ndf", false}}, CLI::ignore_case)
+                      .description(""));
+}
+
 struct TRawOptions {
   std::vector<std::string> To;  // one list per -t; none means srt
   std::string OutputDir = ".";
@@ -287,6 +302,7 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_option("--log", options.LogFile, "also write the collected log to FILE (default: stderr only)")->type_name("FILE");
   app.add_flag("-q,--quiet", options.Quiet,
                "print no status; the log and errors still go to stderr (default: status on stderr)");
+  DescribeSCC(app, options.Settings);
   app.set_version_flag("--version", std::string(LANTERNIX_NAME) + " " + LANTERNIX_VERSION);
   app.add_option("FILE", options.Files, "subtitle files to convert, in this order; - reads standard input")->type_name("");
 }

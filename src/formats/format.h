@@ -31,6 +31,8 @@ struct TReadContext {
   // Frames per second for readers that count video frames (MicroDVD) when
   // the file does not state its own rate.
   TFrameRate Fps = kFilmOnNTSC;
+  // The CEA-608 caption channel an SCC file is read for: 1..4 (CC1..CC4).
+  int CaptionChannel = 1;
 };
 
 // Takes the finished part of a writer's output as the writer goes, so that
@@ -73,6 +75,8 @@ struct TWriteOptions {
   // Where a writer says, once a file, what of the document it had to leave
   // out (a class's background colour in SubRip). nullptr: nobody asks.
   std::vector<std::string>* Notes = nullptr;
+  // SCC timecodes count drop-frame (HH:MM:SS;FF), as 29.97 video is timed; false: non-drop.
+  bool SCCDropFrame = true;
 
   bool operator==(const TWriteOptions&) const = default;
 };

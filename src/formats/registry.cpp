@@ -14,6 +14,7 @@
 #include "formats/realtext.h"
 #include "formats/s2k.h"
 #include "formats/sami.h"
+#include "formats/scc.h"
 #include "formats/srt.h"
 #include "formats/ssa_reader.h"
 #include "formats/ssa_writer.h"
@@ -79,7 +80,7 @@ std::span<const TFormat> Formats() {
   static const TFormat kFormats[] = {kLNXFormat,     kSAMIFormat,  kRealTextFormat, kSRTFormat,
                                      kWebVTTFormat,  kJacoSubFormat, kSSAFormat,    kASSFormat,
                                      kZeroGFormat,   kS2KFormat,   kMicroDVDFormat, kSubViewerFormat,
-                                     kMPL2Format};
+                                     kMPL2Format,    kSCCFormat};
   return kFormats;
 }
 

@@ -46,6 +46,7 @@ void ReadAs(TScript& doc, const TFormat& format, const TSourceContent& content, 
   TReadContext context{format.ClassPrefix + std::to_string(number),
                        path == kStandardStream ? NowDateTime() : FileDate(path)};
   context.Fps = settings.Fps;
+  context.CaptionChannel = settings.CaptionChannel;
   try {
     if (format.Payload == TPayload::Bytes)
       ReadScriptBytes(format, doc, content.Bytes, context);

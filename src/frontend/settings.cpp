@@ -31,6 +31,7 @@ TWriteOptions WriteOptionsOf(const TSettings& settings) {
   options.VideoHeight = settings.VideoHeight;
   options.RTSubtitleHeight = settings.RTSubtitleHeight;
   options.MaxOutputSize = settings.MaxOutputSize;
+  options.SCCDropFrame = settings.SCCDropFrame;
   return options;
 }
 
