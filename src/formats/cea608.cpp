@@ -154,7 +154,8 @@ void TCea608Decoder::Misc(uint8_t code) {
       std::swap(Shown_, Hidden_);
       Mode_ = TMode::PopOn;
       Changed();
-      Commit();
+      // A caption sent again is a caption of its own, though it shows the same.
+      Commit(true);
       break;
     default: break;  // AOF, AON, FON, TR, RTD: nothing a caption shows
   }
@@ -241,13 +242,13 @@ void TCea608Decoder::Changed() {
 void TCea608Decoder::EndOfRun() { Commit(); }
 
 // The shown memory as it stands becomes the caption from when it changed.
-void TCea608Decoder::Commit() {
+void TCea608Decoder::Commit(bool anew) {
   if (ChangedAt_ < 0) return;
   const int32_t at = std::exchange(ChangedAt_, -1);
   TCaption now = Render();
   if (!Captions_.empty() && Captions_.back().End < 0) {
     TCaption& open = Captions_.back();
-    if (open.Text == now.Text && open.TopRow == now.TopRow) return;
+    if (!anew && open.Text == now.Text && open.TopRow == now.TopRow) return;
     open.End = at;
     if (open.End <= open.Start) Captions_.pop_back();
   }

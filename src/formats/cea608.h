@@ -66,7 +66,7 @@ class TCea608Decoder {
   void ClearMemory(TMemory& memory);
   TMemory& Target() { return Mode_ == TMode::PopOn ? Hidden_ : Shown_; }
   void Changed();
-  void Commit();
+  void Commit(bool anew = false);
   TCaption Render() const;
 
   int Channel_;

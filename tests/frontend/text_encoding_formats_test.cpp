@@ -51,6 +51,8 @@ bool Shows(const TScript& script, const std::string& letters) {
 TEST(TextEncodingFormats, EveryReaderGetsTheLettersOfEveryEncoding) {
   for (const TFormat& format : Formats()) {
     if (format.Read == nullptr) continue;
+    // An SCC file's text is hex words whatever the encoding; its letters are CEA-608 codes.
+    if (format.Id == std::string_view("scc")) continue;
     for (const auto& c : kEncodings) {
       // Line breaks are each format's own; the letters are what is checked.
       const std::string letters = ReplaceAll(c.Text, "\\N", " ");
