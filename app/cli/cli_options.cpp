@@ -203,11 +203,6 @@ void DescribeSCC(CLI::App& app, TSettings& settings) {
       ->transform(CLI::Transformer(std::map<std::string, int>{{"CC1", 1}, {"CC2", 2}, {"CC3", 3}, {"CC4", 4}},
                                    CLI::ignore_case)
                       .description(""));
-  app.add_option("--scc-timecode", settings.SCCDropFrame,
-                 "SCC output timecodes: df drop-frame (HH:MM:SS;FF) or ndf non-drop (HH:MM:SS:FF) (default df)")
-      ->type_name("df|ndf")
-      ->transform(CLI::Transformer(std::map<std::string, bool>{{"df", true}, {"ndf", false}}, CLI::ignore_case)
-                      .description(""));
 }
 
 struct TRawOptions {

@@ -75,8 +75,6 @@ struct TWriteOptions {
   // Where a writer says, once a file, what of the document it had to leave
   // out (a class's background colour in SubRip). nullptr: nobody asks.
   std::vector<std::string>* Notes = nullptr;
-  // SCC timecodes count drop-frame (HH:MM:SS;FF), as 29.97 video is timed; false: non-drop.
-  bool SCCDropFrame = true;
 
   bool operator==(const TWriteOptions&) const = default;
 };

@@ -31,7 +31,6 @@ TWriteOptions WriteOptionsOf(const TSettings& settings) {
   options.VideoHeight = settings.VideoHeight;
   options.RTSubtitleHeight = settings.RTSubtitleHeight;
   options.MaxOutputSize = settings.MaxOutputSize;
-  options.SCCDropFrame = settings.SCCDropFrame;
   return options;
 }
 

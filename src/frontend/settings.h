@@ -55,7 +55,6 @@ struct TSettings {
   int32_t RTSubtitleHeight = 40;
   TFrameRate Fps = kFilmOnNTSC;  // for MicroDVD files that state none
   int CaptionChannel = 1;        // the CEA-608 channel read from SCC files: 1..4 (CC1..CC4)
-  bool SCCDropFrame = true;      // SCC output counts drop-frame timecodes; false: non-drop
   // Every time is rescaled by FpsFrom / FpsTo, then shifted.
   TRetiming Retiming;
   // Why the retiming asked for does not read, as a window's fields may hold
