@@ -34,7 +34,7 @@ struct TUsageError : std::runtime_error {
 std::string FormatNames(bool writers, const char* separator) {
   std::string names;
   for (const TFormat& format : Formats()) {
-    if (!(writers ? format.Build != nullptr : format.Read != nullptr)) continue;
+    if (!(writers ? format.Build != nullptr : format.Reads())) continue;
     if (!names.empty()) names += separator;
     names += format.Id;
   }
@@ -57,7 +57,7 @@ std::string InputExtensions() {
 }
 
 bool IsWriter(const TFormat& format) { return format.Build != nullptr; }
-bool IsReader(const TFormat& format) { return format.Read != nullptr; }
+bool IsReader(const TFormat& format) { return format.Reads(); }
 
 // The format a name typed to option stands for, an id or an alias. A name
 // that is none is refused with the nearest one, and the format that is only
@@ -203,6 +203,36 @@ void DescribeSCC(CLI::App& app, TSettings& settings) {
       ->transform(CLI::Transformer(std::map<std::string, int>{{"CC1", 1}, {"CC2", 2}, {"CC3", 3}, {"CC4", 4}},
                                    CLI::ignore_case)
                       .description(""));
+// "tcp", "zero" or a time code HH:MM:SS:FF.
+TTimecodeStart ReadSTLStart(const std::string& text) {
+  using TFrom = TTimecodeStart::TFrom;
+  if (LowerCase(text) == "tcp") return {};
+  if (LowerCase(text) == "zero") return {TFrom::Zero};
+  unsigned h = 0, m = 0, s = 0, f = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%2u:%2u:%2u:%2u%c", &h, &m, &s, &f, &end) != 4 || h > 23 || m > 59 || s > 59 || f > 29)
+    throw CLI::ValidationError("--stl-start", "\"" + text + "\" is none of tcp, zero and HH:MM:SS:FF");
+  return {TFrom::Given, static_cast<uint8_t>(h), static_cast<uint8_t>(m), static_cast<uint8_t>(s), static_cast<uint8_t>(f)};
+}
+
+// The EBU STL options, which set the settings as they are read.
+void DescribeSTL(CLI::App& app, TSettings& settings) {
+  app.add_option_function<std::string>(
+         "--stl-start", [&settings](const std::string& text) { settings.STLStart = ReadSTLStart(text); },
+         "where EBU STL times count from: tcp (the programme start the file gives, unless a subtitle starts "
+         "before it), zero, or a time code HH:MM:SS:FF (default tcp)")
+      ->type_name("tcp|zero|TIME");
+  app.add_option_function<std::string>(
+         "--stl-fps",
+         [&settings](const std::string& text) {
+           if (text != "25" && text != "30") throw CLI::ValidationError("--stl-fps", "\"" + text + "\" is neither 25 nor 30");
+           settings.STLFps = text == "25" ? TFrameRate{25, 1} : TFrameRate{30000, 1001};
+         },
+         "frames per second of EBU STL output: 25 or 30 (30000/1001) (default 25)")
+      ->type_name("25|30");
+  app.add_option("--title", settings.Title,
+                 "the programme title EBU STL output names (default: the source's own, else its name)")
+      ->type_name("TEXT");
 }
 
 struct TRawOptions {
@@ -298,6 +328,7 @@ void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   app.add_flag("-q,--quiet", options.Quiet,
                "print no status; the log and errors still go to stderr (default: status on stderr)");
   DescribeSCC(app, options.Settings);
+  DescribeSTL(app, options.Settings);
   app.set_version_flag("--version", std::string(LANTERNIX_NAME) + " " + LANTERNIX_VERSION);
   app.add_option("FILE", options.Files, "subtitle files to convert, in this order; - reads standard input")->type_name("");
 }

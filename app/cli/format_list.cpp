@@ -61,7 +61,7 @@ std::string FormatJson() {
                     {"aliases", std::vector<std::string>(format.Aliases.begin(), format.Aliases.end())},
                     {"name", FormatName(format)},
                     {"extensions", Extensions(format)},
-                    {"read", format.Read != nullptr},
+                    {"read", format.Reads()},
                     {"write", format.Build != nullptr},
                     {"notes", format.Notes}});
   }

@@ -22,6 +22,21 @@ namespace lanternix {
 
 class TScript;
 
+// Where the times of an EBU STL file count from.
+struct TTimecodeStart {
+  enum class TFrom : uint8_t {
+    // The programme's start (the GSI's TCP), unless a subtitle starts before
+    // it: files that give TCP 10:00:00:00 with subtitles from 00:01:39:00 mean
+    // their time codes as they stand.
+    Programme,
+    Zero,   // the time codes as they stand
+    Given,  // Hours, Minutes, Seconds, Frames
+  } From = TFrom::Programme;
+  uint8_t Hours = 0, Minutes = 0, Seconds = 0, Frames = 0;
+
+  bool operator==(const TTimecodeStart&) const = default;
+};
+
 struct TReadContext {
   // The class a one-class reader puts its items into ("SRT0"); readers whose
   // files name their own classes (SAMI, Lanternix) ignore it.
@@ -33,6 +48,7 @@ struct TReadContext {
   TFrameRate Fps = kFilmOnNTSC;
   // The CEA-608 caption channel an SCC file is read for: 1..4 (CC1..CC4).
   int CaptionChannel = 1;
+  TTimecodeStart STLStart = {};
 };
 
 // Takes the finished part of a writer's output as the writer goes, so that
@@ -75,6 +91,10 @@ struct TWriteOptions {
   // Where a writer says, once a file, what of the document it had to leave
   // out (a class's background colour in SubRip). nullptr: nobody asks.
   std::vector<std::string>* Notes = nullptr;
+  // EBU STL: 25 frames a second or 30000/1001, and the programme title the
+  // GSI names (empty: the source's own title, else its name).
+  TFrameRate STLFps{25, 1};
+  std::string Title = {};
 
   bool operator==(const TWriteOptions&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/ass.h"
+#include "formats/ebu_stl.h"
 #include "formats/jacosub.h"
 #include "formats/lnx.h"
 #include "formats/microdvd.h"
@@ -80,7 +81,8 @@ std::span<const TFormat> Formats() {
   static const TFormat kFormats[] = {kLNXFormat,     kSAMIFormat,  kRealTextFormat, kSRTFormat,
                                      kWebVTTFormat,  kJacoSubFormat, kSSAFormat,    kASSFormat,
                                      kZeroGFormat,   kS2KFormat,   kMicroDVDFormat, kSubViewerFormat,
-                                     kMPL2Format,    kSCCFormat};
+                                     kMPL2Format,    kSCCFormat,
+                                     kEBUSTLFormat};
   return kFormats;
 }
 

@@ -47,6 +47,7 @@ void ReadAs(TScript& doc, const TFormat& format, const TSourceContent& content, 
                        path == kStandardStream ? NowDateTime() : FileDate(path)};
   context.Fps = settings.Fps;
   context.CaptionChannel = settings.CaptionChannel;
+  context.STLStart = settings.STLStart;
   try {
     if (format.Payload == TPayload::Bytes)
       ReadScriptBytes(format, doc, content.Bytes, context);
