@@ -222,17 +222,6 @@ void DescribeSTL(CLI::App& app, TSettings& settings) {
          "where EBU STL times count from: tcp (the programme start the file gives, unless a subtitle starts "
          "before it), zero, or a time code HH:MM:SS:FF (default tcp)")
       ->type_name("tcp|zero|TIME");
-  app.add_option_function<std::string>(
-         "--stl-fps",
-         [&settings](const std::string& text) {
-           if (text != "25" && text != "30") throw CLI::ValidationError("--stl-fps", "\"" + text + "\" is neither 25 nor 30");
-           settings.STLFps = text == "25" ? TFrameRate{25, 1} : TFrameRate{30000, 1001};
-         },
-         "frames per second of EBU STL output: 25 or 30 (30000/1001) (default 25)")
-      ->type_name("25|30");
-  app.add_option("--title", settings.Title,
-                 "the programme title EBU STL output names (default: the source's own, else its name)")
-      ->type_name("TEXT");
 }
 
 struct TRawOptions {

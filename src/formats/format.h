@@ -91,10 +91,6 @@ struct TWriteOptions {
   // Where a writer says, once a file, what of the document it had to leave
   // out (a class's background colour in SubRip). nullptr: nobody asks.
   std::vector<std::string>* Notes = nullptr;
-  // EBU STL: 25 frames a second or 30000/1001, and the programme title the
-  // GSI names (empty: the source's own title, else its name).
-  TFrameRate STLFps{25, 1};
-  std::string Title = {};
 
   bool operator==(const TWriteOptions&) const = default;
 };

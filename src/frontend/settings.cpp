@@ -31,8 +31,6 @@ TWriteOptions WriteOptionsOf(const TSettings& settings) {
   options.VideoHeight = settings.VideoHeight;
   options.RTSubtitleHeight = settings.RTSubtitleHeight;
   options.MaxOutputSize = settings.MaxOutputSize;
-  options.STLFps = settings.STLFps;
-  options.Title = settings.Title;
   return options;
 }
 

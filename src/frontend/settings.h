@@ -56,8 +56,6 @@ struct TSettings {
   TFrameRate Fps = kFilmOnNTSC;  // for MicroDVD files that state none
   int CaptionChannel = 1;        // the CEA-608 channel read from SCC files: 1..4 (CC1..CC4)
   TTimecodeStart STLStart;        // where EBU STL times count from
-  TFrameRate STLFps{25, 1};       // the rate EBU STL is written at: 25 or 30000/1001
-  std::string Title;              // the programme title EBU STL output names; empty: the source's
   // Every time is rescaled by FpsFrom / FpsTo, then shifted.
   TRetiming Retiming;
   // Why the retiming asked for does not read, as a window's fields may hold
