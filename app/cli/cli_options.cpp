@@ -203,6 +203,8 @@ void DescribeSCC(CLI::App& app, TSettings& settings) {
       ->transform(CLI::Transformer(std::map<std::string, int>{{"CC1", 1}, {"CC2", 2}, {"CC3", 3}, {"CC4", 4}},
                                    CLI::ignore_case)
                       .description(""));
+}
+
 // "tcp", "zero" or a time code HH:MM:SS:FF.
 TTimecodeStart ReadSTLStart(const std::string& text) {
   using TFrom = TTimecodeStart::TFrom;

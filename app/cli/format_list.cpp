@@ -33,7 +33,7 @@ std::string Joined(const std::vector<std::string>& words, const char* before, co
 TRow Row(const TFormat& format) {
   const std::vector<std::string> aliases(format.Aliases.begin(), format.Aliases.end());
   return {format.Id, Joined(aliases, "", ", "), FormatName(format), Joined(Extensions(format), ".", " "),
-          format.Read ? "yes" : "no", format.Build ? "yes" : "no", format.Notes};
+          format.Reads() ? "yes" : "no", format.Build ? "yes" : "no", format.Notes};
 }
 
 }  // namespace

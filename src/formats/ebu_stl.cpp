@@ -688,9 +688,11 @@ namespace {
 constexpr const char* kEBUSTLExtensions[] = {"stl"};
 }  // namespace
 
+constexpr const char* kEBUSTLAliases[] = {"ebu"};
 constinit const TFormat kEBUSTLFormat = {
     .Id = "stl", .DisplayName = "EBU STL (*.STL)", .DialogName = "STL", .ReadExtensions = kEBUSTLExtensions,
     .ClassPrefix = "STL", .Payload = TPayload::Bytes, .ReadBytes = LoadEBUSTL, .Probe = ProbeEBUSTL,
+    .Aliases = kEBUSTLAliases, .Notes = "binary; times from the programme start, or --stl-start",
 };
 
 }  // namespace lanternix

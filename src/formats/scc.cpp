@@ -208,9 +208,11 @@ namespace {
 constexpr const char* kSCCExtensions[] = {"scc"};
 }  // namespace
 
+constexpr const char* kSCCAliases[] = {"scenarist"};
 constinit const TFormat kSCCFormat = {
     .Id = "scc", .DisplayName = "Scenarist SCC (*.SCC)", .DialogName = "SCC", .ReadExtensions = kSCCExtensions,
-    .ClassPrefix = "SCC", .Read = LoadSCC, .Probe = ProbeSCC,
+    .ClassPrefix = "SCC", .Read = LoadSCC, .Probe = ProbeSCC, .Aliases = kSCCAliases,
+    .Notes = "CEA-608 channel CC1, or --channel; a pop-on caption starts at its End Of Caption",
 };
 
 }  // namespace lanternix

@@ -90,7 +90,7 @@ TEST(ListFormatsCli, TheJsonHasEveryRowInTheRegistrysOrder) {
     const nlohmann::json& row = list[i];
     EXPECT_EQ(row["id"], format.Id);
     EXPECT_EQ(row["name"], FormatName(format));
-    EXPECT_EQ(row["read"], format.Read != nullptr) << format.Id;
+    EXPECT_EQ(row["read"], format.Reads()) << format.Id;
     EXPECT_EQ(row["write"], format.Build != nullptr) << format.Id;
     EXPECT_EQ(row["aliases"].size(), format.Aliases.size()) << format.Id;
     EXPECT_FALSE(row["extensions"].empty()) << format.Id;
