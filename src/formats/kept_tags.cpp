@@ -17,6 +17,13 @@ namespace {
 
 bool IsTagNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
+// An attribute's value as it can stand between double quotes again.
+std::string AttributeText(std::string_view value) {
+  std::string r = Trim(value);
+  r.erase(std::remove(r.begin(), r.end(), '"'), r.end());
+  return r;
+}
+
 }  // namespace
 
 // The colour names SubRip files use, as HTML defines them.
@@ -44,7 +51,7 @@ std::string KeptColor(std::string_view value) {
 
 void TKeptTagWriter::AddItem(std::string_view text, std::string_view voice) {
   Break();
-  if (!voice.empty()) Open({TKeptKind::Voice, std::string(voice)});
+  if (!voice.empty()) Open({TKeptKind::Voice, std::string(voice), {}, {}});
   size_t from = 0, i = 0;
   while (i < text.size()) {
     const char c = text[i];
@@ -73,6 +80,7 @@ void TKeptTagWriter::AddItem(std::string_view text, std::string_view voice) {
   Words(text.substr(from));
   // Whatever the item left open ends with it.
   Wanted_.clear();
+  StruckDepth_ = 0;
 }
 
 bool TKeptTagWriter::Finish() {
@@ -91,20 +99,30 @@ void TKeptTagWriter::Tag(std::string_view tag) {
   while (nameEnd < tag.size() && IsTagNameChar(tag[nameEnd])) ++nameEnd;
   const std::string name = LowerCase(tag.substr(0, nameEnd));
   if (!end && !tag.empty() && tag.back() == '/') return;  // "<i/>" opens nothing
+  const bool strike = name == "s" || name == "strike";
+  if (strike && !(Extras_ & kKeepStrike)) {
+    StruckDepth_ = std::max(0, StruckDepth_ + (end ? -1 : 1));
+    return;
+  }
   TKeptKind kind;
   if (name == "i") kind = TKeptKind::Italic;
   else if (name == "b") kind = TKeptKind::Bold;
   else if (name == "u") kind = TKeptKind::Underline;
-  else if (name == "font" && KeepFont_) kind = TKeptKind::Font;
-  else if (name == "c" && KeepClasses_) kind = TKeptKind::Class;
+  else if (strike) kind = TKeptKind::Strike;
+  else if (name == "font" && (Extras_ & kKeepFont)) kind = TKeptKind::Font;
+  else if (name == "c" && (Extras_ & kKeepClasses)) kind = TKeptKind::Class;
   else return;
   if (end) return Close(kind);
-  std::string value;
-  if (kind == TKeptKind::Font)
-    value = KeptColor(TScript::GetTagAttribute("<" + std::string(tag) + ">", "color"));
-  else if (kind == TKeptKind::Class && tag.size() > 2 && tag[1] == '.')
-    value = tag.substr(2, tag.find_first_of(" \t", 2) - 2);
-  Open({kind, std::move(value)});
+  TKeptTag open{kind, {}, {}, {}};
+  if (kind == TKeptKind::Font) {
+    const std::string whole = "<" + std::string(tag) + ">";
+    open.Value = KeptColor(TScript::GetTagAttribute(whole, "color"));
+    open.Face = AttributeText(TScript::GetTagAttribute(whole, "face"));
+    open.Size = AttributeText(TScript::GetTagAttribute(whole, "size"));
+  } else if (kind == TKeptKind::Class && tag.size() > 2 && tag[1] == '.') {
+    open.Value = tag.substr(2, tag.find_first_of(" \t", 2) - 2);
+  }
+  Open(open);
 }
 
 // The innermost open tag of that kind ends; the ones inside it stay wanted
@@ -140,6 +158,7 @@ void TKeptTagWriter::Words(std::string_view text) {
     BreakPending_ = false;
   }
   if (!Space_.empty()) Sink_.Text(Space_);
+  if (StruckDepth_ > 0) LostStrike_ = true;
   for (size_t k = Written_.size(); k < Wanted_.size(); ++k) {
     Sink_.Open(Wanted_[k]);
     Written_.push_back(Wanted_[k]);

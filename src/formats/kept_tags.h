@@ -1,5 +1,5 @@
 // The style tags a timeline writer keeps from the document's markup (italic,
-// bold, underline, a font colour, a speaker, a class span), written well-formed: every tag
+// bold, underline, strike-through, a font, a speaker, a class span), written well-formed: every tag
 // closes within its item, crossed tags are closed and opened again, tags
 // around nothing are left out, and no line of the entry is blank. Used by
 // the SubRip writer with its tags option and by the WebVTT writer.
@@ -12,15 +12,19 @@
 
 namespace lanternix {
 
-enum class TKeptKind : uint8_t { Italic, Bold, Underline, Font, Voice, Class };
+enum class TKeptKind : uint8_t { Italic, Bold, Underline, Strike, Font, Voice, Class };
+
+// The kinds a writer keeps besides italic, bold, underline and the speaker.
+enum TKeptExtras : uint8_t { kKeepFont = 1, kKeepClasses = 2, kKeepStrike = 4 };
 
 // An open tag. Value: the font's "#RRGGBB" (empty: a font tag without a
-// colour, which is written as nothing but still pairs with its end tag), or
-// the voice's speaker, or the class span's classes ("warn.big"; empty for a
-// bare "<c>", written as nothing like a font without a colour).
+// colour), or the voice's speaker, or the class span's classes ("warn.big";
+// empty for a bare "<c>", written as nothing). A font tag without colour,
+// face or size is written as nothing but still pairs with its end tag.
 struct TKeptTag {
   TKeptKind Kind;
   std::string Value;
+  std::string Face, Size;  // a font's, as the source gives them ("Arial", "20")
   bool operator==(const TKeptTag&) const = default;
 };
 
@@ -39,10 +43,10 @@ std::string KeptColor(std::string_view value);
 
 class TKeptTagWriter {
  public:
-  // keepFont, keepClasses: whether font tags and class spans count; without
-  // it they are dropped like any other tag.
-  TKeptTagWriter(IKeptTagSink& sink, std::string_view lineBreakTag, bool keepFont, bool keepClasses = false)
-      : Sink_(sink), LineBreakTag_(lineBreakTag), KeepFont_(keepFont), KeepClasses_(keepClasses) {}
+  // extras (TKeptExtras): the kinds that count besides the usual ones; the
+  // others are dropped like any other tag.
+  TKeptTagWriter(IKeptTagSink& sink, std::string_view lineBreakTag, uint8_t extras)
+      : Sink_(sink), LineBreakTag_(lineBreakTag), Extras_(extras) {}
 
   // One item's text: the line-break tag and raw line ends break lines, the
   // kept tags open and close, every other tag is dropped. An item starts on
@@ -50,6 +54,9 @@ class TKeptTagWriter {
   void AddItem(std::string_view text, std::string_view voice = {});
   // Closes what is open. Whether any text was written.
   bool Finish();
+  // Whether a word was written plain that the source struck through, where
+  // strike-through is not kept: the writer says so once for its file.
+  bool LostStrike() const { return LostStrike_; }
 
  private:
   void Tag(std::string_view tag);
@@ -66,8 +73,9 @@ class TKeptTagWriter {
 
   IKeptTagSink& Sink_;
   std::string_view LineBreakTag_;
-  bool KeepFont_;
-  bool KeepClasses_;
+  uint8_t Extras_;
+  int StruckDepth_ = 0;  // strike-through tags open in the source while they are not kept
+  bool LostStrike_ = false;
   std::vector<TKeptTag> Wanted_;   // what the source has open at this point
   std::vector<TKeptTag> Written_;  // what the output has open
   std::string Space_;              // blanks between words, written before the next word

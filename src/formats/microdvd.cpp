@@ -59,7 +59,8 @@ void ReadStyleLetters(std::string_view value, TMicroDVDStyle& style) {
       case 'i': style.Italic = true; break;
       case 'b': style.Bold = true; break;
       case 'u': style.Underline = true; break;
-      default: break;  // "s", struck through, has no form in the document
+      case 's': style.Strike = true; break;
+      default: break;
     }
   }
 }
@@ -116,11 +117,13 @@ std::string TMicroDVDStyle::OpenTags() const {
   if (Bold) r += "<b>";
   if (Italic) r += "<i>";
   if (Underline) r += "<u>";
+  if (Strike) r += "<s>";
   return r;
 }
 
 std::string TMicroDVDStyle::CloseTags() const {
   std::string r;
+  if (Strike) r += "</s>";
   if (Underline) r += "</u>";
   if (Italic) r += "</i>";
   if (Bold) r += "</b>";
@@ -132,6 +135,7 @@ void TMicroDVDStyle::Add(const TMicroDVDStyle& other) {
   Italic = Italic || other.Italic;
   Bold = Bold || other.Bold;
   Underline = Underline || other.Underline;
+  Strike = Strike || other.Strike;
   if (!other.Face.empty()) Face = other.Face;
   if (!other.Size.empty()) Size = other.Size;
   if (!other.Color.empty()) Color = other.Color;

@@ -30,6 +30,7 @@ struct TMicroDVDStyle {
   bool Italic = false;
   bool Bold = false;
   bool Underline = false;
+  bool Strike = false;
   std::string Face;
   std::string Size;
   std::string Color;  // RRGGBB

@@ -327,8 +327,9 @@ class TSRTTagSink : public IKeptTagSink {
       case TKeptKind::Italic: Out_ += "<i>"; break;
       case TKeptKind::Bold: Out_ += "<b>"; break;
       case TKeptKind::Underline: Out_ += "<u>"; break;
+      case TKeptKind::Strike: Out_ += "<s>"; break;
       case TKeptKind::Font:
-        if (!tag.Value.empty()) Out_ += "<font color=\"" + tag.Value + "\">";
+        if (Shows(tag)) Out_ += FontTag(tag);
         break;
       case TKeptKind::Voice: case TKeptKind::Class: break;
     }
@@ -338,14 +339,23 @@ class TSRTTagSink : public IKeptTagSink {
       case TKeptKind::Italic: Out_ += "</i>"; break;
       case TKeptKind::Bold: Out_ += "</b>"; break;
       case TKeptKind::Underline: Out_ += "</u>"; break;
+      case TKeptKind::Strike: Out_ += "</s>"; break;
       case TKeptKind::Font:
-        if (!tag.Value.empty()) Out_ += "</font>";
+        if (Shows(tag)) Out_ += "</font>";
         break;
       case TKeptKind::Voice: case TKeptKind::Class: break;
     }
   }
 
  private:
+  static bool Shows(const TKeptTag& font) { return !font.Value.empty() || !font.Face.empty() || !font.Size.empty(); }
+  static std::string FontTag(const TKeptTag& font) {
+    std::string tag = "<font";
+    if (!font.Face.empty()) tag += " face=\"" + font.Face + "\"";
+    if (!font.Size.empty()) tag += " size=\"" + font.Size + "\"";
+    if (!font.Value.empty()) tag += " color=\"" + font.Value + "\"";
+    return tag + ">";
+  }
   std::string& Out_;
 };
 
@@ -353,7 +363,7 @@ class TSRTTagSink : public IKeptTagSink {
 void AppendTaggedTexts(std::string& out, const TScript& script, const std::vector<int32_t>& items,
                        std::string& scratch, TClassMarkup& classes) {
   TSRTTagSink sink(out);
-  TKeptTagWriter writer(sink, script.LineBreakTag, true);
+  TKeptTagWriter writer(sink, script.LineBreakTag, kKeepFont | kKeepStrike);
   std::string styled;
   for (int32_t k : items) {
     std::string_view text = StyledText(script, script.Item(k), styled);

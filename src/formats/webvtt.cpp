@@ -840,6 +840,7 @@ std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options,
   AppendStyleSheets(out, script);
   TOutputParts parts(out, options, [&script] { return OutputEstimate(script, 48); });
   std::string scratch, styled;
+  int64_t struckCues = 0;
   // Each cue goes straight into the output, its timing line first; a cue
   // whose texts show nothing is taken back.
   WalkOutputEntries(script, options, classNo, [&](int32_t start, int32_t end, const std::vector<int32_t>& items) {
@@ -853,12 +854,14 @@ std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options,
     AppendSettings(out, script, items.front());
     out += '\n';
     TWebVTTSink sink(out);
-    TKeptTagWriter writer(sink, script.LineBreakTag, false, true);
+    TKeptTagWriter writer(sink, script.LineBreakTag, kKeepClasses);
     for (int32_t k : items) {
       const TScriptItem& item = script.Item(k);
       writer.AddItem(CleanedText(StyledText(script, item, styled), scratch), SpeakerOf(script, item));
     }
-    if (!writer.Finish()) {
+    const bool shown = writer.Finish();
+    struckCues += writer.LostStrike() ? 1 : 0;
+    if (!shown) {
       out.resize(mark);
       return;
     }
@@ -866,6 +869,9 @@ std::string BuildWebVTTText(const TScript& script, const TWriteOptions& options,
     out += '\n';
     parts.Final();
   });
+  if (struckCues > 0 && options.Notes)
+    options.Notes->push_back("WebVTT cannot show strike-through: the struck words of " + Counted(struckCues, "cue") +
+                             " are shown plain");
   return out;
 }
 

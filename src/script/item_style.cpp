@@ -14,9 +14,9 @@ uint8_t ItemFontStyle(const TScript& script, const TScriptItem& item) {
 
 std::string_view StyledText(const TScript& script, const TScriptItem& item, std::string& scratch) {
   static constexpr std::pair<uint8_t, std::string_view> kTags[] = {
-      {kFontBold, "B"}, {kFontItalic, "I"}, {kFontUnderline, "U"}};
+      {kFontBold, "B"}, {kFontItalic, "I"}, {kFontUnderline, "U"}, {kFontStrikeOut, "S"}};
   const uint8_t style = ItemFontStyle(script, item);
-  if ((style & (kFontBold | kFontItalic | kFontUnderline)) == 0) return item.Text;
+  if ((style & (kFontBold | kFontItalic | kFontUnderline | kFontStrikeOut)) == 0) return item.Text;
   scratch.clear();
   for (const auto& [bit, tag] : kTags)
     if (style & bit) scratch.append("<").append(tag).append(">");

@@ -13,7 +13,7 @@ namespace lanternix {
 
 class TScript;
 
-// The bold, italics and underline (kFontBold...) of the item's own style:
+// The bold, italics, underline and strike-through (kFontBold...) of the item's own style:
 // its own placement's, or its SubStation style's. The project's defaults
 // are no file's text, and give none.
 uint8_t ItemFontStyle(const TScript& script, const TScriptItem& item);

@@ -111,7 +111,7 @@ bool HasBareCode(std::string_view codes, std::string_view code, bool nameMayFoll
 
 // What the resets of a block close: the tags that an earlier block may have opened.
 std::string ResetTags(std::string_view codes) {
-  if (HasBareCode(codes, "\\r", true)) return "</FONT></I></B></U>";
+  if (HasBareCode(codes, "\\r", true)) return "</FONT></I></B></U></S>";
   return HasBareCode(codes, "\\c") || HasBareCode(codes, "\\1c") ? "</FONT>" : "";
 }
 
@@ -119,7 +119,7 @@ std::string ResetTags(std::string_view codes) {
 // open, its closing tag goes. Every "<" of the text opens a tag here: the
 // letters were escaped before.
 std::string WithoutUnopenedClosers(const std::string& text) {
-  static constexpr std::string_view kKinds[] = {"I", "B", "U", "FONT"};
+  static constexpr std::string_view kKinds[] = {"I", "B", "U", "S", "FONT"};
   int depth[std::size(kKinds)] = {};
   std::string r;
   size_t from = 0;  // text before this is in r
@@ -159,6 +159,8 @@ std::string TScript::SSAOverridesToTags(const std::string& codes) {
   if (PosFromCI("\\b0", codes)) r += "</B>";
   if (PosFromCI("\\u1", codes)) r += "<U>";
   if (PosFromCI("\\u0", codes)) r += "</U>";
+  if (PosFromCI("\\s1", codes)) r += "<S>";
+  if (PosFromCI("\\s0", codes)) r += "</S>";
   return r;
 }
 
@@ -210,13 +212,13 @@ std::string TScript::SSATextToTags(const std::string& text) const {
 namespace {
 
 // TagsToSSAText's replacements and StripTags in one pass, for the usual
-// line-break tag "<BR>": the seven tags are tags as StripTags finds them,
+// line-break tag "<BR>": the nine tags are tags as StripTags finds them,
 // so replacing each where it stands and dropping the other tags gives the
 // same text.
 std::string OnePassSSAText(const std::string& escaped) {
   static constexpr std::pair<std::string_view, std::string_view> kCodes[] = {
       {"<I>", "{\\i1}"}, {"</I>", "{\\i0}"}, {"<B>", "{\\b1}"}, {"</B>", "{\\b0}"},
-      {"<U>", "{\\u1}"}, {"</U>", "{\\u0}"}, {"<BR>", "\\N"}};
+      {"<U>", "{\\u1}"}, {"</U>", "{\\u0}"}, {"<S>", "{\\s1}"}, {"</S>", "{\\s0}"}, {"<BR>", "\\N"}};
   std::string r;
   r.reserve(escaped.size());
   const std::string_view text = escaped;
@@ -250,6 +252,8 @@ std::string TScript::TagsToSSAText(std::string_view text) const {
     r = ReplaceAllCI(r, "</B>", "{\\b0}");
     r = ReplaceAllCI(r, "<U>", "{\\u1}");
     r = ReplaceAllCI(r, "</U>", "{\\u0}");
+    r = ReplaceAllCI(r, "<S>", "{\\s1}");
+    r = ReplaceAllCI(r, "</S>", "{\\s0}");
     // Renderers take a lower-case "\n" for a break only where the line wraps anyway.
     r = ReplaceAllCI(r, LineBreakTag, "\\N");
     stripped = StripTags(r);

@@ -40,7 +40,7 @@ const test::TLineCase kLines[] = {
     {"{25}{50}{c:$FF}Short", 1000, 1000, "<font color=\"#FF0000\">Short</font>"},
     {"{25}{50}{c:$zz}Bad colour", 1000, 1000, "Bad colour"},
     {"{25}{50}{f:Arial}{s:20}Font", 1000, 1000, "<font face=\"Arial\" size=\"20\">Font</font>"},
-    {"{25}{50}{y:s}Struck", 1000, 1000, "Struck"},
+    {"{25}{50}{y:s}Struck", 1000, 1000, "<s>Struck</s>"},
     {"{25}{50}{P:1}{o:10,20}{H:cp1250}Placed", 1000, 1000, "Placed"},
     // Codes count only at a line's start; other braces are text.
     {"{25}{50}Hello {y:i}world", 1000, 1000, "Hello {y:i}world"},

@@ -91,7 +91,7 @@ TEST(TagsToSSAText, WritesOverridesAndDropsOtherTags) {
   TScript s;
   EXPECT_EQ(s.TagsToSSAText("<i>Hi</i><BR><font color=red>there</font>"), "{\\i1}Hi{\\i0}\\Nthere");
   EXPECT_EQ(s.TagsToSSAText(" <B>x</b><br> "), "{\\b1}x{\\b0}\\N");
-  EXPECT_EQ(s.TagsToSSAText("a &lt; b &gt; <u>c</u><s>d</s>"), "a < b > {\\u1}c{\\u0}d");
+  EXPECT_EQ(s.TagsToSSAText("a &lt; b &gt; <u>c</u><s>d</s><sup>e</sup>"), "a < b > {\\u1}c{\\u0}{\\s1}d{\\s0}e");
 }
 
 // Braces in a text would open override blocks; a block a SubRip author wrote as one stays one.
