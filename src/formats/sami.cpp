@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/css.h"
 #include "formats/sami.h"
 #include "formats/timed_markup.h"
 #include "formats/timeline.h"
@@ -152,15 +153,19 @@ std::string_view ElementText(std::string_view head, const std::string& name) {
   return head.substr(contentStart + 1, static_cast<size_t>(close) - 2 - contentStart);
 }
 
-// What the source's style sheet says of a class: ".ENCC { Name: English; lang: en-US; }".
+// What the source's style sheet says of a class: ".ENCC { Name: English; lang: en-US; color: yellow }",
+// or of every paragraph ("P { ... }", Class empty).
 struct TClassRule {
   std::string Class;
   std::string Name;
   std::string Lang;
+  TTextStyle Look;
 };
 
 TClassRule ReadClassRule(std::string_view selector, std::string_view body) {
-  TClassRule rule{std::string(selector.substr(1)), {}, {}};
+  TClassRule rule{std::string(selector.substr(1)), {}, {}, {}};
+  // Players read the looks in any letter case: "Font-Weight: Bold".
+  ApplyCSSDeclarations(LowerCase(body), rule.Look);
   for (size_t from = 0; from < body.size();) {
     const size_t end = std::min(body.find(';', from), body.size());
     const std::string_view declaration = body.substr(from, end - from);
@@ -185,19 +190,79 @@ std::vector<TClassRule> ClassRulesOf(std::string_view style) {
     const std::string_view before = TrimView(style.substr(from, open - from));
     const size_t blank = before.find_last_of(" \t\r\n");
     const std::string_view selector = blank == std::string_view::npos ? before : before.substr(blank + 1);
-    if (selector.size() > 1 && selector.front() == '.')
+    if ((selector.size() > 1 && selector.front() == '.') || SameText(selector, "P"))
       rules.push_back(ReadClassRule(selector, style.substr(open + 1, close - open - 1)));
     from = close + 1;
   }
   return rules;
 }
 
+// The tags of what a rule's look sets: the formats without SAMI's sheets
+// show a class's colour, italics, bold and underline so.
+std::string LookTags(const TTextStyle& look, std::string& closing) {
+  std::string opening;
+  if (look.Color && (*look.Color >> 24) != 0xFF) {
+    opening += "<FONT COLOR=\"#" + ColorToHex(*look.Color & 0xFFFFFF) + "\">";
+    closing = "</FONT>";
+  }
+  for (const auto& [set, tag] : {std::pair{look.Bold, "B"}, std::pair{look.Italic, "I"}, std::pair{look.Underline, "U"}}) {
+    if (!set.value_or(false)) continue;
+    opening += std::string("<") + tag + ">";
+    closing.insert(0, std::string("</") + tag + ">");
+  }
+  return opening;
+}
+
+// What the own look sets, over what look had.
+void LayOver(TTextStyle& look, const TTextStyle& own) {
+  if (own.Color) look.Color = own.Color;
+  for (auto part : {&TTextStyle::Italic, &TTextStyle::Bold, &TTextStyle::Underline})
+    if (own.*part) look.*part = own.*part;
+}
+
+// The P rule says what every caption looks like, as the project defaults do
+// for every writer (SubStation's Default style, RealText's window, the P rule
+// SAMI writes): what the defaults already give needs no tags. A SAMI file
+// we wrote reads back without them.
+void WithoutDefaults(const TScript& script, TTextStyle& look) {
+  const TSubTextFormatting& defaults = script.ProjectDefaults();
+  if (look.Color && !defaults.Colors.empty() && (*look.Color & 0xFFFFFF) == (defaults.Colors[0] & 0xFFFFFF))
+    look.Color.reset();
+  for (const auto& [part, bit] : {std::pair{&TTextStyle::Bold, kFontBold}, std::pair{&TTextStyle::Italic, kFontItalic},
+                                  std::pair{&TTextStyle::Underline, kFontUnderline}})
+    if ((look.*part).value_or(false) == ((defaults.FontStyle & bit) != 0)) (look.*part).reset();
+}
+
+// Each caption within the tags of its class's look, laid over the P rule's.
+// A caption that clears the screen stays as it is.
+void ApplyLooks(TScript& script, const std::vector<TClassRule>& rules) {
+  TTextStyles looks;  // by the class's name in upper case; the P rule's under ""
+  for (const TClassRule& rule : rules) LayOver(looks[UpperCase(rule.Class)], rule.Look);
+  if (const auto paragraphs = looks.find(""); paragraphs != looks.end()) WithoutDefaults(script, paragraphs->second);
+  const auto classes = static_cast<size_t>(script.ClassCount);
+  std::vector<std::string> opening(classes + 1), closing(classes + 1);
+  for (size_t c = 1; c <= classes; ++c) {
+    TTextStyle look = looks.contains("") ? looks.find("")->second : TTextStyle{};
+    if (const auto own = looks.find(UpperCase(script.Classes[c].Name)); own != looks.end()) LayOver(look, own->second);
+    opening[c] = LookTags(look, closing[c]);
+  }
+  for (int32_t i = 0; i < script.Count(); ++i) {
+    TScriptItem& item = script.Item(i);
+    const auto c = static_cast<size_t>(item.Class);
+    if (c > classes || opening[c].empty() || ShowsOnlyBlank(item.Text, script.LineBreakTag)) continue;
+    item.Text = opening[c] + item.Text.str() + closing[c];
+  }
+}
+
 // The source's title, and the names and languages of the classes it used,
-// for the SAMI writer to write back.
+// for the SAMI writer to write back; the looks its rules give, for every writer.
 void KeepHead(TScript& script, std::string_view text) {
   const std::string_view head = HeadOf(text);
   script.Title = Trim(ReplaceAll(ElementText(head, "TITLE"), "\r\n", " "));
-  for (const TClassRule& rule : ClassRulesOf(ElementText(head, "STYLE"))) {
+  const std::vector<TClassRule> rules = ClassRulesOf(ElementText(head, "STYLE"));
+  ApplyLooks(script, rules);
+  for (const TClassRule& rule : rules) {
+    if (rule.Class.empty()) continue;
     for (int c = 1; c <= script.ClassCount; ++c) {
       TSubtitleClassItem& item = script.Classes[static_cast<size_t>(c)];
       if (!SameText(item.Name, rule.Class)) continue;

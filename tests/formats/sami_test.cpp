@@ -626,3 +626,79 @@ TEST(BuildSAMIText, TitleIsTheSourcesOwnElseTheBatchs) {
 
 }  // namespace
 }  // namespace lanternix
+
+namespace lanternix {
+namespace {
+
+// A SAMI file whose sheet holds the rules given, with one caption of class ENCC.
+std::string SamiWithRules(const std::string& rules, const std::string& text = "Hello") {
+  return "<SAMI><HEAD><STYLE TYPE=\"text/css\"><!--\n" + rules +
+         "\n--></STYLE></HEAD><BODY>\n<SYNC Start=1000><P Class=ENCC>" + text +
+         "\n<SYNC Start=2000><P Class=ENCC>&nbsp;\n</BODY></SAMI>\n";
+}
+
+struct TLookCase {
+  const char* name;
+  std::string rules;
+  const char* to;
+  std::string want;  // a part of the output
+};
+
+const TLookCase kLooks[] = {
+    {"a class's italics", ".ENCC { Name: English; font-style: italic; }", "srt", "\r\n<i>Hello</i>\r\n"},
+    {"in WebVTT", ".ENCC { font-style: italic; }", "vtt", "\n<i>Hello</i>\n"},
+    {"a class's bold and colour as SubStation codes", ".ENCC { font-weight: bold; color: #00ff00; }", "ass",
+     ",{\\c&H00FF00&}{\\b1}Hello{\\b0}{\\c}\r\n"},
+    {"a colour by name, in any case", ".encc { COLOR: Yellow }", "srt", "\r\n<font color=\"#FFFF00\">Hello</font>\r\n"},
+    {"the P rule's looks for every class", "P { font-weight: bold; }\n.ENCC { Name: English; }", "srt",
+     "\r\n<b>Hello</b>\r\n"},
+    {"a class's own look over the P rule's", "P { font-weight: bold; color: red }\n.ENCC { font-weight: normal; color: blue }",
+     "srt", "\r\n<font color=\"#0000FF\">Hello</font>\r\n"},
+    {"a CSS weight number", ".ENCC { font-weight: 700 }", "srt", "\r\n<b>Hello</b>\r\n"},
+    {"underline", ".ENCC { text-decoration: underline }", "srt", "\r\n<u>Hello</u>\r\n"},
+};
+
+TEST(LoadSAMI, GivesCaptionsTheLooksOfTheirRules) {
+  TWriteOptions tags;
+  tags.KeepSRTTags = true;
+  for (const auto& c : kLooks) {
+    SCOPED_TRACE(c.name);
+    TScript s;
+    test::Read(s, "smi", SamiWithRules(c.rules));
+    const std::string out = test::Build(s, c.to, -1, tags);
+    EXPECT_NE(out.find(c.want), std::string::npos) << out;
+  }
+}
+
+struct TPlainCase {
+  const char* name;
+  std::string rules;
+};
+
+const TPlainCase kPlain[] = {
+    {"another class's rule", ".KRCC { font-style: italic; color: yellow }"},
+    {"names, languages and sizes", ".ENCC { Name: English; lang: en-US; font-size: 20pt; font-family: Arial }"},
+    {"a colour no player knows", ".ENCC { color: blurple }"},
+    {"a transparent colour", ".ENCC { color: transparent }"},
+};
+
+TEST(LoadSAMI, LeavesCaptionsPlainWhereNoRuleOfTheirsSetsALook) {
+  for (const auto& c : kPlain) {
+    SCOPED_TRACE(c.name);
+    TScript s;
+    test::Read(s, "smi", SamiWithRules(c.rules));
+    ASSERT_GE(s.Count(), 1);
+    EXPECT_EQ(s.Item(0).Text, "Hello");
+  }
+}
+
+TEST(LoadSAMI, ACaptionThatClearsTheScreenGetsNoLook) {
+  TScript s;
+  test::Read(s, "smi", SamiWithRules(".ENCC { font-style: italic }"));
+  ASSERT_EQ(s.Count(), 2);
+  EXPECT_EQ(s.Item(0).Text, "<I>Hello</I>");
+  EXPECT_EQ(s.Item(1).Text, "&nbsp;");
+}
+
+}  // namespace
+}  // namespace lanternix
