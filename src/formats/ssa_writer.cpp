@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "formats/ssa_writer.h"
 #include "formats/ssa_reader.h"
 #include "formats/kept_tags.h"
+#include "script/placement.h"
 #include "script/text.h"
 #include "version.h"
 
@@ -110,13 +112,25 @@ std::string FontColoursToCodes(std::string_view text) {
   return out;
 }
 
+// A position another format gave, in the output's frame. A WebVTT line
+// percentage holds the top of the text, so the anchor is a top one.
+void AppendPosition(std::string& out, const TScript& script, const TScriptItem& item, TFrameSize frame) {
+  if (!item.Format || item.Format->PositionX < 0 || item.Format->PositionY < 0) return;
+  const int anchor = 7 + AnchorColumn(ItemAnchor(script, item));
+  const auto at = [](float percent, int32_t size) { return std::to_string(std::lround(double{percent} * size / 100)); };
+  out += "{\\an" + std::to_string(anchor) + "\\pos(" + at(item.Format->PositionX, frame.Width) + "," +
+         at(item.Format->PositionY, frame.Height) + ")}";
+}
+
 // The event's own text while Text still reads as it (override codes the
 // document has no markup for survive), else Text in override codes.
-void AppendEventText(std::string& out, const TScript& script, const TScriptItem& item, TClassMarkup& classes) {
+void AppendEventText(std::string& out, const TScript& script, const TScriptItem& item, TClassMarkup& classes,
+                     TFrameSize frame) {
   if (item.SSA && script.SSATextToTags(item.SSA->Text) == item.Text) {
     out += item.SSA->Text;
     return;
   }
+  AppendPosition(out, script, item, frame);
   std::string spans;
   std::string_view text = item.Text;
   if (TClassMarkup::HasSpans(text)) text = spans = classes.Apply(text);
@@ -195,8 +209,28 @@ std::vector<std::string> SubStationResolution(const TScript& script, const TWrit
   return lines;
 }
 
+namespace {
+
+// The frame the output's [Script Info] states; SubStation renderers take the
+// video's size for what it leaves out.
+TFrameSize OutputFrame(const TScript& script, const TWriteOptions& options) {
+  TFrameSize frame{options.VideoWidth, options.VideoHeight};
+  for (const std::string& line : SubStationResolution(script, options, true)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string_view key = TrimView(std::string_view(line).substr(0, colon));
+    int32_t value = 0;
+    if (!TryStrToInt(Trim(std::string_view(line).substr(colon + 1)), value) || value <= 0) continue;
+    if (SameText(key, "PlayResX")) frame.Width = value;
+    else if (SameText(key, "PlayResY")) frame.Height = value;
+  }
+  return frame;
+}
+
+}  // namespace
+
 void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins,
-                               TClassMarkup& classes) {
+                               TClassMarkup& classes, TFrameSize frame) {
   // An item left without a duration ends where it starts rather than at a
   // time computed from the missing-time marker. Rounding both ends to the
   // nearest centisecond never puts the end before the start.
@@ -217,7 +251,7 @@ void AppendSubStationEventTail(std::string& out, const TScript& script, const TS
   out += ',';
   if (item.SSA) AppendFieldSafe(out, item.SSA->Effect);
   out += ',';
-  AppendEventText(out, script, item, classes);
+  AppendEventText(out, script, item, classes, frame);
   out += "\r\n";
 }
 
@@ -253,10 +287,11 @@ void AppendSubStationBody(std::string& text, TOutputParts& parts, const TScript&
   AddLine(text, "[Events]");
   AddLine(text, body.EventsFormat);
   TClassMarkup classes(script.TextStyles, kStyleColor | kStyleItalic | kStyleBold | kStyleUnderline);
+  const TFrameSize frame = OutputFrame(script, options);
   ForEachEvent(script, classNo, [&](const TScriptItem& item, const char* keyword) {
     text += keyword;
     body.EventStart(text, item);
-    AppendSubStationEventTail(text, script, item, body.PaddedMargins, classes);
+    AppendSubStationEventTail(text, script, item, body.PaddedMargins, classes, frame);
     parts.Final();
   });
   if (const std::string note = classes.LostNote(body.FormatName); !note.empty() && options.Notes)

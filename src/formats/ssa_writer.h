@@ -38,12 +38,17 @@ struct TSubStationBody {
 // The rest of a SubStation file: a source's other [Script Info] entries, the
 // styles, the events of classNo, and the source's sections no reader takes
 // ([Fonts], [Graphics] ...); each event ends a piece parts may hand over.
+// The output's PlayResX and PlayResY, which a position counts in.
+struct TFrameSize {
+  int32_t Width = 0, Height = 0;
+};
+
 void AppendSubStationBody(std::string& text, TOutputParts& parts, const TScript& script, const TWriteOptions& options,
                           int32_t classNo, const TSubStationBody& body);
 // An event's fields from Start on, and its line end: "Start,End,Style,Name,MarginL,MarginR,MarginV,Effect,Text".
 // Class spans become override codes through classes, which keeps what they lose for the file.
 void AppendSubStationEventTail(std::string& out, const TScript& script, const TScriptItem& item, bool paddedMargins,
-                               TClassMarkup& classes);
+                               TClassMarkup& classes, TFrameSize frame);
 // Room for a SubStation writer's whole output at once.
 size_t SubStationEstimate(const TScript& script);
 // A comma inside a name would shift every later field.

@@ -153,11 +153,14 @@ std::optional<uint8_t> TextAlignment(std::string_view value) {
 }
 
 // The cue settings the document can hold: "line" as the vertical placement
-// and "align" as the alignment. "position", "size", "vertical" and "region"
-// have no counterpart and are left out. A cue placed as the document places
-// every text (bottom, centred) gets no formatting of its own.
+// and, as a percentage, the position; "position" as a percentage; "align" as
+// the alignment; "vertical" for WebVTT alone. "size" and "region" have no
+// counterpart and are left out. A cue placed as the document places every
+// text (bottom, centred) gets no formatting of its own.
 void ApplySettings(std::string_view settings, const TSubTextFormatting& defaults, TScriptItem& item) {
   uint8_t vAlign = 0, hAlign = 1;
+  std::optional<double> x, y;
+  std::string_view vertical;
   size_t pos = 0;
   while (pos < settings.size()) {
     SkipSpaces(settings, pos);
@@ -168,13 +171,26 @@ void ApplySettings(std::string_view settings, const TSubTextFormatting& defaults
     const size_t colon = setting.find(':');
     if (colon == std::string_view::npos || colon == 0 || colon + 1 == setting.size()) continue;
     const std::string_view name = setting.substr(0, colon), value = setting.substr(colon + 1);
-    if (name == "line") vAlign = LinePlacement(value).value_or(vAlign);
-    else if (name == "align") hAlign = TextAlignment(value).value_or(hAlign);
+    // An alignment after a comma ("10%,start") says which edge the percentage holds.
+    const std::string_view amount = value.substr(0, value.find(','));
+    if (name == "line") {
+      vAlign = LinePlacement(value).value_or(vAlign);
+      y = Percentage(amount);
+    } else if (name == "position") {
+      x = Percentage(amount);
+    } else if (name == "align") {
+      hAlign = TextAlignment(value).value_or(hAlign);
+    } else if (name == "vertical" && (value == "rl" || value == "lr")) {
+      vertical = value;
+    }
   }
-  if (vAlign == 0 && hAlign == 1) return;
+  if (vAlign == 0 && hAlign == 1 && !x && !y && vertical.empty()) return;
   item.Format = defaults;
   item.Format->VAlign = vAlign;
   item.Format->HAlign = hAlign;
+  item.Format->PositionX = x ? static_cast<float>(*x) : -1;
+  item.Format->PositionY = y ? static_cast<float>(*y) : -1;
+  item.Format->Vertical = vertical;
 }
 
 // ---- Style sheets ----------------------------------------------------------
@@ -677,12 +693,26 @@ class TWebVTTSink : public IKeptTagSink {
   std::string& Out_;
 };
 
+void AppendPercent(std::string& out, std::string_view name, float value) {
+  char digits[32];
+  out += ' ';
+  out += name;
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  out += '%';
+}
+
 // The placement of the entry's first text, as cue settings. Bottom and
-// centre are where a cue goes without settings.
+// centre are where a cue goes without settings; a position the source gave
+// stands where the anchor's line would.
 void AppendSettings(std::string& out, const TScript& script, int32_t item) {
-  const int anchor = ItemAnchor(script, script.Item(item));
-  if (AnchorRow(anchor) == 2) out += " line:0";
+  const TScriptItem& first = script.Item(item);
+  const int anchor = ItemAnchor(script, first);
+  const TSubTextFormatting* own = first.Format ? &*first.Format : nullptr;
+  if (own && !own->Vertical.empty()) out += " vertical:" + own->Vertical;
+  if (own && own->PositionY >= 0) AppendPercent(out, "line:", own->PositionY);
+  else if (AnchorRow(anchor) == 2) out += " line:0";
   else if (AnchorRow(anchor) == 1) out += " line:50%";
+  if (own && own->PositionX >= 0) AppendPercent(out, "position:", own->PositionX);
   if (AnchorColumn(anchor) == 0) out += " align:left";
   else if (AnchorColumn(anchor) == 2) out += " align:right";
 }

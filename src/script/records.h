@@ -69,6 +69,13 @@ struct TSubTextFormatting {
   float Angle = 0;          // degrees, counter-clockwise
   float Outline = 2;        // pixels
   float Shadow = 2;
+  // Where the text stands, in per cent of the video frame's width and height from its top left, for
+  // the file that gave it (a WebVTT cue's "position:30%" and "line:10%"); below 0: the anchor alone
+  // places it. The anchor still says which edge of the text the point holds.
+  float PositionX = -1;
+  float PositionY = -1;
+  // A WebVTT cue's "vertical:" ("rl", "lr"), for WebVTT to write back; empty: horizontal text.
+  std::string Vertical;
   // The SubStation [Script Info] lines ("PlayResY: 720") its sizes and
   // margins count in, for a style that was read; empty: the writer's own.
   TStringList Resolution;

@@ -245,7 +245,7 @@ const TSettingsCase kSettings[] = {
     {"line:0%", true, 2, 1},
     {"line:10%,start", true, 2, 1},
     {"line:50%", true, 1, 1},
-    {"line:85%", false, 0, 1},
+    {"line:85%", true, 0, 1},  // a percentage is kept as a position
     {"line:-1", false, 0, 1},
     {"line:3", true, 2, 1},
     {"line:auto", false, 0, 1},
@@ -254,8 +254,8 @@ const TSettingsCase kSettings[] = {
     {"align:left", true, 0, 0},
     {"align:end", true, 0, 2},
     {"align:right line:0", true, 2, 2},
-    {"position:50%,middle align:middle size:80% line:84.67%", false, 0, 1},
-    {"vertical:rl region:fred", false, 0, 1},
+    {"position:50%,middle align:middle size:80% line:84.67%", true, 0, 1},
+    {"vertical:rl region:fred", true, 0, 1},
 };
 
 TEST(LoadWebVTT, PlacesCuesByTheirLineAndAlignSettings) {
@@ -335,7 +335,7 @@ TEST(BuildWebVTTText, WritesThePlacementOfTheFirstText) {
              "\n00:05.000 --> 00:06.000 line:90%\nLow\n");
   EXPECT_TRUE(test::SameText("WEBVTT\n\n00:00:01.000 --> 00:00:02.000 line:0 align:left\nTop\n\n"
                              "00:00:03.000 --> 00:00:04.000 line:50% align:right\nMid\n\n"
-                             "00:00:05.000 --> 00:00:06.000\nLow\n",
+                             "00:00:05.000 --> 00:00:06.000 line:90%\nLow\n",
                              test::Build(s, "vtt", 1)));
 }
 
