@@ -19,6 +19,7 @@
 #include "formats/srt.h"
 #include "formats/ssa_reader.h"
 #include "formats/ssa_writer.h"
+#include "formats/ttml.h"
 #include "formats/subviewer.h"
 #include "formats/webvtt.h"
 #include "formats/zerog.h"
@@ -82,7 +83,7 @@ std::span<const TFormat> Formats() {
                                      kWebVTTFormat,  kJacoSubFormat, kSSAFormat,    kASSFormat,
                                      kZeroGFormat,   kS2KFormat,   kMicroDVDFormat, kSubViewerFormat,
                                      kMPL2Format,    kSCCFormat,
-                                     kEBUSTLFormat};
+                                     kEBUSTLFormat,  kTTMLFormat};
   return kFormats;
 }
 
