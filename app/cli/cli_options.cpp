@@ -244,7 +244,22 @@ struct TRawOptions {
   std::string Name;  // empty: the names of old
 };
 
+// TTML's own options, written straight into the settings: CLI11 checks their values.
+void DescribeTTML(CLI::App& app, TSettings& settings) {
+  using TProfile = TWriteOptions::TTTMLProfile;
+  const std::map<std::string, TProfile> profiles = {
+      {"imsc", TProfile::IMSC}, {"ebu-tt-d", TProfile::EBUTTD}, {"dfxp", TProfile::DFXP}};
+  app.add_option("--ttml-profile", settings.TTMLProfile,
+                 "the profile TTML output follows: imsc (IMSC 1.1 Text), ebu-tt-d or dfxp (plain TTML 1) (default imsc)")
+      ->transform(CLI::CheckedTransformer(profiles, CLI::ignore_case))
+      ->type_name("PROFILE");
+  app.add_option("--lang", settings.TTMLLang,
+                 "the language TTML output names in xml:lang, e.g. en-GB (default: the source's, else und)")
+      ->type_name("TAG");
+}
+
 void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
+  DescribeTTML(app, options.Settings);
   app.add_option("-t,--to", raw.To,
                  "output formats, comma-separated, or -t once per format: " + OutputNames(",") + " (default srt)")
       ->type_name("LIST")

@@ -66,6 +66,10 @@ struct TWriteOptions {
   bool MergeSRTOverlaps = true;  // timeline formats merge overlaps into segments
   // SubRip keeps <i> <b> <u> and font colours, balanced in each entry, instead of plain text.
   bool KeepSRTTags = false;
+  // The TTML profile written: IMSC 1.1 Text, EBU-TT-D, or plain TTML 1 (DFXP).
+  enum class TTTMLProfile : uint8_t { IMSC, EBUTTD, DFXP } TTMLProfile = TTTMLProfile::IMSC;
+  // The xml:lang of a TTML output; empty: the class's language, else "und".
+  std::string TTMLLang;
   int32_t VideoWidth = 320;
   int32_t VideoHeight = 240;
   int32_t RTWindowWidth = 320;

@@ -17,9 +17,12 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
+#include "formats/timed_markup.h"
 #include "script/placement.h"
+#include "script/text_styles.h"
 #include "script/quoted.h"
 
 namespace lanternix {
@@ -993,7 +996,204 @@ int ProbeTTML(std::string_view head) {
 
 }  // namespace lanternix
 
+// ---- Writing -----------------------------------------------------------------
+
 namespace lanternix {
+
+namespace {
+
+using TProfile = TWriteOptions::TTTMLProfile;
+
+// The document's markup a span can carry, as the text runs under it.
+struct TRunStyle {
+  bool Italic = false, Bold = false, Underline = false;
+  std::string Color;  // "#RRGGBB"; empty: the default
+  friend bool operator==(const TRunStyle&, const TRunStyle&) = default;
+};
+
+// The referential styles of a run: EBU-TT-D allows no inline styles and no
+// nested spans, so each run names every style it wears.
+std::string StyleIds(const TRunStyle& style) {
+  std::string ids;
+  const auto add = [&ids](std::string_view id) { ids += (ids.empty() ? "" : " ") + std::string(id); };
+  if (style.Italic) add("italic");
+  if (style.Bold) add("bold");
+  if (style.Underline) add("underline");
+  if (!style.Color.empty()) add("color" + style.Color.substr(1));
+  return ids;
+}
+
+void AppendEscapedText(std::string& out, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    // The document keeps "<" and ">" as references already; a bare "&" is a character.
+    if (c == '&' && !(text.substr(i, 4) == "&lt;" || text.substr(i, 4) == "&gt;" || text.substr(i, 5) == "&amp;"))
+      out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+}
+
+// A document text as p content: its tags become spans and <br/>, other tags go.
+class TContentWriter {
+ public:
+  TContentWriter(std::string& out, std::set<std::string>& colors, std::string_view lineBreakTag)
+      : Out_(out), Colors_(colors), Break_(lineBreakTag) {}
+
+  void Write(std::string_view text) {
+    size_t runStart = 0;
+    for (size_t i = 0; i < text.size();) {
+      if (!Break_.empty() && SameText(text.substr(i, Break_.size()), Break_)) {
+        Flush(text.substr(runStart, i - runStart));
+        Out_ += "<br/>";
+        i += Break_.size();
+        runStart = i;
+        continue;
+      }
+      const size_t close = text[i] == '<' ? text.find('>', i) : std::string_view::npos;
+      if (close == std::string_view::npos) {
+        ++i;
+        continue;
+      }
+      Flush(text.substr(runStart, i - runStart));
+      Tag(text.substr(i + 1, close - i - 1));
+      i = runStart = close + 1;
+    }
+    Flush(text.substr(runStart));
+  }
+
+ private:
+  void Tag(std::string_view tag) {
+    const bool closing = tag.starts_with('/');
+    if (closing) tag.remove_prefix(1);
+    const size_t nameEnd = tag.find_first_of(" \t/");
+    const std::string name = LowerCase(std::string(tag.substr(0, nameEnd)));
+    if (name == "i") Style_.Italic = !closing;
+    else if (name == "b") Style_.Bold = !closing;
+    else if (name == "u") Style_.Underline = !closing;
+    else if (name == "font" && closing && !Fonts_.empty()) Fonts_.pop_back();
+    else if (name == "font" && !closing) Font(TScript::GetTagAttribute("<" + std::string(tag) + ">", "color"));
+    Style_.Color = Fonts_.empty() ? std::string() : Fonts_.back();
+  }
+
+  void Font(std::string color) {
+    if (!color.empty() && color[0] != '#') color.insert(0, "#");
+    if (color.size() != 7) color.clear();
+    for (char& c : color) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // A font without a colour keeps the one around it.
+    if (color.empty() && !Fonts_.empty()) color = Fonts_.back();
+    Fonts_.push_back(color);
+    if (!color.empty()) Colors_.insert(color);
+  }
+
+  void Flush(std::string_view run) {
+    if (run.empty()) return;
+    const std::string ids = StyleIds(Style_);
+    if (!ids.empty()) Out_ += "<span style=\"" + ids + "\">";
+    AppendEscapedText(Out_, run);
+    if (!ids.empty()) Out_ += "</span>";
+  }
+
+  static std::string LowerCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
+
+  std::string& Out_;
+  std::set<std::string>& Colors_;
+  std::string_view Break_;
+  TRunStyle Style_;
+  std::vector<std::string> Fonts_;  // the colours of the fonts open, innermost last
+};
+
+std::string ClockOf(int32_t ms) {
+  char buf[32];
+  const int32_t t = std::max(ms, 0);
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d", t / 3600000, t / 60000 % 60, t / 1000 % 60, t % 1000);
+  return buf;
+}
+
+// Every region fills the safe area; displayAlign and textAlign put the text at its anchor.
+std::string RegionElement(int anchor) {
+  static constexpr const char* kDisplay[] = {"after", "center", "before"};
+  static constexpr const char* kText[] = {"left", "center", "right"};
+  return "      <region xml:id=\"r" + std::to_string(anchor) + "\" tts:origin=\"10% 10%\" tts:extent=\"80% 80%\"" +
+         " tts:displayAlign=\"" + kDisplay[AnchorRow(anchor)] + "\" tts:textAlign=\"" + kText[AnchorColumn(anchor)] +
+         "\"/>\n";
+}
+
+std::string RootStart(TProfile profile, const std::string& lang) {
+  std::string root = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tt xmlns=\"http://www.w3.org/ns/ttml\""
+                     " xmlns:ttp=\"http://www.w3.org/ns/ttml#parameter\""
+                     " xmlns:tts=\"http://www.w3.org/ns/ttml#styling\""
+                     " xmlns:ttm=\"http://www.w3.org/ns/ttml#metadata\"";
+  if (profile == TProfile::EBUTTD)
+    root += " xmlns:ebuttm=\"urn:ebu:tt:metadata\" xmlns:ebutts=\"urn:ebu:tt:style\"";
+  if (profile == TProfile::IMSC)
+    root += " ttp:profile=\"http://www.w3.org/ns/ttml/profile/imsc1/text\""
+            " ttp:contentProfiles=\"http://www.w3.org/ns/ttml/profile/imsc1.1/text\"";
+  root += " ttp:timeBase=\"media\" xml:lang=\"";
+  for (const char c : lang) {
+    if (c == '"') root += "&quot;";
+    else AppendEscapedText(root, std::string_view(&c, 1));
+  }
+  return root + "\">\n";
+}
+
+std::string Head(TProfile profile, const std::set<int>& anchors, const std::set<std::string>& colors) {
+  std::string head = "  <head>\n";
+  if (profile == TProfile::EBUTTD)
+    head += "    <metadata>\n      <ebuttm:documentMetadata>\n"
+            "        <ebuttm:documentEbuttVersion>v1.0</ebuttm:documentEbuttVersion>\n"
+            "      </ebuttm:documentMetadata>\n    </metadata>\n";
+  head += "    <styling>\n"
+          "      <style xml:id=\"default\" tts:color=\"white\" tts:fontFamily=\"proportionalSansSerif\"/>\n"
+          "      <style xml:id=\"italic\" tts:fontStyle=\"italic\"/>\n"
+          "      <style xml:id=\"bold\" tts:fontWeight=\"bold\"/>\n"
+          "      <style xml:id=\"underline\" tts:textDecoration=\"underline\"/>\n";
+  for (const std::string& color : colors)
+    head += "      <style xml:id=\"color" + color.substr(1) + "\" tts:color=\"" + color + "\"/>\n";
+  head += "    </styling>\n    <layout>\n";
+  for (int anchor : anchors) head += RegionElement(anchor);
+  return head + "    </layout>\n  </head>\n";
+}
+
+bool Written(const TScriptItem& item, int32_t classNo) {
+  return (classNo < 0 || item.Class == classNo) && item.Status == kStatusText && item.Time >= 0;
+}
+
+}  // namespace
+
+std::string BuildTTMLText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
+  // The class spans become the tags the writer turns into styles.
+  TClassMarkup classes(script.TextStyles, kStyleColor | kStyleItalic | kStyleBold | kStyleUnderline);
+  std::set<int> anchors;
+  std::set<std::string> colors;
+  std::string body;
+  body.reserve(OutputEstimate(script, 80));
+  bool any = false;
+  for (int32_t k = 0; k < script.Count(); ++k) {
+    const TScriptItem& item = script.Item(k);
+    if (!Written(item, classNo)) continue;
+    const int anchor = ItemAnchor(script, item);
+    anchors.insert(anchor);
+    body += "      <p begin=\"" + ClockOf(item.Time) + "\" end=\"" + ClockOf(ShownEndTime(item)) + "\" region=\"r" +
+            std::to_string(anchor) + "\">";
+    const std::string text = WithoutOverrideBlocks(TClassMarkup::HasSpans(item.Text) ? classes.Apply(item.Text) : item.Text.str());
+    TContentWriter(body, colors, script.LineBreakTag).Write(text);
+    body += "</p>\n";
+    CheckOutputSize(body.size(), options.MaxOutputSize);
+    any = true;
+  }
+  if (!any) return {};
+  std::string lang = options.TTMLLang;
+  if (lang.empty() && classNo >= 0 && classNo < kTableSize) lang = script.Classes[static_cast<size_t>(classNo)].Lang;
+  if (lang.empty()) lang = "und";
+  if (const std::string note = classes.LostNote("TTML"); !note.empty() && options.Notes) options.Notes->push_back(note);
+  return RootStart(options.TTMLProfile, lang) + Head(options.TTMLProfile, anchors, colors) +
+         "  <body style=\"default\">\n    <div>\n" + body + "    </div>\n  </body>\n</tt>\n";
+}
 
 namespace {
 constexpr const char* kTTMLExtensions[] = {"ttml", "dfxp", "xml"};
@@ -1001,7 +1201,8 @@ constexpr const char* kTTMLExtensions[] = {"ttml", "dfxp", "xml"};
 
 constinit const TFormat kTTMLFormat = {
     .Id = "ttml", .DisplayName = "TTML (*.TTML)", .DialogName = "TTML", .ReadExtensions = kTTMLExtensions,
-    .ClassPrefix = "TTML", .Read = LoadTTML, .Encoding = "UTF-8", .Probe = ProbeTTML,
+    .WriteExtension = "ttml", .ClassPrefix = "TTML", .Read = LoadTTML, .Build = BuildTTMLText,
+    .Encoding = "UTF-8", .Probe = ProbeTTML,
 };
 
 }  // namespace lanternix

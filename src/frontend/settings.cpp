@@ -26,6 +26,8 @@ TWriteOptions WriteOptionsOf(const TSettings& settings) {
   options.DirectMergeOrder = !settings.ReverseMerge;
   options.MergeSRTOverlaps = !settings.NoMergeSRT;
   options.KeepSRTTags = settings.KeepSRTTags;
+  options.TTMLProfile = settings.TTMLProfile;
+  options.TTMLLang = settings.TTMLLang;
   options.VideoWidth = settings.VideoWidth;
   options.RTWindowWidth = settings.VideoWidth;
   options.VideoHeight = settings.VideoHeight;

@@ -50,6 +50,8 @@ struct TSettings {
   bool ReverseMerge = false;     // join overlapping texts last one first
   bool NoMergeSRT = false;       // do not merge overlapping items in SubRip and WebVTT output
   bool KeepSRTTags = false;      // keep the tags SubRip players show
+  TWriteOptions::TTTMLProfile TTMLProfile = TWriteOptions::TTTMLProfile::IMSC;  // what a TTML output follows
+  std::string TTMLLang;          // a TTML output's xml:lang; empty: the source's
   int32_t VideoWidth = 320;      // also the RealText window's width
   int32_t VideoHeight = 240;
   int32_t RTSubtitleHeight = 40;
