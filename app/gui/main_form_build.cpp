@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -27,6 +29,7 @@ namespace lanternix::gui {
 namespace {
 
 constexpr int kStatusHeight = 19;
+constexpr int kFormatScrollWidth = 8;
 constexpr int kSettingsHeight = 185;
 
 template <class T, class... Args>
@@ -61,14 +64,17 @@ std::vector<const TFormat*> TMainForm::OutputFormats() {
 }
 
 void TMainForm::CreateFormatBox() {
-  GroupBox2 = Make<QGroupBox>(this, "GroupBox2", {3, 0, 161, 137}, "Преобразовать в формат");
-  cbOutFormat = Make<TCheckList>(GroupBox2, "cbOutFormat", {8, 16, 145, 113});
+  GroupBox2 = Make<QGroupBox>(this, "GroupBox2", {3, 0, 166, 137}, "Преобразовать в формат");
+  cbOutFormat = Make<TCheckList>(GroupBox2, "cbOutFormat", {8, 16, 150, 113});
   cbOutFormat->setWhatsThis("Выбор конечного формата субтитров");
   QStringList readOnly;
   for (const TFormat& format : Formats())
     if (!format.Build) readOnly << QString::fromUtf8(format.DisplayName);
   if (!readOnly.isEmpty()) cbOutFormat->setToolTip("Только читаются: " + readOnly.join(", "));
   for (const TFormat* format : OutputFormats()) cbOutFormat->AddEntry(QString::fromUtf8(format->DisplayName), false);
+  // More formats are written than the box has rows: the list scrolls, on a
+  // bar narrow enough that every name still fits beside it.
+  cbOutFormat->verticalScrollBar()->setFixedWidth(kFormatScrollWidth);
   connect(cbOutFormat, &TCheckList::CheckChanged, this, &TMainForm::cbOutFormatClickCheck);
 }
 

@@ -1199,10 +1199,12 @@ namespace {
 constexpr const char* kTTMLExtensions[] = {"ttml", "dfxp", "xml"};
 }  // namespace
 
+constexpr const char* kTTMLAliases[] = {"dfxp", "imsc"};
 constinit const TFormat kTTMLFormat = {
     .Id = "ttml", .DisplayName = "TTML (*.TTML)", .DialogName = "TTML", .ReadExtensions = kTTMLExtensions,
     .WriteExtension = "ttml", .ClassPrefix = "TTML", .Read = LoadTTML, .Build = BuildTTMLText,
-    .Encoding = "UTF-8", .Probe = ProbeTTML,
+    .Encoding = "UTF-8", .Probe = ProbeTTML, .Aliases = kTTMLAliases,
+    .Notes = "IMSC 1.1 Text written, or --ttml-profile ebu-tt-d|dfxp; xml:lang from the source or --lang",
 };
 
 }  // namespace lanternix

@@ -111,8 +111,11 @@ TEST(ListFormatsCli, TheTableHasAHeaderAndALinePerRowInAlignedColumns) {
     EXPECT_TRUE(lines[i + 1].starts_with(std::string(Formats()[i].Id) + " ")) << lines[i + 1];
     EXPECT_EQ(lines[i + 1].find(FormatName(Formats()[i])), nameColumn) << lines[i + 1];
   }
-  EXPECT_NE(r.Out.find("vtt        webvtt      WebVTT            .vtt .webvtt  yes   yes    always UTF-8"), std::string::npos)
-      << r.Out;
+  // WebVTT's cells each begin at their column.
+  const std::string& vtt = lines[1 + static_cast<size_t>(FindFormat("vtt") - Formats().data())];
+  for (const auto& [column, cell] : {std::pair{"also", "webvtt "}, {"extensions", ".vtt .webvtt "}, {"read", "yes "},
+                                     {"write", "yes "}, {"notes", "always UTF-8"}})
+    EXPECT_EQ(vtt.substr(lines[0].find(column), std::string_view(cell).size()), cell) << vtt;
 }
 
 TEST(ListFormatsCli, JsonWithoutTheListIsAUsageError) {

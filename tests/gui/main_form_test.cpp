@@ -609,13 +609,17 @@ class TMainFormTest : public QObject {
     QVERIFY(Form_->rect().contains(Child<QWidget>(*Form_, "cbDrive")->geometry()));
   }
 
-  // Every entry of the two lists is in sight without scrolling, and every
+  // Every option is in sight without scrolling, and every format once the
+  // list is scrolled to it (there are more than the box has rows); every
   // control of the settings panel lies whole inside it, clear of the others.
   void EverythingFitsWithoutClipping() {
-    for (const char* name : {"cbOutFormat", "cbSettings"}) {
-      auto& list = *Child<TCheckList>(*Form_, name);
-      const QRect last = list.visualItemRect(list.item(list.count() - 1));
-      QVERIFY2(last.bottom() < list.viewport()->height(), name);
+    auto& options = *Child<TCheckList>(*Form_, "cbSettings");
+    QVERIFY(options.visualItemRect(options.item(options.count() - 1)).bottom() < options.viewport()->height());
+    auto& formats = Formats();
+    for (int row = 0; row < formats.count(); ++row) {
+      formats.scrollToItem(formats.item(row));
+      QVERIFY2(formats.viewport()->rect().contains(formats.visualItemRect(formats.item(row))),
+               qPrintable(formats.item(row)->text()));
     }
     Click("btSettings");
     auto* panel = Child<QGroupBox>(*Form_, "gbN1");
