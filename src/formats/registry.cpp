@@ -16,6 +16,7 @@
 #include "formats/s2k.h"
 #include "formats/sami.h"
 #include "formats/scc.h"
+#include "formats/sbv.h"
 #include "formats/srt.h"
 #include "formats/ssa_reader.h"
 #include "formats/ssa_writer.h"
@@ -83,7 +84,7 @@ std::span<const TFormat> Formats() {
                                      kWebVTTFormat,  kJacoSubFormat, kSSAFormat,    kASSFormat,
                                      kZeroGFormat,   kS2KFormat,   kMicroDVDFormat, kSubViewerFormat,
                                      kMPL2Format,    kSCCFormat,
-                                     kEBUSTLFormat,  kTTMLFormat};
+                                     kEBUSTLFormat,  kTTMLFormat,    kSBVFormat};
   return kFormats;
 }
 

@@ -39,7 +39,7 @@ const TNameCase kNames[] = {
     {"-t", "webvt", "unknown output format \"webvt\" in --to; did you mean \"webvtt\"? choose from lnx, smi,"},
     {"-t", "sr", "did you mean \"srt\"?"},  // the beginning of a name
     {"-t", "svt", "did you mean \"srt\"?"},  // one edit off, the most for a short name
-    {"-t", "sbv", "choose from"},  // two off: no guess
+    {"-t", "tsv", "choose from"},  // two off: no guess
     {"--from", "mircodvd", "unknown input format \"mircodvd\" in --from; did you mean \"microdvd\"?"},
     {"--from", "subrp", "did you mean \"subrip\"?"},  // an alias is offered as it is
     {"-t", "mpl2", "\"mpl2\" in --to is MPL2, which is only read"},

@@ -131,7 +131,7 @@ TEST_F(CliTiming, TimesMovedPastTheLatestAreNamedEntryByEntry) {
   const std::string countLine = r.Err.substr(lastNamed + 1, r.Err.find('\n', lastNamed + 1) - lastNamed);
   EXPECT_TRUE(countLine.ends_with(": Warning: ... and 4 more entries likewise\r\n")) << r.Err;
   // Clamped there, they last no time: the timeline outputs cannot show them.
-  EXPECT_EQ(Occurrences(r.Err, "Warning: entry 3 at 596:31:23,647 lasts 0 ms and was dropped from"), 3u) << r.Err;
+  EXPECT_EQ(Occurrences(r.Err, "Warning: entry 3 at 596:31:23,647 lasts 0 ms and was dropped from"), 4u) << r.Err;
 }
 
 }  // namespace
