@@ -9,6 +9,7 @@
 #include "formats/ass.h"
 #include "formats/ebu_stl.h"
 #include "formats/jacosub.h"
+#include "formats/lrc.h"
 #include "formats/lnx.h"
 #include "formats/microdvd.h"
 #include "formats/mpl2.h"
@@ -84,7 +85,8 @@ std::span<const TFormat> Formats() {
                                      kWebVTTFormat,  kJacoSubFormat, kSSAFormat,    kASSFormat,
                                      kZeroGFormat,   kS2KFormat,   kMicroDVDFormat, kSubViewerFormat,
                                      kMPL2Format,    kSCCFormat,
-                                     kEBUSTLFormat,  kTTMLFormat,    kSBVFormat};
+                                     kEBUSTLFormat,  kTTMLFormat,    kSBVFormat,
+                                     kLRCFormat};
   return kFormats;
 }
 
