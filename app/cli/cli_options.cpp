@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "check_options.h"
 #include "completion.h"
 #include "frontend/inputs.h"
 #include "frontend/plan.h"
@@ -375,6 +376,11 @@ bool ApplyActions(const CLI::App& app, const TActionOptions& actions, TCliOption
   return false;
 }
 
+void ApplyQuality(const CLI::App& app, const TQualityOptions& quality, TSettings& settings) {
+  std::string problem;
+  if (!ApplyQualityOptions(app, quality, settings, problem)) throw TUsageError(problem);
+}
+
 void Apply(const CLI::App& app, const TRawOptions& raw, TCliOptions& options) {
   TSettings& settings = options.Settings;
   for (const std::string& list : raw.To) TickFormats(list, settings);
@@ -421,12 +427,16 @@ TParseResult ParseCommandLine(int argc, char** argv) {
       "Input formats by extension:" + InputExtensions() + "\n"
       "Exit status: 0 every file converted, 1 some file failed (see the log),\n"
       "2 bad usage or an output directory that cannot be created,\n"
-      "130 or 143 stopped by Ctrl-C or kill.");
+      "130 or 143 stopped by Ctrl-C or kill.\n"
+      "lanternix check [--profile NAME] FILE... checks files against a profile's rules instead\n"
+      "(see lanternix check --help).");
   TRawOptions raw;
   TActionOptions actions;
+  TQualityOptions quality;
   TParseResult result;
   Describe(app, raw, result.Options);
   DescribeActions(app, actions);
+  DescribeQualityOptions(app, quality);
   try {
     app.parse(argc, argv);
     if (ApplyActions(app, actions, result.Options)) {
@@ -434,6 +444,7 @@ TParseResult ParseCommandLine(int argc, char** argv) {
       return result;
     }
     Apply(app, raw, result.Options);
+    ApplyQuality(app, quality, result.Options.Settings);
   } catch (const CLI::Success& e) {
     app.exit(e);
     result.Kind = TParseResult::Exit;

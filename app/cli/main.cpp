@@ -12,6 +12,9 @@
 #include <cstdint>
 #endif
 
+#include <string_view>
+
+#include "check_command.h"
 #include "cli_front_end.h"
 #include "cli_options.h"
 #include "script/errors.h"
@@ -104,6 +107,8 @@ bool RunsOnOneThread(const lanternix::cli::TCliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A first word, as git's commands: every other command line reads as it always did.
+  if (argc > 1 && std::string_view(argv[1]) == "check") return lanternix::cli::RunCheck(argc - 1, argv + 1);
   const lanternix::cli::TParseResult parsed = lanternix::cli::ParseCommandLine(argc, argv);
   if (parsed.Kind == lanternix::cli::TParseResult::Exit) return parsed.ExitCode;
   const lanternix::cli::TCliOptions& options = parsed.Options;

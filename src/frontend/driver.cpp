@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "frontend/entry_warnings.h"
+#include "frontend/output_checks.h"
 #include "frontend/output_file.h"
 #include "script/quoted.h"
 #include "script/text.h"
@@ -184,6 +185,7 @@ bool TBatchDriver::ReadEntry(const std::string& path, int32_t number, TLoadFor p
   Ui_.SetStatusText("Loading..." + path);
   const TLoaded loaded = LoadFile(Script_, path, number, Settings_, Ui_, purpose);
   Source_ = loaded.Source;
+  Fixes_ = loaded.Fixes;
   return !loaded.Stopped;
 }
 
@@ -191,6 +193,7 @@ bool TBatchDriver::ReadEntry(const std::string& path, int32_t number, TLoadFor p
 bool TBatchDriver::Adopt(TPreparedFile& prepared) {
   SourcePath_ = prepared.Path;
   Source_ = prepared.Loaded.Source;
+  Fixes_ = prepared.Loaded.Fixes;
   Ui_.SetStatusText("Loading..." + prepared.Path);
   std::swap(Script_, *prepared.Doc);
   Prebuilt_ = std::move(prepared.Built);
@@ -202,7 +205,11 @@ bool TBatchDriver::Adopt(TPreparedFile& prepared) {
 // tells whether the file failed.
 bool TBatchDriver::EndEntry(const std::string& path) {
   const bool failed = Script_.FailureCount > 0;
-  if (!failed) Counts_.AddSaid(Script_.ErrorLog);
+  if (!failed) {
+    Counts_.AddSaid(Script_.ErrorLog);
+    Counts_.Fixes += static_cast<size_t>(Fixes_);
+  }
+  Fixes_ = 0;
   CollectLog(path);
   Window_.SetErrorLogEnabled(!Log_.Text().empty());
   ClearDocument();
@@ -299,6 +306,7 @@ void TBatchDriver::WriteEncoded(const TOutput& output, const std::string& path, 
   Store_.Remember(path, source);
   Ui_.OutputWritten(path);
   ++Counts_.Outputs;
+  if (Settings_.CheckOutputs) LogOutputFindings(Script_, Settings_.Profile, path, output.ClassNo);
   // A lossy output is kept, being the best this encoding can do, but the
   // file does not pass for converted.
   if (encoded.Encoded.UnmappableCount > 0)

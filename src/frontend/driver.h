@@ -81,7 +81,8 @@ class TBatchDriver : private IFileTurns {
   TRun Run_;
   TOutputStore Store_;
   std::string SourcePath_;  // the file being converted: never written over
-  TSourceEncoding Source_;  // how it was read: the encoding of its outputs "as the source"
+  TSourceEncoding Source_;
+  int32_t Fixes_ = 0;  // what --fix changed in the file being converted  // how it was read: the encoding of its outputs "as the source"
   // The outputs of the file being written that were built ahead of their turn.
   std::vector<TPrebuilt> Prebuilt_;
   TRunLog Log_;

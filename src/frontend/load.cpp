@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "frontend/fix.h"
 #include "frontend/read.h"
 #include "frontend/retiming.h"
 #include "frontend/source.h"
@@ -55,6 +56,7 @@ TLoaded LoadFile(TScript& doc, const std::string& path, int32_t number, const TS
   loaded.Stopped = !Read(doc, path, number, settings, ui, loaded.Source) ||
                    (purpose == TLoadFor::Conversion && !RequireSubtitles(doc, path)) ||
                    !RetimeDocument(doc, settings);
+  if (!loaded.Stopped && purpose == TLoadFor::Conversion) loaded.Fixes = FixDocument(doc, settings);
   return loaded;
 }
 

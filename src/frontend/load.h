@@ -19,6 +19,7 @@ struct TLoaded {
   // The file's conversion ends here, its reason logged: a source that
   // cannot be read or decoded, no subtitles, a retiming that does not read.
   bool Stopped = false;
+  int32_t Fixes = 0;  // what --fix changed
 };
 
 // Into the document, which holds what the files before it left. Read for

@@ -22,6 +22,7 @@ std::string CountLine(const TRunCounts& counts) {
                      Counted(counts.Files, "file", "files") + " (" + Counted(counts.Outputs, "output", "outputs") + ")";
   if (counts.Warnings > 0) line += ", " + Counted(counts.Warnings, "warning", "warnings");
   if (counts.Errors > 0) line += ", " + Counted(counts.Errors, "error", "errors");
+  if (counts.Fixes > 0) line += ", " + Counted(counts.Fixes, "fix", "fixes");
   if (counts.Failed > 0) line += ", " + std::to_string(counts.Failed) + " failed";
   return line;
 }

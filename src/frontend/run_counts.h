@@ -18,6 +18,7 @@ struct TRunCounts {
   // counts once, as failed, whatever it said. Infos count nowhere.
   size_t Warnings = 0;
   size_t Errors = 0;
+  size_t Fixes = 0;  // what --fix changed in the files converted
   bool DryRun = false;  // "Would convert": nothing was written
 
   size_t Converted() const { return Files > Failed ? Files - Failed : 0; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/registry.h"
+#include "script/checks.h"
 #include "script/frame_rate.h"
 #include "script/retime.h"
 
@@ -41,6 +42,9 @@ using TNameTemplate = std::vector<TNamePart>;
 // every class) takes the separator before it along.
 inline const TNameTemplate kDefaultName = {
     {TNameField::Stem}, {TNameField::Text, "."}, {TNameField::Class}, {TNameField::Text, "."}, {TNameField::Ext}};
+
+// What --fix may change before the outputs are planned, as bits.
+enum TFix : uint8_t { kFixDurations = 1, kFixGaps = 2, kFixLines = 4, kFixOverlaps = 8, kFixEmpty = 16 };
 
 struct TSettings {
   std::vector<std::string> OutFormats;  // ids of the registry's formats to write
@@ -86,6 +90,10 @@ struct TSettings {
   // Every file is read and its outputs planned and checked, and nothing is
   // written: no directory, no temporary file, no output, no log file.
   bool DryRun = false;
+  // The rules that Fixes and CheckOutputs hold the cues to.
+  TCheckProfile Profile = *BuiltInProfile("default");
+  uint8_t Fixes = 0;          // TFix bits; none: the cues are written as read
+  bool CheckOutputs = false;  // each output's findings go into the log as it is written
 
   bool Writes(const TFormat& format) const;
 };
