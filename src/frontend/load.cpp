@@ -16,7 +16,7 @@ namespace {
 // Writing "nothing" would replace earlier outputs of a file that is merely
 // missing or unreadable now: the file's conversion ends at its source.
 bool Read(TScript& doc, const std::string& path, int32_t number, const TSettings& settings, IFrontEnd& ui,
-          TSourceEncoding& source) {
+          TSourceEncoding& source, const TFormat*& reader) {
   try {
     std::string bytes = ReadSource(path, settings.MaxInputSize, ui);
     const bool keepBytes = MayReadBytes(path, bytes, settings);
@@ -30,7 +30,7 @@ bool Read(TScript& doc, const std::string& path, int32_t number, const TSettings
       content.Lines = &decoded->Lines;
     }
     if (keepBytes) content.Bytes = bytes;
-    const TFormat* reader = ReadDocument(doc, content, path, number, settings);
+    reader = ReadDocument(doc, content, path, number, settings);
     source = decoded && !(reader && reader->Payload == TPayload::Bytes) ? decoded->Source : kUndecodedSource;
     return true;
   } catch (const EFileError& e) {
@@ -53,7 +53,7 @@ bool RequireSubtitles(TScript& doc, const std::string& path) {
 TLoaded LoadFile(TScript& doc, const std::string& path, int32_t number, const TSettings& settings, IFrontEnd& ui,
                  TLoadFor purpose) {
   TLoaded loaded;
-  loaded.Stopped = !Read(doc, path, number, settings, ui, loaded.Source) ||
+  loaded.Stopped = !Read(doc, path, number, settings, ui, loaded.Source, loaded.Reader) ||
                    (purpose == TLoadFor::Conversion && !RequireSubtitles(doc, path)) ||
                    !RetimeDocument(doc, settings);
   if (!loaded.Stopped && purpose == TLoadFor::Conversion) loaded.Fixes = FixDocument(doc, settings);

@@ -16,6 +16,7 @@ namespace lanternix {
 
 struct TLoaded {
   TSourceEncoding Source;
+  const TFormat* Reader = nullptr;  // whose document stays; nullptr for none
   // The file's conversion ends here, its reason logged: a source that
   // cannot be read or decoded, no subtitles, a retiming that does not read.
   bool Stopped = false;
