@@ -1,0 +1,11 @@
+# The shared library exports the API alone. -D LIBRARY
+execute_process(COMMAND nm -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+foreach(line IN LISTS lines)
+  if(line AND NOT line MATCHES " lanternix::api::")
+    message(SEND_ERROR "exported beyond the API: ${line}")
+  endif()
+endforeach()
