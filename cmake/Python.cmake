@@ -1,0 +1,28 @@
+# The Python module, where pybind11 is (Debian pybind11-dev, python3-dev).
+# Not under the sanitizers: the interpreter that loads it is not built with them.
+# Debian's own interpreter, whose dist-packages the module installs into, before any other on the PATH.
+if(NOT Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
+find_package(Python3 COMPONENTS Interpreter Development.Module)
+find_package(pybind11 CONFIG QUIET)
+if(LANTERNIX_SANITIZE OR NOT pybind11_FOUND OR NOT Python3_FOUND)
+  message(STATUS "The Python module is not built (it needs pybind11-dev and python3-dev, and no sanitizers)")
+  set(LANTERNIX_PYTHON OFF)
+  return()
+endif()
+set(LANTERNIX_PYTHON ON)
+set(PYTHON_PACKAGE_DIR ${CMAKE_BINARY_DIR}/python)
+pybind11_add_module(_lanternix python/module.cpp $<TARGET_OBJECTS:lanternix_api>)
+target_include_directories(_lanternix PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(_lanternix PRIVATE lanternix_core)
+set_target_properties(_lanternix PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PYTHON_PACKAGE_DIR}/lanternix)
+file(GLOB PYTHON_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/python/lanternix/*.py)
+foreach(source IN LISTS PYTHON_SOURCES)
+  get_filename_component(name ${source} NAME)
+  configure_file(${source} ${PYTHON_PACKAGE_DIR}/lanternix/${name} COPYONLY)
+endforeach()
+# Debian's interpreter looks in dist-packages under the prefix.
+set(LANTERNIX_PYTHON_DIR lib/python3/dist-packages CACHE PATH "Where cmake --install puts the Python package")
+install(TARGETS _lanternix LIBRARY DESTINATION ${LANTERNIX_PYTHON_DIR}/lanternix)
+install(FILES ${PYTHON_SOURCES} DESTINATION ${LANTERNIX_PYTHON_DIR}/lanternix)
