@@ -1,3 +1,4 @@
+import os
 import threading
 import warnings
 
@@ -80,3 +81,10 @@ def test_threads_convert_side_by_side():
     for t in threads:
         t.join()
     assert got == [want] * 4
+
+
+def test_the_readme_example_runs():
+    readme = open(os.environ["LANTERNIX_README"], encoding="utf-8").read()
+    block = readme.split("<!-- python example -->", 1)[1]
+    code = block.split("```python\n", 1)[1].split("```", 1)[0]
+    exec(compile(code, "README.md", "exec"), {})
