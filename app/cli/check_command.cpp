@@ -104,7 +104,7 @@ std::string FindingJson(const std::string& file, const TFinding& finding) {
       {"end", finding.End},
       {"rule", std::string(RuleName(finding.Rule))},
       {"severity", std::string(SeverityWord(finding.Severity))},
-      {"message", finding.Message},
+      {"message", finding.Message()},
       {"measured", finding.Measured},
       {"limit", finding.Limit},
   };

@@ -160,7 +160,7 @@ class TChecker {
     Entry_ = entry;
     MeasureLines(item.Text, Doc_.LineBreakTag, Lines_);
     if (Lines_.Blank) {
-      Add(TRuleId::Empty, "is empty", 0, 0);
+      Add(TRuleId::Empty, 0, 0);
       return false;
     }
     if (prev) After(*prev, prevEntry);
@@ -168,7 +168,7 @@ class TChecker {
     Lines();
     Speed();
     if (P_.Rule(TRuleId::Tags).Enabled && item.Text.find('<') != std::string_view::npos)
-      if (const auto problem = TagProblem(item.Text)) Add(TRuleId::Tags, *problem, 0, 0);
+      if (auto problem = TagProblem(item.Text)) Add(TRuleId::Tags, 0, 0, 0, std::move(*problem));
     return true;
   }
 
@@ -183,21 +183,19 @@ class TChecker {
     Item_ = &prev;
     Entry_ = prevEntry;
     if (gap < 0) {
-      Add(TRuleId::Overlap, "runs " + std::to_string(-gap) + " ms into entry " + std::to_string(entry), -gap, 0);
+      Add(TRuleId::Overlap, -gap, 0, entry);
     } else if (P_.Rule(TRuleId::Gap).Enabled && gap < P_.GapMs()) {
-      Add(TRuleId::Gap, "ends " + std::to_string(gap) + " ms before entry " + std::to_string(entry) + " (least " +
-                            std::to_string(P_.GapMs()) + " ms)",
-          gap, P_.GapMs());
+      Add(TRuleId::Gap, gap, P_.GapMs(), entry);
     }
     Item_ = item;
     Entry_ = entry;
   }
 
-  void Add(TRuleId id, std::string message, double measured, double limit) {
+  void Add(TRuleId id, double measured, double limit, int32_t other = 0, std::string detail = {}) {
     const TRule& rule = P_.Rule(id);
     if (!rule.Enabled) return;
-    Findings.push_back({Entry_, Item_->Time, Item_->Time + Item_->Length, id, rule.Severity, std::move(message),
-                        measured, limit});
+    Findings.push_back({Entry_, Item_->Time, Item_->Time + Item_->Length, id, rule.Severity, measured, limit, other,
+                        std::move(detail)});
   }
 
   void Durations() {
@@ -205,11 +203,9 @@ class TChecker {
     const TRule& least = P_.Rule(TRuleId::MinDuration);
     const TRule& most = P_.Rule(TRuleId::MaxDuration);
     if (least.Enabled && length < least.Limit)
-      Add(TRuleId::MinDuration, "lasts " + std::to_string(length) + " ms (least " + Number(least.Limit) + ")", length,
-          least.Limit);
+      Add(TRuleId::MinDuration, length, least.Limit);
     if (most.Enabled && length > most.Limit)
-      Add(TRuleId::MaxDuration, "lasts " + std::to_string(length) + " ms (most " + Number(most.Limit) + ")", length,
-          most.Limit);
+      Add(TRuleId::MaxDuration, length, most.Limit);
   }
 
   void Lines() {
@@ -219,14 +215,11 @@ class TChecker {
     for (size_t n = 0; width.Enabled && n < lines.size(); ++n) {
       const auto characters = static_cast<double>(lines[n]);
       if (characters > width.Limit)
-        Add(TRuleId::LineLength, "line " + std::to_string(n + 1) + " has " + Number(characters) + " characters (most " +
-                                     Number(width.Limit) + ")",
-            characters, width.Limit);
+        Add(TRuleId::LineLength, characters, width.Limit, static_cast<int32_t>(n + 1));
     }
     const auto lineCount = static_cast<double>(lines.size());
     if (count.Enabled && lineCount > count.Limit)
-      Add(TRuleId::Lines, "has " + Number(lineCount) + " lines (most " + Number(count.Limit) + ")", lineCount,
-          count.Limit);
+      Add(TRuleId::Lines, lineCount, count.Limit);
   }
 
   void Speed() {
@@ -235,9 +228,7 @@ class TChecker {
     const auto characters = static_cast<double>(Lines_.Characters);
     if (characters * 1000 <= rule.Limit * Item_->Length) return;
     const double cps = characters * 1000 / Item_->Length;
-    Add(TRuleId::Cps, "reads at " + Number(std::round(cps * 10) / 10) + " characters a second (most " +
-                          Number(rule.Limit) + ")",
-        cps, rule.Limit);
+    Add(TRuleId::Cps, cps, rule.Limit);
   }
 
   const TScript& Doc_;
@@ -338,8 +329,25 @@ bool SetRuleText(TCheckProfile& profile, std::string_view text, std::string& pro
   return true;
 }
 
+std::string TFinding::Message() const {
+  const std::string measured = Number(Measured), limit = Number(Limit), other = std::to_string(Other);
+  switch (Rule) {
+    case TRuleId::MinDuration: return "lasts " + measured + " ms (least " + limit + ")";
+    case TRuleId::MaxDuration: return "lasts " + measured + " ms (most " + limit + ")";
+    case TRuleId::LineLength: return "line " + other + " has " + measured + " characters (most " + limit + ")";
+    case TRuleId::Lines: return "has " + measured + " lines (most " + limit + ")";
+    case TRuleId::Cps:
+      return "reads at " + Number(std::round(Measured * 10) / 10) + " characters a second (most " + limit + ")";
+    case TRuleId::Gap: return "ends " + measured + " ms before entry " + other + " (least " + limit + " ms)";
+    case TRuleId::Overlap: return "runs " + measured + " ms into entry " + other;
+    case TRuleId::Empty: return "is empty";
+    case TRuleId::Tags: return Detail;
+  }
+  return Detail;
+}
+
 std::string TFinding::Text() const {
-  return "entry " + std::to_string(Entry) + " (" + ClockText(Start, kCommaClock) + "): " + Message;
+  return "entry " + std::to_string(Entry) + " (" + ClockText(Start, kCommaClock) + "): " + Message();
 }
 
 bool IsCheckedCue(const TScriptItem& item) { return item.Time >= 0 && item.Status <= kStatusDText; }

@@ -61,10 +61,14 @@ struct TFinding {
   int32_t End = 0;
   TRuleId Rule = TRuleId::Empty;
   TSeverity Severity = TSeverity::Warning;
-  std::string Message;  // "line 1 has 66 characters (most 42)"
   double Measured = 0;
   double Limit = 0;
+  int32_t Other = 0;   // the line it is about (from 1), or the entry a gap or an overlap is to
+  std::string Detail;  // what is wrong with the tags; other rules say it from the figures
 
+  // "line 1 has 66 characters (most 42)": made when asked, since a long
+  // film may give a finding for every other cue and most are only counted.
+  std::string Message() const;
   // "entry 3 (00:00:12,000): line 1 has 66 characters (most 42)".
   std::string Text() const;
 };
