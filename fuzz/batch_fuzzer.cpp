@@ -177,7 +177,7 @@ std::string Masked(std::string text, const std::string& dir) {
 
 // The parallel run's word that the limits left room for fewer threads.
 std::string WithoutThreadsNote(std::string log) {
-  const std::string note = "\r\nT: Warning: Converting on ";
+  const std::string note = "\r\nT: Info: Converting on ";
   if (const size_t at = log.find(note); at != std::string::npos) log.erase(at, log.find("\r\n", at + 2) + 2 - at);
   return log;
 }

@@ -167,7 +167,7 @@ void TCea608Decoder::Preamble(uint8_t base, uint8_t second) {
   if (Mode_ == TMode::RollUp && row != Row_) {
     // The roll-up window moves whole to its new base row.
     const int depth = std::min(RollDepth_, row + 1);
-    TMemory moved{};
+    TMemory moved;  // every cell starts empty: TCell says so
     for (int k = 0; k < depth; ++k)
       if (Row_ - k >= 0) moved[row - k] = Shown_[Row_ - k];
     Shown_ = moved;

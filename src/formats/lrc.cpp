@@ -114,9 +114,14 @@ void ReadLine(std::string_view line, size_t index, std::vector<TStamp>& stamps) 
       rest = TrimView(rest).substr(length);
       times.push_back(time);
     }
-    size_t next = 0;
-    for (int32_t t = 0; (next = rest.find('[', next + (next ? 1 : 0))) != std::string_view::npos;)
-      if (StampAt(rest.substr(next), t)) break;
+    // The stamps at the start are taken: what opens there is text, even a
+    // "[" that opens no stamp, and the next stamp is looked for after it.
+    size_t next = std::string_view::npos;
+    for (size_t from = rest.find('[', 1); from != std::string_view::npos; from = rest.find('[', from + 1))
+      if (int32_t t = 0; StampAt(rest.substr(from), t)) {
+        next = from;
+        break;
+      }
     const std::string text = WithoutWordTimes(rest.substr(0, next));
     for (int32_t t : times) stamps.push_back({t, text, index});
     times.clear();

@@ -26,6 +26,8 @@ const TLrcCase kCases[] = {
     {"offset shows sooner", {"[offset:+500]", "[00:01.00]A", "[00:02.00]B"}, {"500-1500 A", "1500-6500 B"}},
     {"whole file on one line", {"[00:00.000] credit[00:16.766] excuse me[00:23.400] yes"},
      {"0-16766 credit", "16766-23400 excuse me", "23400-28400 yes"}},
+    // A "[" that opens no stamp after the stamps is text; it once read forever.
+    {"a bracket after the stamps", {"[00:10.00][00:12.00][[2"}, {"10000-12000 [[2", "12000-17000 [[2"}},
 };
 
 TEST(LoadLRC, Stamps) {
