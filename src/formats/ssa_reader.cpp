@@ -5,7 +5,9 @@
 // as &H hex or as decimal, and "true" as -1; all read.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -560,15 +562,48 @@ void MarkNotParsed(std::string_view line, TScriptItem& item) {
   item.Text = std::string(line);
 }
 
-// A "\an" code of the event places it where its style does not: the item
-// gets a placement of its own, which the formats without override codes write.
+// The frame a "\pos" counts in: the [Script Info]'s PlayResX and PlayResY. Renderers take
+// 384x288 where both are missing, and a missing one from the other at 4:3.
+TFramePoint ScriptFrame(const TScript& script) {
+  double width = 0, height = 0;
+  for (const std::string& line : script.SSAInfo.RenderLines) {
+    const size_t colon = line.find(':');
+    if (colon == kNone) continue;
+    const std::string_view key = TrimView(std::string_view(line).substr(0, colon));
+    int32_t value = 0;
+    if (!TryStrToInt(Trim(std::string_view(line).substr(colon + 1)), value) || value <= 0) continue;
+    if (SameText(key, "PlayResX")) width = value;
+    else if (SameText(key, "PlayResY")) height = value;
+  }
+  if (width == 0 && height == 0) return {384, 288};
+  if (width == 0) width = height * 4 / 3;
+  if (height == 0) height = width * 3 / 4;
+  return {width, height};
+}
+
+// Two decimals, on the frame: a point off it (a sign sliding in) stands at its edge.
+float FramePercent(double at, double size) {
+  return static_cast<float>(std::round(std::clamp(at * 100 / size, 0.0, 100.0) * 100) / 100);
+}
+
+// A "\an" code of the event places it where its style does not, and a "\pos" code
+// at a point: the item gets a placement of its own, which the formats without
+// override codes write. It starts from the style's, whose looks the item keeps.
 void PlaceByOverride(const TScript& script, std::string_view text, TScriptItem& item) {
-  const int anchor = OverrideAnchor(text);
-  if (anchor == 0) return;
+  const int code = OverrideAnchor(text);
+  const std::optional<TFramePoint> point = OverridePosition(text);
+  if (code == 0 && !point) return;
   const bool styled = item.Group > 0 && item.Group <= kMaxTableEntry && script.Groups[item.Group].Formatting;
   TSubTextFormatting placed = styled ? *script.Groups[item.Group].Formatting : script.ProjectDefaults();
-  if (AnchorOf(placed) == anchor) return;
+  const int anchor = code != 0 ? code : AnchorOf(placed);
+  if (!point && AnchorOf(placed) == anchor) return;
   PlaceAt(anchor, placed);
+  if (point) {
+    const TFramePoint frame = ScriptFrame(script);
+    placed.PositionX = FramePercent(point->X, frame.X);
+    placed.PositionY = FramePercent(point->Y, frame.Y);
+    placed.PositionRow = static_cast<uint8_t>(AnchorRow(anchor));
+  }
   item.Format = placed;
 }
 

@@ -701,6 +701,13 @@ void AppendPercent(std::string& out, std::string_view name, float value) {
   out += '%';
 }
 
+// A line percentage holds the top of the cue unless an alignment after it says otherwise.
+void AppendLinePercent(std::string& out, const TSubTextFormatting& own) {
+  AppendPercent(out, "line:", own.PositionY);
+  if (own.PositionRow == 0) out += ",end";
+  else if (own.PositionRow == 1) out += ",center";
+}
+
 // The placement of the entry's first text, as cue settings. Bottom and
 // centre are where a cue goes without settings; a position the source gave
 // stands where the anchor's line would.
@@ -709,7 +716,7 @@ void AppendSettings(std::string& out, const TScript& script, int32_t item) {
   const int anchor = ItemAnchor(script, first);
   const TSubTextFormatting* own = first.Format ? &*first.Format : nullptr;
   if (own && !own->Vertical.empty()) out += " vertical:" + own->Vertical;
-  if (own && own->PositionY >= 0) AppendPercent(out, "line:", own->PositionY);
+  if (own && own->PositionY >= 0) AppendLinePercent(out, *own);
   else if (AnchorRow(anchor) == 2) out += " line:0";
   else if (AnchorRow(anchor) == 1) out += " line:50%";
   if (own && own->PositionX >= 0) AppendPercent(out, "position:", own->PositionX);

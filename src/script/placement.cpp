@@ -1,6 +1,7 @@
 #include "script/placement.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "script/script.h"
 
@@ -32,7 +33,46 @@ int BlockAnchor(std::string_view codes) {
   return 0;
 }
 
+// A number of a code's arguments, blanks around it allowed; the rest of args after it.
+std::optional<double> CodeNumber(std::string_view& args) {
+  while (!args.empty() && args.front() == ' ') args.remove_prefix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(args.data(), args.data() + args.size(), value);
+  if (ec != std::errc()) return std::nullopt;
+  args.remove_prefix(static_cast<size_t>(end - args.data()));
+  while (!args.empty() && args.front() == ' ') args.remove_prefix(1);
+  return value;
+}
+
+// The point one block's "\pos" asks for; one without two numbers moves nothing, as in renderers.
+std::optional<TFramePoint> BlockPosition(std::string_view codes) {
+  static constexpr std::string_view kPos = "\\pos(";
+  for (size_t at = codes.find(kPos); at != std::string_view::npos; at = codes.find(kPos, at + 1)) {
+    std::string_view args = codes.substr(at + kPos.size());
+    const std::optional<double> x = CodeNumber(args);
+    if (!x || args.empty() || args.front() != ',') continue;
+    args.remove_prefix(1);
+    const std::optional<double> y = CodeNumber(args);
+    if (y && !args.empty() && args.front() == ')') return TFramePoint{*x, *y};
+  }
+  return std::nullopt;
+}
+
+// What find gives for the first of the text's override blocks it finds anything in.
+template <class TFind>
+auto FirstOfBlocks(std::string_view text, TFind find) -> decltype(find(text)) {
+  for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
+    const size_t length = OverrideBlockLengthAt(text, at);
+    if (length == 0) continue;
+    if (auto found = find(text.substr(at + 1, length - 2))) return found;
+    at += length - 1;
+  }
+  return {};
+}
+
 }  // namespace
+
+std::optional<TFramePoint> OverridePosition(std::string_view text) { return FirstOfBlocks(text, BlockPosition); }
 
 int AnchorOf(const TSubTextFormatting& format) {
   const int row = format.VAlign == 2 ? 2 : format.VAlign == 1 ? 1 : 0;
@@ -53,15 +93,7 @@ size_t OverrideBlockLengthAt(std::string_view text, size_t at) {
   return close == std::string_view::npos ? 0 : close - at + 1;
 }
 
-int OverrideAnchor(std::string_view text) {
-  for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
-    const size_t length = OverrideBlockLengthAt(text, at);
-    if (length == 0) continue;
-    if (const int anchor = BlockAnchor(text.substr(at + 1, length - 2))) return anchor;
-    at += length - 1;
-  }
-  return 0;
-}
+int OverrideAnchor(std::string_view text) { return FirstOfBlocks(text, BlockAnchor); }
 
 std::string WithoutOverrideBlocks(std::string_view text) {
   std::string r;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,12 @@ size_t OverrideBlockLengthAt(std::string_view text, size_t at);
 // The anchor the first "\an" code (or SubStation's older "\a") of the
 // text's override blocks asks for; 0 where none places it.
 int OverrideAnchor(std::string_view text);
+// A point of the frame, in the units of the file that gave it.
+struct TFramePoint {
+  double X = 0, Y = 0;
+};
+// The point the first "\pos(x,y)" code of the text's override blocks asks for.
+std::optional<TFramePoint> OverridePosition(std::string_view text);
 // The text without its override blocks.
 std::string WithoutOverrideBlocks(std::string_view text);
 

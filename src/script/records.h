@@ -74,8 +74,17 @@ struct TSubTextFormatting {
   // places it. The anchor still says which edge of the text the point holds.
   float PositionX = -1;
   float PositionY = -1;
+  // The row (0 bottom, 1 middle, 2 top) of the text's edge that PositionY holds. A WebVTT line
+  // percentage holds the top; a SubStation "\pos" holds the row its "\an" anchor names.
+  uint8_t PositionRow = 2;
+  // How wide the text's box is, in per cent of the frame's width (a WebVTT cue's "size:40%");
+  // below 0: as wide as the renderer makes it. Narrow boxes wrap a text that would cover a face.
+  float BoxWidth = -1;
   // A WebVTT cue's "vertical:" ("rl", "lr"), for WebVTT to write back; empty: horizontal text.
   std::string Vertical;
+  // A WebVTT cue's "align:" as written ("start", "end", "center"), for WebVTT to write back while
+  // the anchor's column still says it: "start" follows the text's direction, "left" does not.
+  std::string AlignAs;
   // The SubStation [Script Info] lines ("PlayResY: 720") its sizes and
   // margins count in, for a style that was read; empty: the writer's own.
   TStringList Resolution;
