@@ -153,14 +153,15 @@ std::optional<uint8_t> TextAlignment(std::string_view value) {
 }
 
 // The cue settings the document can hold: "line" as the vertical placement
-// and, as a percentage, the position; "position" as a percentage; "align" as
-// the alignment; "vertical" for WebVTT alone. "size" and "region" have no
-// counterpart and are left out. A cue placed as the document places every
-// text (bottom, centred) gets no formatting of its own.
+// and, as a percentage, the position; "position" as a percentage; "size" as
+// the box's width; "align" as the alignment, its word kept for WebVTT;
+// "vertical" for WebVTT alone. "region" has no counterpart and is left out.
+// A cue placed as the document places every text (bottom, centred) gets no
+// formatting of its own.
 void ApplySettings(std::string_view settings, const TSubTextFormatting& defaults, TScriptItem& item) {
   uint8_t vAlign = 0, hAlign = 1;
-  std::optional<double> x, y;
-  std::string_view vertical;
+  std::optional<double> x, y, width;
+  std::string_view vertical, align;
   size_t pos = 0;
   while (pos < settings.size()) {
     SkipSpaces(settings, pos);
@@ -178,19 +179,25 @@ void ApplySettings(std::string_view settings, const TSubTextFormatting& defaults
       y = Percentage(amount);
     } else if (name == "position") {
       x = Percentage(amount);
+    } else if (name == "size") {
+      width = Percentage(value);
     } else if (name == "align") {
       hAlign = TextAlignment(value).value_or(hAlign);
+      // "middle" is the old word for "center", which browsers no longer read.
+      align = TextAlignment(value) && value != "middle" ? value : std::string_view();
     } else if (name == "vertical" && (value == "rl" || value == "lr")) {
       vertical = value;
     }
   }
-  if (vAlign == 0 && hAlign == 1 && !x && !y && vertical.empty()) return;
+  if (vAlign == 0 && hAlign == 1 && !x && !y && !width && vertical.empty() && align.empty()) return;
   item.Format = defaults;
   item.Format->VAlign = vAlign;
   item.Format->HAlign = hAlign;
   item.Format->PositionX = x ? static_cast<float>(*x) : -1;
   item.Format->PositionY = y ? static_cast<float>(*y) : -1;
+  item.Format->BoxWidth = width ? static_cast<float>(*width) : -1;
   item.Format->Vertical = vertical;
+  item.Format->AlignAs = align;
 }
 
 // ---- Style sheets ----------------------------------------------------------
@@ -720,7 +727,11 @@ void AppendSettings(std::string& out, const TScript& script, int32_t item) {
   else if (AnchorRow(anchor) == 2) out += " line:0";
   else if (AnchorRow(anchor) == 1) out += " line:50%";
   if (own && own->PositionX >= 0) AppendPercent(out, "position:", own->PositionX);
-  if (AnchorColumn(anchor) == 0) out += " align:left";
+  if (own && own->BoxWidth >= 0) AppendPercent(out, "size:", own->BoxWidth);
+  // The word a cue was read with, while the anchor still stands where it says.
+  if (own && !own->AlignAs.empty() && TextAlignment(own->AlignAs) == AnchorColumn(anchor))
+    out += " align:" + own->AlignAs;
+  else if (AnchorColumn(anchor) == 0) out += " align:left";
   else if (AnchorColumn(anchor) == 2) out += " align:right";
 }
 

@@ -334,9 +334,47 @@ TEST(BuildWebVTTText, WritesThePlacementOfTheFirstText) {
   ReadVTT(s, "WEBVTT\n\n00:01.000 --> 00:02.000 line:0 align:left\nTop\n\n00:03.000 --> 00:04.000 line:50% align:end\nMid\n"
              "\n00:05.000 --> 00:06.000 line:90%\nLow\n");
   EXPECT_TRUE(test::SameText("WEBVTT\n\n00:00:01.000 --> 00:00:02.000 line:0 align:left\nTop\n\n"
-                             "00:00:03.000 --> 00:00:04.000 line:50% align:right\nMid\n\n"
+                             "00:00:03.000 --> 00:00:04.000 line:50% align:end\nMid\n\n"
                              "00:00:05.000 --> 00:00:06.000 line:90%\nLow\n",
                              test::Build(s, "vtt", 1)));
+}
+
+// The settings a cue is read with and those it is written back with.
+struct TSettingsBackCase {
+  const char* read;
+  const char* written;
+};
+
+const TSettingsBackCase kSettingsBack[] = {
+    {"size:35%", " size:35%"},
+    {"size:80.00%", " size:80%"},
+    {"size:0%", " size:0%"},
+    {"size:120%", ""},
+    {"size:50", ""},
+    {"align:start", " align:start"},
+    {"align:end", " align:end"},
+    {"align:center", " align:center"},
+    {"align:left", " align:left"},
+    {"align:right", " align:right"},
+    {"align:middle", ""},
+    {"align:sideways", ""},
+    {"position:10%,line-left size:30% align:start line:0", " line:0 position:10% size:30% align:start"},
+};
+
+TEST(BuildWebVTTText, WritesBackTheBoxWidthAndTheAlignWordItWasRead) {
+  for (const auto& c : kSettingsBack) {
+    SCOPED_TRACE(c.read);
+    TScript s;
+    ReadVTT(s, std::string("WEBVTT\n\n00:01.000 --> 00:02.000 ") + c.read + "\nA\n");
+    EXPECT_TRUE(test::SameText(std::string("WEBVTT\n\n00:00:01.000 --> 00:00:02.000") + c.written + "\nA\n",
+                               test::Build(s, "vtt", 1)));
+  }
+}
+
+TEST(BuildWebVTTText, AnAnchorCodeOverTheAlignWordWins) {
+  TScript s;
+  ReadVTT(s, "WEBVTT\n\n00:01.000 --> 00:02.000 align:start\n{\\an9}A\n");
+  EXPECT_NE(test::Build(s, "vtt", 1).find(" line:0 align:right\n"), std::string::npos) << test::Build(s, "vtt", 1);
 }
 
 TEST(BuildWebVTTText, WritesOneClassAtATime) {
