@@ -3,12 +3,14 @@
 // tests assert, and the cues, times and words, of the W3C parser (npm
 // webvtt-parser). Where the parser and the assertions differ, the
 // assertions hold: the parser's reading of that file is not compared.
+// Our WebVTT of each SubStation file must read back with the cue settings we wrote.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,76 @@ TEST(WebVTTW3CParser, ReadsTheClassesAndStyleSheetsWeWrite) {
   EXPECT_EQ(lines[1], "styles 2");
   EXPECT_EQ(FromHex(lines[2]), "<c.warn>Stop</c> <c.yellow.bg_blue>now</c>");
   EXPECT_EQ(FromHex(lines[3]), "<i><c.big>Hi</c></i>\nthere");
+}
+
+// Each file's errors, then each cue's settings as the parser reports them.
+const char kSettingsScript[] = R"(
+const fs = require('fs');
+const {WebVTTParser} = require(process.argv[1]);
+for (const file of process.argv.slice(2)) {
+  const tree = new WebVTTParser().parse(fs.readFileSync(file, 'utf8'), 'metadata');
+  console.log('file ' + tree.errors.length + ' ' + tree.errors.map(e => e.message + ' at ' + e.line).join('|'));
+  for (const c of tree.cues) console.log(JSON.stringify([c.linePosition, c.lineAlign, c.textPosition, c.size, c.alignment]));
+}
+)";
+
+// The settings a timing line of ours gives a cue, as the parser states them: its defaults where we wrote none.
+std::string WrittenSettings(std::string_view timing) {
+  std::string line = "\"auto\"", lineAlign = "start", position = "\"auto\"", size = "100", align = "center";
+  std::istringstream settings{std::string(timing.substr(timing.find("-->") + 3))};
+  for (std::string setting; settings >> setting;) {
+    const size_t colon = setting.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string name = setting.substr(0, colon), value = setting.substr(colon + 1);
+    const std::string amount = value.substr(0, value.find_first_of("%,")), edge = value.substr(value.find(',') + 1);
+    if (name == "line") {
+      line = amount;
+      if (value.find(',') != std::string::npos) lineAlign = edge;
+    } else if (name == "position") {
+      position = amount;
+    } else if (name == "size") {
+      size = amount;
+    } else if (name == "align") {
+      align = value;
+    }
+  }
+  return "[" + line + ",\"" + lineAlign + "\"," + position + "," + size + ",\"" + align + "\"]";
+}
+
+TEST(WebVTTW3CParser, ReadsOurWebVTTOfEverySubStationFileWithTheSettingsWeWrote) {
+  if (!test::HaveProgram("node")) GTEST_SKIP() << "node is not on the PATH";
+  const std::string package = test::NpmPackage("webvtt-parser");
+  if (package.empty()) GTEST_SKIP() << "the npm package webvtt-parser is not installed (scripts/test-peers installs it)";
+  test::TempDir dir;
+  std::vector<std::string> sources, outputs;
+  for (const char* format : {"ass", "ssa"}) {
+    for (const auto& entry : test::CorpusFiles(format)) {
+      if (entry.path().extension() != std::string(".") + format) continue;
+      TScript s;
+      test::Read(s, format, test::ReadFile(entry.path().string()), {"SSA0"});
+      outputs.push_back(dir / (std::to_string(outputs.size()) + ".vtt"));
+      test::Save(s, "vtt", outputs.back(), 1);
+      sources.push_back(entry.path().string());
+    }
+  }
+  if (sources.empty()) GTEST_SKIP() << "the corpus is not there";
+  std::vector<std::string> argv = {"node", "-e", kSettingsScript, package};
+  argv.insert(argv.end(), outputs.begin(), outputs.end());
+  const test::RunResult r = test::Run(argv);
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const TStringList lines = SplitLines(r.Out);
+  size_t at = 0;
+  for (size_t f = 0; f < outputs.size(); ++f) {
+    SCOPED_TRACE(sources[f]);
+    ASSERT_LT(at, lines.size());
+    EXPECT_EQ(lines[at++], "file 0 ");
+    for (const std::string& written : SplitLines(test::ReadFile(outputs[f]))) {
+      if (written.find("-->") == std::string::npos) continue;
+      ASSERT_LT(at, lines.size());
+      EXPECT_EQ(lines[at++], WrittenSettings(written)) << written;
+    }
+  }
+  EXPECT_EQ(at, lines.size());
 }
 
 }  // namespace
