@@ -113,6 +113,9 @@ bool TCea608Decoder::TakesControl(uint8_t first, uint8_t second) {
 
 void TCea608Decoder::Control(uint8_t first, uint8_t second) {
   const uint8_t base = first & 0xF7;
+  // Every code of the set has its second byte from 0x20 on: below, the
+  // pair is no code, and a damaged file is read on.
+  if (second < 0x20) return;
   if (second >= 0x40) {
     Preamble(base, second);
   } else if ((base == 0x14 || base == 0x15) && second <= 0x2F) {
