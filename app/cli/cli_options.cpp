@@ -259,8 +259,19 @@ void DescribeTTML(CLI::App& app, TSettings& settings) {
       ->type_name("TAG");
 }
 
+// The transcript's option: seconds as people write them, kept in milliseconds.
+void DescribeTxt(CLI::App& app, TSettings& settings) {
+  app.add_option_function<double>(
+         "--txt-gap", [&settings](double seconds) { settings.TxtGapMs = static_cast<int32_t>(seconds * 1000 + 0.5); },
+         "plain text output: a pause of SECONDS or more between cues starts a paragraph, shorter ones run on "
+         "(default: a cue a line)")
+      ->check(CLI::Range(0.0, 86400.0))
+      ->type_name("SECONDS");
+}
+
 void Describe(CLI::App& app, TRawOptions& raw, TCliOptions& options) {
   DescribeTTML(app, options.Settings);
+  DescribeTxt(app, options.Settings);
   app.add_option("-t,--to", raw.To,
                  "output formats, comma-separated, or -t once per format: " + OutputNames(",") + " (default srt)")
       ->type_name("LIST")

@@ -70,6 +70,8 @@ struct TWriteOptions {
   enum class TTTMLProfile : uint8_t { IMSC, EBUTTD, DFXP } TTMLProfile = TTTMLProfile::IMSC;
   // The xml:lang of a TTML output; empty: the class's language, else "und".
   std::string TTMLLang;
+  // A plain transcript's pause, in ms, that starts a paragraph; -1: a cue a line.
+  int32_t TxtGapMs = -1;
   int32_t VideoWidth = 320;
   int32_t VideoHeight = 240;
   int32_t RTWindowWidth = 320;

@@ -22,6 +22,7 @@
 #include "formats/ssa_reader.h"
 #include "formats/ssa_writer.h"
 #include "formats/ttml.h"
+#include "formats/txt.h"
 #include "formats/subviewer.h"
 #include "formats/webvtt.h"
 #include "formats/zerog.h"
@@ -86,7 +87,7 @@ std::span<const TFormat> Formats() {
                                      kZeroGFormat,   kS2KFormat,   kMicroDVDFormat, kSubViewerFormat,
                                      kMPL2Format,    kSCCFormat,
                                      kEBUSTLFormat,  kTTMLFormat,    kSBVFormat,
-                                     kLRCFormat};
+                                     kLRCFormat,     kTxtFormat};
   return kFormats;
 }
 

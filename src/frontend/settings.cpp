@@ -28,6 +28,7 @@ TWriteOptions WriteOptionsOf(const TSettings& settings) {
   options.KeepSRTTags = settings.KeepSRTTags;
   options.TTMLProfile = settings.TTMLProfile;
   options.TTMLLang = settings.TTMLLang;
+  options.TxtGapMs = settings.TxtGapMs;
   options.VideoWidth = settings.VideoWidth;
   options.RTWindowWidth = settings.VideoWidth;
   options.VideoHeight = settings.VideoHeight;

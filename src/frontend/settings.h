@@ -56,6 +56,7 @@ struct TSettings {
   bool KeepSRTTags = false;      // keep the tags SubRip players show
   TWriteOptions::TTTMLProfile TTMLProfile = TWriteOptions::TTTMLProfile::IMSC;  // what a TTML output follows
   std::string TTMLLang;          // a TTML output's xml:lang; empty: the source's
+  int32_t TxtGapMs = -1;         // a transcript's pause that starts a paragraph; -1: a cue a line
   int32_t VideoWidth = 320;      // also the RealText window's width
   int32_t VideoHeight = 240;
   int32_t RTSubtitleHeight = 40;
