@@ -26,7 +26,8 @@ std::string CueWords(const TScript& script, const TScriptItem& item) {
 
 std::string BuildTxtText(const TScript& script, const TWriteOptions& options, int32_t classNo) {
   std::string out;
-  int32_t lastEnd = NoTimeValue;
+  // Wide: an item may end past the largest time a document holds.
+  int64_t lastEnd = NoTimeValue;
   for (int32_t k = 0; k < script.Count(); ++k) {
     const TScriptItem& item = script.Item(k);
     if (item.Status != kStatusText || (classNo > 0 && item.Class != classNo)) continue;
@@ -37,7 +38,7 @@ std::string BuildTxtText(const TScript& script, const TWriteOptions& options, in
                                item.Time - lastEnd < options.TxtGapMs;
     if (!out.empty()) out += sameParagraph ? " " : options.TxtGapMs >= 0 ? "\r\n\r\n" : "\r\n";
     out += words;
-    if (item.Time >= 0 && item.Length >= 0) lastEnd = item.Time + item.Length;
+    if (item.Time >= 0 && item.Length >= 0) lastEnd = int64_t{item.Time} + item.Length;
   }
   if (!out.empty()) out += "\r\n";
   return out;
