@@ -15,25 +15,11 @@ namespace {
 
 using namespace lanternix;
 
-class TQuietFrontEnd : public IFrontEnd {
- public:
-  explicit TQuietFrontEnd(TSettings settings) : Settings_(std::move(settings)) {}
-  TSettings Settings() const override { return Settings_; }
-  int FileCount() const override { return 0; }
-  TFileEntry FileEntry(int) const override { return {}; }
-  void SetFileChecked(int, bool) override {}
-  void SetStatusText(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-
- private:
-  TSettings Settings_;
-};
-
 // Seconds of the best run; findings, when given, is what the check found.
 double Best(const std::string& path, const TSettings& settings, int runs, bool check, size_t* findings) {
   double best = 1e30;
   for (int run = 0; run < runs; ++run) {
-    TQuietFrontEnd ui(settings);
+    TSilentFrontEnd ui(settings);
     TScript doc;
     const auto start = std::chrono::steady_clock::now();
     if (LoadFile(doc, path, 0, settings, ui).Stopped) {

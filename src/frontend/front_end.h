@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "frontend/run_counts.h"
 #include "frontend/settings.h"
@@ -73,5 +74,21 @@ class IWindowControls {
 
 // A front end without a window: nothing to select, ask or enable.
 IWindowControls& NoWindow();
+
+// A front end with settings and an empty list, that nobody watches: for a
+// driver or a stage that reads a file it is handed and reports to no one.
+class TSilentFrontEnd : public IFrontEnd {
+ public:
+  explicit TSilentFrontEnd(TSettings settings = {}) : Settings_(std::move(settings)) {}
+  TSettings Settings() const override { return Settings_; }
+  int FileCount() const override { return 0; }
+  TFileEntry FileEntry(int) const override { return {}; }
+  void SetFileChecked(int, bool) override {}
+  void SetStatusText(const std::string&) override {}
+  void ShowMessage(const std::string&) override {}
+
+ private:
+  TSettings Settings_;
+};
 
 }  // namespace lanternix

@@ -61,18 +61,6 @@ struct TDocumentSettings {
   }
 };
 
-// What the workers' reads report to: nobody. A parallel run has no
-// standard input, so the front end's own is never asked for.
-class TQuietFrontEnd : public IFrontEnd {
- public:
-  TSettings Settings() const override { return {}; }
-  int FileCount() const override { return 0; }
-  TFileEntry FileEntry(int) const override { return {}; }
-  void SetFileChecked(int, bool) override {}
-  void SetStatusText(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-};
-
 bool OutOfMemory(const std::exception_ptr& error) {
   try {
     if (error) std::rethrow_exception(error);
@@ -346,7 +334,7 @@ class TParallelRun {
   }
 
   const TBatchContext C_;
-  TQuietFrontEnd Quiet_;
+  TSilentFrontEnd Quiet_;  // the workers' reads report to nobody; a parallel run has no standard input
   const TDocumentSettings DocSettings_;
   TRun Predicted_;  // after the last file handed out
   const size_t ReadAhead_;

@@ -21,15 +21,9 @@ namespace lanternix::api {
 namespace {
 
 // Standard input is where LoadFile reads bytes that are in no file.
-class TBytesFrontEnd : public IFrontEnd {
+class TBytesFrontEnd : public TSilentFrontEnd {
  public:
   explicit TBytesFrontEnd(std::string_view bytes) : Bytes_(bytes) {}
-  TSettings Settings() const override { return {}; }
-  int FileCount() const override { return 0; }
-  TFileEntry FileEntry(int) const override { return {}; }
-  void SetFileChecked(int, bool) override {}
-  void SetStatusText(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
   std::string ReadStandardInput(uint64_t maxSize) override {
     if (Bytes_.size() > maxSize) throw EFileError("the input is larger than " + std::to_string(maxSize) + " bytes");
     return std::string(Bytes_);
