@@ -71,7 +71,11 @@ void TMainForm::CreateFormatBox() {
   for (const TFormat& format : Formats())
     if (!format.Build) readOnly << QString::fromUtf8(format.DisplayName);
   if (!readOnly.isEmpty()) cbOutFormat->setToolTip("Только читаются: " + readOnly.join(", "));
-  for (const TFormat* format : OutputFormats()) cbOutFormat->AddEntry(QString::fromUtf8(format->DisplayName), false);
+  for (const TFormat* format : OutputFormats()) {
+    cbOutFormat->AddEntry(QString::fromUtf8(format->DisplayName), false);
+    // Beside the scroll bar a long name may be cut short on some screens' fonts.
+    cbOutFormat->item(cbOutFormat->count() - 1)->setToolTip(QString::fromUtf8(format->DisplayName));
+  }
   // More formats are written than the box has rows: the list scrolls, on a
   // bar narrow enough that every name still fits beside it.
   cbOutFormat->verticalScrollBar()->setFixedWidth(kFormatScrollWidth);
